@@ -1,0 +1,77 @@
+#include "Estacion.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QStandardPaths>
+
+Estacion::Estacion(QString raiz, QString carpetaProgramaWindows)
+    : m_raiz(QDir::cleanPath(std::move(raiz))), m_programaWindows(std::move(carpetaProgramaWindows)) {}
+
+QString Estacion::aLocal(const QString& rutaWindows) const {
+    QString ruta = rutaWindows.trimmed();
+    ruta.replace(QLatin1Char('/'), QLatin1Char('\\'));
+    QString base;
+    if (ruta.size() >= 2 && ruta.at(1) == QLatin1Char(':') && ruta.at(0).isLetter()) {
+        base = m_raiz + QLatin1Char('/') + ruta.at(0).toUpper();
+        ruta = ruta.mid(2);
+    } else {
+        base = carpetaPrograma();
+    }
+    QStringList partes;
+    for (const QString& parte : ruta.split(QLatin1Char('\\'), Qt::SkipEmptyParts)) {
+        if (parte == QLatin1String(".") || parte == QLatin1String(".."))
+            continue;
+        partes << parte;
+    }
+    return partes.isEmpty() ? base : base + QLatin1Char('/') + partes.join(QLatin1Char('/'));
+}
+
+QString Estacion::carpetaPrograma() const {
+    QString ruta = m_programaWindows.trimmed();
+    ruta.replace(QLatin1Char('/'), QLatin1Char('\\'));
+    if (ruta.size() >= 2 && ruta.at(1) == QLatin1Char(':'))
+        return aLocal(ruta);
+    // A program folder without a drive (a network path): keep it under a folder of its own.
+    QStringList partes = ruta.split(QLatin1Char('\\'), Qt::SkipEmptyParts);
+    partes.removeAll(QStringLiteral(".."));
+    return m_raiz + QStringLiteral("/UNC/") + partes.join(QLatin1Char('/'));
+}
+
+QString Estacion::enPrograma(const QString& nombre) const {
+    return aLocal(m_programaWindows + QLatin1Char('\\') + nombre);
+}
+
+bool Estacion::crearCarpetas() const {
+    QDir d;
+    return d.mkpath(m_raiz + QStringLiteral("/C")) && d.mkpath(m_raiz + QStringLiteral("/F")) &&
+           d.mkpath(aLocal(QStringLiteral("C:\\Zunderbalk"))) && d.mkpath(carpetaPrograma());
+}
+
+bool Estacion::esSoloLectura(const QString& rutaLocal) {
+    const QFileInfo info(rutaLocal);
+    return info.exists() && !(info.permissions() & (QFile::WriteOwner | QFile::WriteUser));
+}
+
+bool Estacion::marcarSoloLectura(const QString& rutaLocal) {
+    QFile f(rutaLocal);
+    if (!f.exists())
+        return false;
+    return f.setPermissions(f.permissions() & ~(QFile::WriteOwner | QFile::WriteUser | QFile::WriteGroup |
+                                                QFile::WriteOther));
+}
+
+bool Estacion::quitarAtributos(const QString& rutaLocal) {
+    const QFileInfo info(rutaLocal);
+    if (!info.exists() || info.isDir())
+        return false;
+    QFile f(rutaLocal);
+    return f.setPermissions(f.permissions() | QFile::WriteOwner | QFile::WriteUser);
+}
+
+QString Estacion::raizPorDefecto() {
+    const QString env = qEnvironmentVariable("TREVIMO_ESTACION");
+    if (!env.isEmpty())
+        return env;
+    return QDir::homePath() + QStringLiteral("/.local/share/trevimo/estacion");
+}

@@ -1,0 +1,23 @@
+#include "EstacionTemporal.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+
+EstacionTemporal::EstacionTemporal(const QString& carpetaProgramaWindows)
+    : m_estacion(m_dir.path(), carpetaProgramaWindows),
+      m_ini(m_estacion.aLocal(QStringLiteral("C:\\Zunderbalk\\ZunderbalkEVX.ini"))) {
+    m_estacion.crearCarpetas();
+}
+
+bool EstacionTemporal::escribir(const QString& rutaWindows, const QByteArray& bytes) const {
+    const QString ruta = local(rutaWindows);
+    QDir().mkpath(QFileInfo(ruta).absolutePath());
+    QFile f(ruta);
+    return f.open(QIODevice::WriteOnly | QIODevice::Truncate) && f.write(bytes) == bytes.size();
+}
+
+QByteArray EstacionTemporal::leer(const QString& rutaWindows) const {
+    QFile f(local(rutaWindows));
+    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+}

@@ -1,0 +1,36 @@
+#pragma once
+
+#include "Dialogos.h"
+
+#include <QList>
+#include <QStringList>
+
+// The scripted prompt: every message box, text prompt and file chooser is recorded, and answered
+// from queues the test fills beforehand. An unscripted question gets the safe answer (No, Cancel,
+// nothing chosen).
+class MensajesGuionados final : public Dialogos {
+public:
+    struct Mensaje {
+        QString texto;
+        Botones botones;
+        Icono icono;
+        QString titulo;
+    };
+
+    QList<Respuesta> respuestas;  // answers to message boxes, in order
+    QStringList textos;           // answers to text prompts; a null QString cancels
+    QStringList archivos;         // answers to file choosers
+
+    QList<Mensaje> mensajes;      // what was shown, in order
+    QStringList preguntasTexto;   // prompts shown
+    QStringList titulosArchivo;   // file choosers shown
+
+    Respuesta mensaje(QWidget* padre, const QString& texto, Botones botones, Icono icono,
+                      const QString& titulo) override;
+    std::optional<QString> pedirTexto(QWidget* padre, const QString& texto, const QString& titulo,
+                                      const QString& inicial) override;
+    QString elegirArchivo(QWidget* padre, const QString& titulo, const QString& carpeta,
+                          const QString& filtro) override;
+
+    QString ultimoTexto() const { return mensajes.isEmpty() ? QString() : mensajes.last().texto; }
+};
