@@ -72,7 +72,10 @@ private slots:
         QCOMPARE(buzon.avisos,
                  QStringList({aviso(1, h), aviso(3, 0), aviso(2, h), aviso(3, 0), aviso(1, h2), aviso(3, 0)}));
         QVERIFY(h2 != h);
-        QCOMPARE(receptor.GetVendorID(h), quint16(0));
+        // The IDs stay known after the device left: the unplugged notice is handled afterwards.
+        QCOMPARE(receptor.GetVendorID(h), ReceptorHid::VendorId);
+        QCOMPARE(receptor.GetProductID(h), ReceptorHid::ProductId);
+        QCOMPARE(receptor.GetVendorID(h + 100), quint16(0));
         QCOMPARE(receptor.GetHandle(ReceptorHid::VendorId, ReceptorHid::ProductId), h2);
         QVERIFY(!receptor.desenchufar(h));
     }

@@ -6,7 +6,7 @@
 
 #include <QWidget>
 
-EnlaceHid::EnlaceHid(ReceptorHid& receptor, QWidget* ventana) : m_receptor(receptor), m_ventana(ventana) {
+EnlaceHid::EnlaceHid(ReceptorHid& receptor, QWidget* ventana) : m_receptor(&receptor), m_ventana(ventana) {
     if (m_ventana)
         m_ventana->installEventFilter(this);
 }
@@ -51,7 +51,8 @@ bool EnlaceHid::eventFilter(QObject* objeto, QEvent* evento) {
 
 void EnlaceHid::encaminar(const NotificacionHid& aviso) {
     // A notice of an earlier connection belongs to a dialog that has closed since.
-    if (aviso.generacion() != m_receptor.generacion() || m_receptor.destino() != m_ventana.data())
+    if (!m_receptor || aviso.generacion() != m_receptor->generacion() ||
+        m_receptor->destino() != m_ventana.data())
         return;
     // Only the dialog that HidEventTarget names takes the calls, and only when it is the one
     // linked; another dialog of that name is not opened behind the user's back.

@@ -36,6 +36,6 @@ protected:
 private:
     void encaminar(const NotificacionHid& aviso);
 
-    ReceptorHid& m_receptor;
+    QPointer<ReceptorHid> m_receptor;
     QPointer<QWidget> m_ventana;
 };

@@ -2,13 +2,15 @@
 
 #include "EnlaceHid.h"
 
+#include <QPointer>
 #include <QWidget>
 #include <QtDebug>
 
 namespace {
 // One link for the whole process: the two device dialogs are never open together.
 std::unique_ptr<EnlaceHid> enlace;
-ReceptorHid* receptorEnlazado = nullptr;
+// A receiver destroyed while linked leaves nothing to disconnect.
+QPointer<ReceptorHid> receptorEnlazado;
 } // namespace
 
 bool OpenHidLink(ReceptorHid& receptor, QWidget* ventana) {
@@ -32,8 +34,9 @@ bool CloseHidLink() {
         return false;
     // Taken out first: CloseHidLink may be called from inside a routed callback.
     std::unique_ptr<EnlaceHid> cerrado = std::move(enlace);
-    ReceptorHid* receptor = std::exchange(receptorEnlazado, nullptr);
-    const bool resultado = receptor->Disconnect();
+    QPointer<ReceptorHid> receptor = receptorEnlazado;
+    receptorEnlazado = nullptr;
+    const bool resultado = receptor && receptor->Disconnect();
     cerrado.reset();
     return resultado;
 }

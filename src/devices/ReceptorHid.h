@@ -13,7 +13,8 @@
 //   has returned. A receiver already attached shows up as kinds 1 and 3 right after Connect.
 //   Connect while connected moves the notices to the new window.
 // - Disconnect(): no further notifications; those already queued are dropped.
-// - GetVendorID/GetProductID: the IDs of a device of a kind 1 or 2 notice; 0 for an unknown handle.
+// - GetVendorID/GetProductID: the IDs of a device of a kind 1 or 2 notice, also once it has gone
+//   (the unplugged notice is handled after the device has left); 0 for an unknown handle.
 // - GetHandle: the handle of the first device with those IDs; 0 when none is attached.
 // - SetReadNotify(handle, true): from then on every input report of that device is announced by
 //   one kind 4 notice; reports that came while it was off are not kept.

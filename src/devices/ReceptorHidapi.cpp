@@ -76,6 +76,7 @@ bool ReceptorHidapi::Disconnect() {
     for (Abierto& abierto : m_dispositivos)
         cerrar(abierto);
     m_dispositivos.clear();
+    m_idos.clear();
     delete m_avisoUdev;
     m_avisoUdev = nullptr;
     if (m_monitor)
@@ -89,12 +90,16 @@ bool ReceptorHidapi::Disconnect() {
 
 quint16 ReceptorHidapi::GetVendorID(qint32 handle) {
     auto it = m_dispositivos.constFind(handle);
-    return it == m_dispositivos.cend() ? 0 : it->dispositivo.vendorId;
+    if (it != m_dispositivos.cend())
+        return it->dispositivo.vendorId;
+    return m_idos.value(handle, {0, 0}).first;
 }
 
 quint16 ReceptorHidapi::GetProductID(qint32 handle) {
     auto it = m_dispositivos.constFind(handle);
-    return it == m_dispositivos.cend() ? 0 : it->dispositivo.productId;
+    if (it != m_dispositivos.cend())
+        return it->dispositivo.productId;
+    return m_idos.value(handle, {0, 0}).second;
 }
 
 qint32 ReceptorHidapi::GetHandle(quint16 vendorId, quint16 productId) {
@@ -159,6 +164,7 @@ void ReceptorHidapi::actualizar() {
             if (it->dispositivo == ido) {
                 const qint32 handle = it.key();
                 cerrar(*it);
+                m_idos.insert(handle, {ido.vendorId, ido.productId});
                 m_dispositivos.erase(it);
                 avisar(NotificacionHid::Desenchufado, handle);
                 break;

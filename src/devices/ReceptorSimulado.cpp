@@ -28,12 +28,16 @@ bool ReceptorSimulado::Disconnect() {
 
 quint16 ReceptorSimulado::GetVendorID(qint32 handle) {
     auto it = m_dispositivos.constFind(handle);
-    return it == m_dispositivos.cend() ? 0 : it->vendorId;
+    if (it != m_dispositivos.cend())
+        return it->vendorId;
+    return m_idos.value(handle, {0, 0}).first;
 }
 
 quint16 ReceptorSimulado::GetProductID(qint32 handle) {
     auto it = m_dispositivos.constFind(handle);
-    return it == m_dispositivos.cend() ? 0 : it->productId;
+    if (it != m_dispositivos.cend())
+        return it->productId;
+    return m_idos.value(handle, {0, 0}).second;
 }
 
 qint32 ReceptorSimulado::GetHandle(quint16 vendorId, quint16 productId) {
@@ -97,8 +101,11 @@ qint32 ReceptorSimulado::enchufar(quint16 vendorId, quint16 productId) {
 }
 
 bool ReceptorSimulado::desenchufar(qint32 handle) {
-    if (m_dispositivos.remove(handle) == 0)
+    auto it = m_dispositivos.find(handle);
+    if (it == m_dispositivos.end())
         return false;
+    m_idos.insert(handle, {it->vendorId, it->productId});
+    m_dispositivos.erase(it);
     avisar(NotificacionHid::Desenchufado, handle);
     avisar(NotificacionHid::Cambiado, 0);
     return true;

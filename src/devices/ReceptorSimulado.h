@@ -81,6 +81,8 @@ private:
     };
 
     QMap<qint32, Dispositivo> m_dispositivos;
+    // IDs of the devices unplugged: a dialog asks them while it handles the unplugged notice.
+    QMap<qint32, std::pair<quint16, quint16>> m_idos;
     QMap<Orden, QList<Respuesta>> m_respuestas;
     QList<ReporteEscrito> m_escritos;
     qint32 m_siguienteHandle = 1;
