@@ -66,7 +66,9 @@ private:
     ReceptorHid& m_receptor;
 };
 
-void entregar() { QCoreApplication::sendPostedEvents(nullptr, NotificacionHid::tipoEvento()); }
+void entregar() {
+    QCoreApplication::sendPostedEvents(nullptr, NotificacionHid::tipoEvento());
+}
 
 const QString AddControles = QStringLiteral("FrmAddControles");
 const QString Inteligencia = QStringLiteral("FrmInteligencia");
@@ -129,9 +131,12 @@ private slots:
         DialogoDePrueba dialogo(receptor, nombre);
         HidEventTarget = qint16(destino);
         QVERIFY(OpenHidLink(receptor, &dialogo));
+        if (!encaminado) // once per link, not once per notice
+            QTest::ignoreMessage(QtWarningMsg, QRegularExpression("Enlace HID"));
         entregar();
-        QCOMPARE(dialogo.llamadas, encaminado ? QStringList({QStringLiteral("OnPlugged:%1").arg(h), "OnChanged"})
-                                              : QStringList());
+        QCOMPARE(dialogo.llamadas, encaminado
+                                       ? QStringList({QStringLiteral("OnPlugged:%1").arg(h), "OnChanged"})
+                                       : QStringList());
         QCOMPARE(dialogo.avisosPropios, 2);
     }
 
@@ -164,7 +169,8 @@ private slots:
         receptor.desenchufar(h);
         entregar();
         QVERIFY(!dialogo.conectado);
-        QCOMPARE(dialogo.llamadas.last(2), QStringList({QStringLiteral("OnUnplugged:%1").arg(h), "OnChanged"}));
+        QCOMPARE(dialogo.llamadas.last(2),
+                 QStringList({QStringLiteral("OnUnplugged:%1").arg(h), "OnChanged"}));
     }
 
     void loEncoladoAlCerrarSeDescarta() {

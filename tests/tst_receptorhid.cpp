@@ -24,9 +24,13 @@ protected:
     }
 };
 
-void entregar() { QCoreApplication::sendPostedEvents(nullptr, NotificacionHid::tipoEvento()); }
+void entregar() {
+    QCoreApplication::sendPostedEvents(nullptr, NotificacionHid::tipoEvento());
+}
 
-QString aviso(int tipo, qint32 handle) { return QStringLiteral("%1:%2").arg(tipo).arg(handle); }
+QString aviso(int tipo, qint32 handle) {
+    return QStringLiteral("%1:%2").arg(tipo).arg(handle);
+}
 
 using Teclas = QList<std::pair<int, char>>;
 
@@ -69,8 +73,8 @@ private slots:
         QVERIFY(receptor.desenchufar(h));
         const qint32 h2 = receptor.enchufar();
         entregar();
-        QCOMPARE(buzon.avisos,
-                 QStringList({aviso(1, h), aviso(3, 0), aviso(2, h), aviso(3, 0), aviso(1, h2), aviso(3, 0)}));
+        QCOMPARE(buzon.avisos, QStringList({aviso(1, h), aviso(3, 0), aviso(2, h), aviso(3, 0), aviso(1, h2),
+                                            aviso(3, 0)}));
         QVERIFY(h2 != h);
         // The IDs stay known after the device left: the unplugged notice is handled afterwards.
         QCOMPARE(receptor.GetVendorID(h), ReceptorHid::VendorId);
@@ -303,7 +307,8 @@ private slots:
         QByteArray datos64(64, 0);
         for (int i = 0; i < 64; ++i)
             datos64[i] = char(i + 1);
-        QTest::newRow("sin numero, 64 bytes: se corta") << datos64 << false << (QByteArray(1, 0) + datos64.left(55));
+        QTest::newRow("sin numero, 64 bytes: se corta")
+            << datos64 << false << (QByteArray(1, 0) + datos64.left(55));
         QTest::newRow("sin numero, corto") << QByteArray("\x07\x00\x33", 3) << false
                                            << (QByteArray("\x00\x07\x00\x33", 4) + QByteArray(52, 0));
         QTest::newRow("numerado") << QByteArray("\x02\x09", 2) << true
@@ -326,8 +331,8 @@ private slots:
         // Usage Page (vendor), Usage, Collection, Report Size 8, Report Count 55, Input, End.
         const QByteArray sinId("\x06\x00\xFF\x09\x01\xA1\x01\x75\x08\x95\x37\x81\x02\xC0", 14);
         QTest::newRow("sin Report ID") << sinId << false;
-        QTest::newRow("con Report ID") << (QByteArray("\x06\x00\xFF\x09\x01\xA1\x01\x85\x01", 9) + sinId.mid(7))
-                                       << true;
+        QTest::newRow("con Report ID")
+            << (QByteArray("\x06\x00\xFF\x09\x01\xA1\x01\x85\x01", 9) + sinId.mid(7)) << true;
         // 0x85 as the data of another item is not a Report ID.
         QTest::newRow("0x85 como dato") << QByteArray("\x26\x85\x00\x75\x08\xC0", 6) << false;
         QTest::newRow("item largo con 0x85 dentro") << QByteArray("\xFE\x02\x10\x85\x85\xC0", 6) << false;
@@ -419,7 +424,8 @@ private slots:
         if (!dispositivos.isEmpty())
             esperados << aviso(3, 0);
         QCOMPARE(buzon.avisos.size(), esperados.size());
-        QCOMPARE(buzon.avisos.isEmpty() ? QString() : buzon.avisos.last(), esperados.isEmpty() ? QString() : esperados.last());
+        QCOMPARE(buzon.avisos.isEmpty() ? QString() : buzon.avisos.last(),
+                 esperados.isEmpty() ? QString() : esperados.last());
         QCOMPARE(receptor.GetHandle(ReceptorHid::VendorId, ReceptorHid::ProductId), 0);
         ReceptorHid::Reporte reporte{};
         QVERIFY(!receptor.Read(0, reporte));

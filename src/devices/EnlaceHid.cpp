@@ -5,6 +5,9 @@
 #include "ReceptorHid.h"
 
 #include <QWidget>
+#include <QtDebug>
+
+#include <utility>
 
 EnlaceHid::EnlaceHid(ReceptorHid& receptor, QWidget* ventana) : m_receptor(&receptor), m_ventana(ventana) {
     if (m_ventana)
@@ -39,7 +42,9 @@ bool EnlaceHid::despachar(DestinoHid& destino, int wParam, qint32 lParam) {
     }
 }
 
-QWidget* EnlaceHid::ventana() const { return m_ventana.data(); }
+QWidget* EnlaceHid::ventana() const {
+    return m_ventana.data();
+}
 
 bool EnlaceHid::eventFilter(QObject* objeto, QEvent* evento) {
     if (evento->type() == NotificacionHid::tipoEvento() && objeto == m_ventana)
@@ -56,8 +61,12 @@ void EnlaceHid::encaminar(const NotificacionHid& aviso) {
         return;
     // Only the dialog that HidEventTarget names takes the calls, and only when it is the one
     // linked; another dialog of that name is not opened behind the user's back.
-    if (m_ventana->objectName() != nombreDestino(HidEventTarget))
+    if (m_ventana->objectName() != nombreDestino(HidEventTarget)) {
+        if (!std::exchange(m_nombreAvisado, true))
+            qWarning() << "Enlace HID: la ventana enlazada" << m_ventana->objectName() << "no es"
+                       << nombreDestino(HidEventTarget) << "(HidEventTarget" << HidEventTarget << ")";
         return;
+    }
     if (auto* destino = dynamic_cast<DestinoHid*>(m_ventana.data()))
         despachar(*destino, aviso.wParam(), aviso.lParam());
 }

@@ -38,4 +38,5 @@ private:
 
     QPointer<ReceptorHid> m_receptor;
     QPointer<QWidget> m_ventana;
+    bool m_nombreAvisado = false;
 };

@@ -41,4 +41,6 @@ bool CloseHidLink() {
     return resultado;
 }
 
-bool HidLinkOpen() { return enlace != nullptr; }
+bool HidLinkOpen() {
+    return enlace != nullptr;
+}

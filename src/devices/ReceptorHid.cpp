@@ -7,6 +7,10 @@
 #include <QCoreApplication>
 #include <QtDebug>
 
+ReceptorHid::~ReceptorHid() {
+    terminarAvisos();
+}
+
 void ReceptorHid::empezarAvisos(QObject* ventana) {
     terminarAvisos();
     m_destino = ventana;

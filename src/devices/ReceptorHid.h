@@ -32,7 +32,8 @@ public:
     using Reporte = std::array<quint8, TamanoReporte>;
 
     using QObject::QObject;
-    ~ReceptorHid() override = default;
+    // Takes its queued notices back out of the window's queue.
+    ~ReceptorHid() override;
 
     virtual bool Connect(QObject* ventana) = 0;
     virtual bool Disconnect() = 0;

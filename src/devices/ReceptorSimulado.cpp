@@ -175,9 +175,13 @@ void ReceptorSimulado::programarRespuesta(Orden orden, quint8 estado, int veces)
     m_respuestas[orden].append({estado, veces});
 }
 
-void ReceptorSimulado::borrarRespuestas() { m_respuestas.clear(); }
+void ReceptorSimulado::borrarRespuestas() {
+    m_respuestas.clear();
+}
 
-void ReceptorSimulado::fallarLecturas(int n) { m_lecturasFallidas = qMax(0, n); }
+void ReceptorSimulado::fallarLecturas(int n) {
+    m_lecturasFallidas = qMax(0, n);
+}
 
 int ReceptorSimulado::pendientes(qint32 handle) const {
     auto it = m_dispositivos.constFind(handle);
