@@ -37,7 +37,9 @@ void AnimarVentanaCapa::paso() {
     ++m_dibujados;
     // An empty mask would show the whole overlay: stay hidden until there is something to show.
     if (!m_region.isEmpty()) {
-        setMask(m_region);
+        // The offscreen platform of the tests has no shaped windows; elsewhere only the bands show.
+        if (QGuiApplication::platformName() != QLatin1String("offscreen"))
+            setMask(m_region);
         if (!isVisible())
             show();
         update();

@@ -19,6 +19,8 @@ public:
 
     // Outlines drawn so far.
     int dibujados() const { return m_dibujados; }
+    // What the overlay shows: the bands of the outlines drawn so far, in its own coordinates.
+    QRegion region() const { return m_region; }
 
 signals:
     void terminada();

@@ -4,12 +4,9 @@
 #include <cstring>
 #include <vector>
 
-#if defined(__SSE2__)
-#include <emmintrin.h>
-#endif
 
 // These run at every resize of the main menu and of five dialogs, over areas up to a full screen,
-// so both work on whole scanlines with running sums and SSE2 where the compiler offers it.
+// so both work on whole scanlines in wide vector code.
 
 namespace {
 
@@ -32,39 +29,36 @@ constexpr quint32 MascaraAlfa = 0xFF000000u;
 
 } // namespace
 
+#pragma GCC push_options
+#pragma GCC optimize("O3")
+namespace {
+// c + round((255 - c) * a / 255) on every byte; the alpha byte of an opaque pixel (255) stays 255.
+[[gnu::target_clones("avx2", "default")]] void aclararBytes(quint8* bytes, int n, unsigned a) {
+    for (int i = 0; i < n; ++i) {
+        const unsigned m = (255u - bytes[i]) * a + 128u;
+        bytes[i] = quint8(bytes[i] + ((m + (m >> 8)) >> 8));
+    }
+}
+} // namespace
+#pragma GCC pop_options
+
 void FoxBrightness(QImage& imagen, int amount) {
     amount = std::clamp(amount, 0, 255);
     if (amount == 0 || !asegurar32(imagen))
         return;
+    const int ancho = imagen.width();
+    const int alto = imagen.height();
+    if (imagen.format() == QImage::Format_RGB32) {
+        for (int y = 0; y < alto; ++y)
+            aclararBytes(imagen.scanLine(y), ancho * 4, unsigned(amount));
+        return;
+    }
     quint8 tabla[256];
     for (int c = 0; c < 256; ++c)
         tabla[c] = quint8(c + ((255 - c) * amount + 127) / 255);
-    const int ancho = imagen.width();
-    const int alto = imagen.height();
     for (int y = 0; y < alto; ++y) {
         auto* linea = reinterpret_cast<quint32*>(imagen.scanLine(y));
-        int x = 0;
-#if defined(__SSE2__)
-        // (255 - c) * a / 255 rounded, as ((m + 128) + ((m + 128) >> 8)) >> 8 on 16-bit lanes.
-        const __m128i cero = _mm_setzero_si128();
-        const __m128i v255 = _mm_set1_epi16(255);
-        const __m128i va = _mm_set1_epi16(short(amount));
-        const __m128i v128 = _mm_set1_epi16(128);
-        const __m128i alfa = _mm_set1_epi32(int(MascaraAlfa));
-        auto aclarar = [&](__m128i c) {
-            const __m128i m = _mm_add_epi16(_mm_mullo_epi16(_mm_sub_epi16(v255, c), va), v128);
-            return _mm_add_epi16(c, _mm_srli_epi16(_mm_add_epi16(m, _mm_srli_epi16(m, 8)), 8));
-        };
-        for (; x + 4 <= ancho; x += 4) {
-            const __m128i p = _mm_loadu_si128(reinterpret_cast<const __m128i*>(linea + x));
-            const __m128i bajo = aclarar(_mm_unpacklo_epi8(p, cero));
-            const __m128i alto16 = aclarar(_mm_unpackhi_epi8(p, cero));
-            const __m128i r = _mm_packus_epi16(bajo, alto16);
-            _mm_storeu_si128(reinterpret_cast<__m128i*>(linea + x),
-                             _mm_or_si128(_mm_and_si128(p, alfa), _mm_andnot_si128(alfa, r)));
-        }
-#endif
-        for (; x < ancho; ++x) {
+        for (int x = 0; x < ancho; ++x) {
             const quint32 p = linea[x];
             linea[x] = (p & MascaraAlfa) | (quint32(tabla[(p >> 16) & 0xFF]) << 16) |
                        (quint32(tabla[(p >> 8) & 0xFF]) << 8) | tabla[p & 0xFF];
@@ -74,185 +68,86 @@ void FoxBrightness(QImage& imagen, int amount) {
 
 int RadioFoxBlur(int amount) { return amount <= 0 ? 0 : std::max(1, amount / 50); }
 
+// The blur is a binomial filter [1 4 6 4 1] / 16 whose taps lie s = (radius + 1) / 2 pixels apart,
+// run down the columns and then along the rows. Every output byte depends only on input bytes, so
+// both sweeps are straight loops over scanlines that the compiler turns into wide vector code (one
+// build for any x86-64, one for AVX2, chosen at run time). A flat run gives (16 c + 8) >> 4 = c.
+#pragma GCC push_options
+#pragma GCC optimize("O3")
+
 namespace {
 
-// Box blur of one line of n pixels (4 bytes each, at byte stride paso) into dst (contiguous),
-// the window 2r + 1 wide, edges extended. Sums are kept per channel in 32-bit numbers; the
-// division is a multiplication by the rounded-up reciprocal, exact for flat runs.
-void cajaLinea(const quint8* src, std::ptrdiff_t paso, int n, int r, quint32* dst, quint32 recip) {
-    auto px = [&](int i) { return src + std::ptrdiff_t(std::clamp(i, 0, n - 1)) * paso; };
-    quint32 s0 = 0, s1 = 0, s2 = 0, s3 = 0;
-    for (int i = -r; i <= r; ++i) {
-        const quint8* p = px(i);
-        s0 += p[0];
-        s1 += p[1];
-        s2 += p[2];
-        s3 += p[3];
-    }
-    for (int x = 0; x < n; ++x) {
-        dst[x] = quint32((quint64(s0) * recip) >> 32) | quint32((quint64(s1) * recip) >> 32) << 8 |
-                 quint32((quint64(s2) * recip) >> 32) << 16 | quint32((quint64(s3) * recip) >> 32) << 24;
-        const quint8* entra = px(x + r + 1);
-        const quint8* sale = px(x - r);
-        s0 += entra[0] - sale[0];
-        s1 += entra[1] - sale[1];
-        s2 += entra[2] - sale[2];
-        s3 += entra[3] - sale[3];
-    }
+[[gnu::target_clones("avx2", "default")]] void barridoVertical(const quint8* a2, const quint8* a1,
+                                                               const quint8* c, const quint8* b1,
+                                                               const quint8* b2, quint8* dst, int bytes) {
+    for (int i = 0; i < bytes; ++i)
+        dst[i] = quint8((unsigned(a2[i]) + 4u * (unsigned(a1[i]) + unsigned(b1[i])) + 6u * unsigned(c[i]) +
+                         unsigned(b2[i]) + 8u) >> 4);
 }
 
-#if defined(__SSE2__)
-// Horizontal pass of four rows at once: each row's running sum of its 4 channels sits in 16-bit
-// lanes (two rows per register), which holds for windows up to 257 pixels.
-void horizontalCuatro(const quint32* const filas[4], quint32* const salidas[4], int n, int r, quint16 recip16) {
-    const __m128i cero = _mm_setzero_si128();
-    const __m128i vr = _mm_set1_epi16(short(recip16));
-    auto cargar = [&](int i, int a, int b) {
-        const int j = std::clamp(i, 0, n - 1);
-        const __m128i pa = _mm_cvtsi32_si128(int(filas[a][j]));
-        const __m128i pb = _mm_cvtsi32_si128(int(filas[b][j]));
-        return _mm_unpacklo_epi8(_mm_unpacklo_epi32(pa, pb), cero);
-    };
-    __m128i s01 = cero, s23 = cero;
-    for (int i = -r; i <= r; ++i) {
-        s01 = _mm_add_epi16(s01, cargar(i, 0, 1));
-        s23 = _mm_add_epi16(s23, cargar(i, 2, 3));
-    }
-    // Interior pixels need no clamping: the window never leaves the row there.
-    auto paso = [&](int x, bool interior) {
-        const __m128i q01 = _mm_mulhi_epu16(s01, vr);
-        const __m128i q23 = _mm_mulhi_epu16(s23, vr);
-        const __m128i empaquetado = _mm_packus_epi16(q01, q23);
-        salidas[0][x] = quint32(_mm_cvtsi128_si32(empaquetado));
-        salidas[1][x] = quint32(_mm_cvtsi128_si32(_mm_srli_si128(empaquetado, 4)));
-        salidas[2][x] = quint32(_mm_cvtsi128_si32(_mm_srli_si128(empaquetado, 8)));
-        salidas[3][x] = quint32(_mm_cvtsi128_si32(_mm_srli_si128(empaquetado, 12)));
-        if (interior) {
-            const int e = x + r + 1, s = x - r;
-            const __m128i e01 = _mm_unpacklo_epi8(
-                _mm_unpacklo_epi32(_mm_cvtsi32_si128(int(filas[0][e])), _mm_cvtsi32_si128(int(filas[1][e]))), cero);
-            const __m128i e23 = _mm_unpacklo_epi8(
-                _mm_unpacklo_epi32(_mm_cvtsi32_si128(int(filas[2][e])), _mm_cvtsi32_si128(int(filas[3][e]))), cero);
-            const __m128i x01 = _mm_unpacklo_epi8(
-                _mm_unpacklo_epi32(_mm_cvtsi32_si128(int(filas[0][s])), _mm_cvtsi32_si128(int(filas[1][s]))), cero);
-            const __m128i x23 = _mm_unpacklo_epi8(
-                _mm_unpacklo_epi32(_mm_cvtsi32_si128(int(filas[2][s])), _mm_cvtsi32_si128(int(filas[3][s]))), cero);
-            s01 = _mm_sub_epi16(_mm_add_epi16(s01, e01), x01);
-            s23 = _mm_sub_epi16(_mm_add_epi16(s23, e23), x23);
-        } else {
-            s01 = _mm_sub_epi16(_mm_add_epi16(s01, cargar(x + r + 1, 0, 1)), cargar(x - r, 0, 1));
-            s23 = _mm_sub_epi16(_mm_add_epi16(s23, cargar(x + r + 1, 2, 3)), cargar(x - r, 2, 3));
-        }
-    };
-    int x = 0;
-    const int inicioInterior = std::min(r, n);
-    const int finInterior = std::max(inicioInterior, n - r - 1);
-    for (; x < inicioInterior; ++x)
-        paso(x, false);
-    for (; x < finInterior; ++x)
-        paso(x, true);
-    for (; x < n; ++x)
-        paso(x, false);
+// Bytes [desde, hasta) of a row whose taps stay inside it; paso is the tap distance in bytes.
+[[gnu::target_clones("avx2", "default")]] void barridoHorizontal(const quint8* src, quint8* dst, int desde,
+                                                                 int hasta, int paso) {
+    for (int i = desde; i < hasta; ++i)
+        dst[i] = quint8((unsigned(src[i - 2 * paso]) + 4u * (unsigned(src[i - paso]) + unsigned(src[i + paso])) +
+                         6u * unsigned(src[i]) + unsigned(src[i + 2 * paso]) + 8u) >> 4);
 }
-#endif
 
 } // namespace
 
-void FoxBlur(QImage& imagen, int amount) {
+#pragma GCC pop_options
+
+namespace {
+
+// The pixels near the ends of a row, with the taps that fall outside it moved to the end pixel.
+void bordesHorizontal(const quint32* src, quint32* dst, int n, int s, int desde, int hasta) {
+    auto px = [&](int i) { return src[std::clamp(i, 0, n - 1)]; };
+    for (int x = desde; x < hasta; ++x) {
+        const quint32 a2 = px(x - 2 * s), a1 = px(x - s), c = px(x), b1 = px(x + s), b2 = px(x + 2 * s);
+        quint32 salida = 0;
+        for (int k = 0; k < 32; k += 8) {
+            auto ch = [k](quint32 p) { return (p >> k) & 0xFFu; };
+            salida |= ((ch(a2) + 4 * (ch(a1) + ch(b1)) + 6 * ch(c) + ch(b2) + 8) >> 4) << k;
+        }
+        dst[x] = salida;
+    }
+}
+
+} // namespace
+
+int PasoFoxBlur(int amount) {
     const int r = RadioFoxBlur(amount);
-    if (r == 0 || !asegurar32(imagen))
+    return r == 0 ? 0 : (r + 1) / 2;
+}
+
+void FoxBlur(QImage& imagen, int amount) {
+    const int s = PasoFoxBlur(amount);
+    if (s == 0 || !asegurar32(imagen))
         return;
     const int ancho = imagen.width();
     const int alto = imagen.height();
-    const int d = 2 * r + 1;
-    // Rounded-up reciprocals: sum * recip >> k gives sum / d exactly when sum is a multiple of d and
-    // never more than 255 otherwise.
-    const quint32 recip32 = quint32((quint64(1) << 32) / quint64(d) + 1);
-    const quint16 recip16 = quint16((65536 + d - 1) / d);
+    const int bytesFila = ancho * 4;
 
-    // The intermediate image between the two directions, kept between calls: a backdrop runs up to
-    // six passes in a row and a fresh full-screen buffer would cost more than the pass itself.
+    // The columns go into a buffer kept between calls (a backdrop runs up to six passes in a row,
+    // and a fresh full-screen buffer would cost more than the pass), the rows come back in place.
     thread_local std::vector<quint32> intermedio;
     intermedio.resize(size_t(ancho) * size_t(alto));
+    auto fila = [&](int y) { return imagen.constScanLine(std::clamp(y, 0, alto - 1)); };
+    for (int y = 0; y < alto; ++y)
+        barridoVertical(fila(y - 2 * s), fila(y - s), fila(y), fila(y + s), fila(y + 2 * s),
+                        reinterpret_cast<quint8*>(intermedio.data() + size_t(y) * size_t(ancho)), bytesFila);
 
-    // Horizontal: image -> intermedio.
-    int y = 0;
-#if defined(__SSE2__)
-    if (d <= 257) {
-        for (; y + 4 <= alto; y += 4) {
-            const quint32* filas[4];
-            quint32* salidas[4];
-            for (int k = 0; k < 4; ++k) {
-                filas[k] = reinterpret_cast<const quint32*>(imagen.constScanLine(y + k));
-                salidas[k] = intermedio.data() + size_t(y + k) * size_t(ancho);
-            }
-            horizontalCuatro(filas, salidas, ancho, r, recip16);
-        }
-    }
-#endif
-    for (; y < alto; ++y)
-        cajaLinea(imagen.constScanLine(y), 4, ancho, r, intermedio.data() + size_t(y) * size_t(ancho), recip32);
-
-    // Vertical: intermedio -> image, a running sum per byte of the row, whole rows at a time.
-    const int bytesFila = ancho * 4;
-    auto fila = [&](int i) {
-        return reinterpret_cast<const quint8*>(intermedio.data() +
-                                               size_t(std::clamp(i, 0, alto - 1)) * size_t(ancho));
-    };
-#if defined(__SSE2__)
-    if (d <= 257) {
-        // 16-bit sums: at most 255 * 257.
-        thread_local std::vector<quint16> sumas16;
-        sumas16.assign(size_t(bytesFila), 0);
-        quint16* s = sumas16.data();
-        for (int i = -r; i <= r; ++i) {
-            const quint8* f = fila(i);
-            for (int b = 0; b < bytesFila; ++b)
-                s[b] = quint16(s[b] + f[b]);
-        }
-        const __m128i cero = _mm_setzero_si128();
-        const __m128i vr = _mm_set1_epi16(short(recip16));
-        for (y = 0; y < alto; ++y) {
-            quint8* destino = imagen.scanLine(y);
-            const quint8* entra = fila(y + r + 1);
-            const quint8* sale = fila(y - r);
-            int b = 0;
-            for (; b + 16 <= bytesFila; b += 16) {
-                auto* ps = reinterpret_cast<__m128i*>(s + b);
-                __m128i lo = _mm_loadu_si128(ps);
-                __m128i hi = _mm_loadu_si128(ps + 1);
-                _mm_storeu_si128(reinterpret_cast<__m128i*>(destino + b),
-                                 _mm_packus_epi16(_mm_mulhi_epu16(lo, vr), _mm_mulhi_epu16(hi, vr)));
-                const __m128i e = _mm_loadu_si128(reinterpret_cast<const __m128i*>(entra + b));
-                const __m128i x = _mm_loadu_si128(reinterpret_cast<const __m128i*>(sale + b));
-                lo = _mm_sub_epi16(_mm_add_epi16(lo, _mm_unpacklo_epi8(e, cero)), _mm_unpacklo_epi8(x, cero));
-                hi = _mm_sub_epi16(_mm_add_epi16(hi, _mm_unpackhi_epi8(e, cero)), _mm_unpackhi_epi8(x, cero));
-                _mm_storeu_si128(ps, lo);
-                _mm_storeu_si128(ps + 1, hi);
-            }
-            for (; b < bytesFila; ++b) {
-                destino[b] = quint8((quint32(s[b]) * recip16) >> 16);
-                s[b] = quint16(s[b] + entra[b] - sale[b]);
-            }
-        }
-        return;
-    }
-#endif
-    thread_local std::vector<quint32> sumas;
-    sumas.assign(size_t(bytesFila), 0);
-    quint32* s = sumas.data();
-    for (int i = -r; i <= r; ++i) {
-        const quint8* f = fila(i);
-        for (int b = 0; b < bytesFila; ++b)
-            s[b] += f[b];
-    }
-    for (y = 0; y < alto; ++y) {
-        quint8* destino = imagen.scanLine(y);
-        const quint8* entra = fila(y + r + 1);
-        const quint8* sale = fila(y - r);
-        for (int b = 0; b < bytesFila; ++b) {
-            destino[b] = quint8((quint64(s[b]) * recip32) >> 32);
-            s[b] = s[b] + entra[b] - sale[b];
+    const int borde = std::min(2 * s, ancho);
+    for (int y = 0; y < alto; ++y) {
+        const quint32* src = intermedio.data() + size_t(y) * size_t(ancho);
+        auto* dst = reinterpret_cast<quint32*>(imagen.scanLine(y));
+        if (ancho > 4 * s) {
+            bordesHorizontal(src, dst, ancho, s, 0, borde);
+            barridoHorizontal(reinterpret_cast<const quint8*>(src), reinterpret_cast<quint8*>(dst), 8 * s,
+                              bytesFila - 8 * s, 4 * s);
+            bordesHorizontal(src, dst, ancho, s, ancho - 2 * s, ancho);
+        } else {
+            bordesHorizontal(src, dst, ancho, s, 0, ancho);
         }
     }
 }

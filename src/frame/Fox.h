@@ -11,12 +11,15 @@
 // white. Alpha is left as it is. The program uses 60 for the main menu's panel and 170 to 185 for the dialogs' panels.
 void FoxBrightness(QImage& imagen, int amount);
 
-// FoxBlur: one pass of a box blur of radius amount / 50 pixels (at least 1), horizontally then
-// vertically, edges extended. The program uses 125 (radius 2) for the main menu's panel, three
-// passes, and 225 (radius 4) for the dialogs' panels, three or six passes; several passes of a
-// box blur approach a Gaussian. All four channels are blurred (an opaque image stays opaque); a
-// flat image stays exactly as it is. amount <= 0 changes nothing.
+// FoxBlur: one pass of a binomial blur, down the columns and then along the rows, each output the
+// weighted mean 1:4:6:4:1 of five pixels PasoFoxBlur(amount) apart (edges extended), which spreads
+// a pixel over about +-amount/50 pixels: 125 (taps 1 pixel apart) for the main menu's panel, three
+// passes; 225 (taps 2 pixels apart) for the dialogs' panels, three or six passes. Several passes
+// approach a Gaussian. All four channels are blurred (an opaque image stays opaque); a flat image
+// stays exactly as it is. amount <= 0 changes nothing.
 void FoxBlur(QImage& imagen, int amount);
 
-// The radius that FoxBlur uses for an amount (0 for no change).
+// The reach that FoxBlur gives an amount, amount / 50 (at least 1; 0 for no change), and the
+// distance between its taps, (reach + 1) / 2.
 int RadioFoxBlur(int amount);
+int PasoFoxBlur(int amount);
