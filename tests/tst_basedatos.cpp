@@ -158,6 +158,15 @@ void TstBaseDatos::actualizarBaseCompletaTablasAMedioHacer() {
     // The completed tables take the demo groups.
     base.ejecutarArchivo("demo-grupos.sql");
     QCOMPARE(base.contar("GruposPersonas", "Grupo = ?", {1}), 5);
+
+    // Complete tables with the level row lost: the upgrade runs again and keeps every row.
+    base.ejecutarSql("DELETE FROM Configuracion WHERE Item = 'DBVersionVantorDesk'");
+    De1 otraVez;
+    otraVez.configurar(BaseDemo::servidor(), QString(), base.estacionTemporal()->estacion());
+    ::ActualizarBase(otraVez);
+    QCOMPARE(base.contar("GruposPersonas"), 9);
+    QCOMPARE(base.contar("Grupos"), 3);
+    QCOMPARE(LeerConfiguracion(otraVez, "DBVersionVantorDesk"), QString("2"));
 }
 
 void TstBaseDatos::actualizarBaseCreaClavesAutonumericas() {
@@ -447,6 +456,22 @@ void TstBaseDatos::agregarYLeerLaClave() {
     QCOMPARE(ex.campo("Disponible"), QVariant(true));
     ex.cerrar();
     QCOMPARE(base.contar("Examenes", "Disponible = 1"), 2);
+
+    // A question with its picture: the bytes stay as written and the key comes back.
+    const QByteArray foto = QByteArray("BM") + QByteArray(64, '\0') + QByteArray("\xff\x01'", 3);
+    Recordset& pr = base.de1().rsPreguntas;
+    pr.abrir("select * from preguntas");
+    pr.agregarNuevo();
+    pr.fijar("Pregunta", "¿Con foto?");
+    pr.fijar("Valoracion", 2);
+    pr.fijar("Foto", foto);
+    pr.actualizar();
+    const int pregunta = pr.campo("CodigoPregunta").toInt();
+    QCOMPARE(pregunta, 6);
+    QCOMPARE(pr.campo("Foto").toByteArray(), foto);
+    pr.cerrar();
+    QCOMPARE(base.valor("SELECT Foto FROM Preguntas WHERE CodigoPregunta = ?", {pregunta}).toByteArray(),
+             foto);
 }
 
 void TstBaseDatos::modificarUnaFila() {
@@ -548,6 +573,14 @@ void TstBaseDatos::soloLectura() {
     QVERIFY(!errorDe([&] { rs.actualizar(); }).isEmpty());
     rs.cerrar();
     QCOMPARE(base.contar("Examenes"), 1);
+
+    // A query that brings none of its base table's columns (here: Grupos before the upgrade)
+    // cannot save, and says so.
+    Recordset& gr = base.de1().rsGrupos;
+    gr.abrir("select 'C-1' as NroCurso");
+    gr.fijar("NroCurso", "C-2");
+    QVERIFY(!errorDe([&] { gr.actualizar(); }).isEmpty());
+    gr.cerrar();
 }
 
 void TstBaseDatos::moverGuardaLosCambios() {

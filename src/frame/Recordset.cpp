@@ -77,6 +77,12 @@ bool sirveDeCriterio(const QVariant& v) {
     }
 }
 
+bool esBinario(const QString& tipoDeclarado) {
+    return tipoDeclarado.contains(QLatin1String("blob")) || tipoDeclarado.contains(QLatin1String("binary")) ||
+           tipoDeclarado.contains(QLatin1String("image")) ||
+           tipoDeclarado.contains(QLatin1String("bytearray"));
+}
+
 } // namespace
 
 Recordset::Recordset(De1& de1, QString tabla, QString comandoIncorporado)
@@ -326,6 +332,9 @@ void Recordset::actualizar() {
     Fila& f = filaActual();
     if (!f.nueva && !f.cambiados.contains(true))
         return;
+    if (!m_deBase.contains(true))
+        m_de1.fallar(QStringLiteral("No se puede guardar en %1").arg(nombre()),
+                     QStringLiteral("la consulta no trae ninguna de sus columnas"));
     m_de1.verificarEscritura();
     m_de1.anotarEscritura(this);
     Fila& fila = filaActual(); // the backup above copied the rows; take the row again
@@ -349,8 +358,12 @@ void Recordset::insertar(Fila& fila) {
         if (!m_deBase[i])
             continue;
         const QString esc = drv->escapeIdentifier(m_columnas[i], QSqlDriver::FieldName);
-        devolver << esc;
-        indicesDevueltos << i;
+        // Pictures are not read back: the row holds what was just written, and the server does
+        // not hand back its long binary columns this way.
+        if (!esBinario(m_tipos[i])) {
+            devolver << esc;
+            indicesDevueltos << i;
+        }
         if (fila.cambiados[i]) {
             columnas << esc;
             valores << Dialecto::paraBase(motor, fila.valores[i]);
