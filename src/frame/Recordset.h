@@ -22,7 +22,7 @@ class De1;
 // by the old values of the columns it changes: a row changed or deleted meanwhile by another
 // program is not overwritten; the update throws.
 //
-// As with the original's recordsets, moving away from a row with unsaved changes (or adding
+// Moving away from a row with unsaved changes (or adding
 // another row) saves it first; closing drops unsaved changes.
 class Recordset {
 public:
