@@ -25,10 +25,7 @@ bool Arranque::Main(const Estacion& estacion, const ArchivoIni& ini, De1& de1, c
                     QString* error) {
     HidEventTarget = 0;
     RutaTemplates = rutaTemplates(estacion, ini);
-    QString password = ini.LeerIni(QStringLiteral("Control"), QStringLiteral("Password"));
-    if (password == QLatin1String("ERROR"))
-        password = QString::fromLatin1(De1::PasswordPorDefecto);
-    de1.configurar(ini.LeerIni(QStringLiteral("Control"), QStringLiteral("Server")), password, estacion);
+    de1.configurarDesdeIni(ini, estacion);
     try {
         ActualizarBase(de1);
     } catch (const ErrorBaseDatos& e) {
