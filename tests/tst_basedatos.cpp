@@ -876,8 +876,7 @@ void TstBaseDatos::archivoSqliteInexistente() {
 }
 
 void TstBaseDatos::servidorInalcanzableNoMuestraLaClave() {
-    if (!QSqlDatabase::isDriverAvailable("QODBC"))
-        QSKIP("QODBC driver not installed");
+    QVERIFY2(QSqlDatabase::isDriverAvailable("QODBC"), "the ODBC driver is one of the installed packages");
     EstacionTemporal est;
     De1 de1;
     de1.configurar("127.0.0.1", "Secreto99", est.estacion());
@@ -897,8 +896,6 @@ void TstBaseDatos::ajustesDelArchivoDeConfiguracion() {
     BaseDemo base(est.estacion(), BaseDemo::Contenido::Demo);
     QVERIFY(est.escribir("C:\\Zunderbalk\\ZunderbalkEVX.ini",
                          "[Control]\r\nServer=" + BaseDemo::servidor().toLatin1() + "\r\n"));
-    if (est.ini().LeerIni("Control", "Server") == "ERROR")
-        QSKIP("the settings file reader is not available in this build");
     De1 de1;
     de1.configurarDesdeIni(est.ini(), est.estacion());
     QCOMPARE(de1.motor(), De1::Motor::SQLite);
