@@ -36,8 +36,8 @@ class AbridorGrabador final : public AbridorDialogos {
 public:
     struct Llamada {
         QString dialogo;
-        QString modo;       // the argument and, for the group dialog, the global Modo
-        QString modoGlobal;
+        QString modo;       // the group dialog's argument
+        QString modoGlobal; // Modo as the dialog would read it
         qint32 grupo = 0;
         qint16 llamador = 0;
         qint32 examen = 0;
@@ -48,22 +48,35 @@ public:
     std::function<void(const Llamada&)> alAbrir;
 
     void abrirGrupo(MenuPrincipal& menu, const QString& modo, qint32 grupo) override {
-        registrar(menu, {QStringLiteral("grupo"), modo, Modo, grupo});
+        Llamada l;
+        l.dialogo = QStringLiteral("grupo");
+        l.modo = modo;
+        l.modoGlobal = Modo;
+        l.grupo = grupo;
+        registrar(menu, l);
     }
     void abrirMiembrosGrupo(MenuPrincipal& menu, qint32 grupo) override {
-        registrar(menu, {QStringLiteral("miembros"), {}, {}, grupo});
+        Llamada l;
+        l.dialogo = QStringLiteral("miembros");
+        l.grupo = grupo;
+        registrar(menu, l);
     }
     void abrirAsignacionControles(MenuPrincipal& menu, qint32 grupo) override {
-        registrar(menu, {QStringLiteral("controles"), {}, {}, grupo});
+        Llamada l;
+        l.dialogo = QStringLiteral("controles");
+        l.grupo = grupo;
+        registrar(menu, l);
     }
     void abrirPrueba(MenuPrincipal& menu, const QVector<qint32>& candidatos, qint32 examen) override {
-        Llamada l{QStringLiteral("prueba")};
+        Llamada l;
+        l.dialogo = QStringLiteral("prueba");
         l.candidatos = candidatos;
         l.examen = examen;
         registrar(menu, l);
     }
     void abrirEditorExamenes(MenuPrincipal& menu, qint16 llamador, qint32 examen) override {
-        Llamada l{QStringLiteral("examenes")};
+        Llamada l;
+        l.dialogo = QStringLiteral("examenes");
         l.llamador = llamador;
         l.examen = examen;
         registrar(menu, l);
@@ -248,9 +261,14 @@ void TstMenuPrincipal::disposicion() {
     QVERIFY(menu.windowFlags() & Qt::FramelessWindowHint);
     QVERIFY(menu.windowState() & Qt::WindowMaximized);
 
-    menu.resize(1200, 800);
     auto* panel = menu.findChild<QWidget*>(QStringLiteral("PicFondo"));
     QVERIFY(panel);
+    QVERIFY(panel->isHidden()); // until its first painting
+    menu.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&menu));
+    QVERIFY(panel->isVisible());
+    menu.setWindowState(Qt::WindowNoState);
+    menu.resize(1200, 800);
     QCOMPARE(panel->geometry(), QRect(98, 100, 1004, 600));
     menu.resize(1101, 700);
     QCOMPARE(panel->geometry(), QRect(48, 50, 1004, 600)); // 48.5 rounds to the even 48

@@ -21,6 +21,8 @@
 #include <QLocale>
 #include <QMouseEvent>
 #include <QPushButton>
+#include <QSqlError>
+#include <QSqlQuery>
 #include <QTimer>
 #include <QTreeWidget>
 #include <cstdlib>
@@ -40,20 +42,46 @@ QFont FuenteTitulo() {
 }
 
 // The date as the platform shows a date value: the short date, and the time only when there is one.
-QString TextoFecha(const QVariant& valor) {
+// Date and time are handled apart: a QDateTime in local time costs a time-zone lookup per row.
+QString TextoFecha(const QVariant& valor, const QString& formatoFecha, const QString& formatoHora) {
     if (valor.isNull())
         return QString();
-    QDateTime fecha = valor.toDateTime();
-    if (!fecha.isValid()) {
-        fecha = QDateTime::fromString(valor.toString(), Qt::ISODate);
-        if (!fecha.isValid())
-            return valor.toString();
+    QDate dia;
+    QTime hora;
+    if (valor.typeId() == QMetaType::QDateTime) {
+        const QDateTime fecha = valor.toDateTime();
+        dia = fecha.date();
+        hora = fecha.time();
+    } else if (valor.typeId() == QMetaType::QDate) {
+        dia = valor.toDate();
+    } else {
+        // The embedded engine keeps dates as ISO text: "yyyy-MM-dd[ HH:mm:ss[.zzz]]".
+        const QString texto = valor.toString();
+        dia = QDate::fromString(texto.left(10), Qt::ISODate);
+        if (!dia.isValid())
+            return texto;
+        if (texto.size() > 11)
+            hora = QTime::fromString(texto.mid(11), Qt::ISODateWithMs);
     }
-    const QLocale local;
-    QString texto = local.toString(fecha.date(), QLocale::ShortFormat);
-    if (fecha.time() != QTime(0, 0))
-        texto += QLatin1Char(' ') + local.toString(fecha.time(), QLocale::LongFormat);
+    QString texto = dia.toString(formatoFecha);
+    if (hora.isValid() && hora != QTime(0, 0))
+        texto += QLatin1Char(' ') + hora.toString(formatoHora);
     return texto;
+}
+
+// A query with its values bound; ErrorBaseDatos when it fails.
+QSqlQuery Consultar(De1& de1, const QString& sql, const QVariantList& valores = {}) {
+    QSqlQuery consulta(de1.C1());
+    consulta.setForwardOnly(true);
+    bool ok = consulta.prepare(sql);
+    if (ok) {
+        for (const QVariant& v : valores)
+            consulta.addBindValue(v);
+        ok = consulta.exec();
+    }
+    if (!ok)
+        throw ErrorBaseDatos(QStringLiteral("Error en la consulta: ") + consulta.lastError().text());
+    return consulta;
 }
 
 qint32 Etiqueta(const QTreeWidgetItem* item) {
@@ -276,29 +304,28 @@ QVector<qint32> MenuPrincipal::evaluados() const {
 void MenuPrincipal::CargarGrupos() {
     m_lvGrupos->clear(); // no current group: the member list empties
 
-    Recordset& rs = m_entorno.de1.rsGrupos;
-    if (rs.abierto())
-        rs.cerrar();
-    rs.abrir(QStringLiteral("SELECT Grupos.CodigoGrupo, Grupos.NroCurso, Grupos.Fecha, Grupos.Descripcion, "
-                            "Responsables.NombreResponsable FROM Grupos INNER JOIN Responsables "
-                            "ON Grupos.Responsable = Responsables.CodigoResponsable "
-                            "ORDER BY Grupos.CodigoGrupo DESC"));
-    const QIcon icono = m_iconoGrupo;
+    QSqlQuery rs = Consultar(m_entorno.de1,
+                             QStringLiteral("SELECT Grupos.CodigoGrupo, Grupos.NroCurso, Grupos.Fecha, "
+                                            "Grupos.Descripcion, Responsables.NombreResponsable "
+                                            "FROM Grupos INNER JOIN Responsables "
+                                            "ON Grupos.Responsable = Responsables.CodigoResponsable "
+                                            "ORDER BY Grupos.CodigoGrupo DESC"));
+    const QLocale local;
+    const QString formatoFecha = local.dateFormat(QLocale::ShortFormat);
+    const QString formatoHora = local.timeFormat(QLocale::LongFormat);
     QList<QTreeWidgetItem*> items;
-    items.reserve(rs.cantidad());
-    for (rs.moverPrimero(); !rs.eof(); rs.moverSiguiente()) {
+    while (rs.next()) {
         auto* item = new QTreeWidgetItem;
-        item->setIcon(0, icono);
-        item->setText(1, rs.campo(QStringLiteral("NroCurso")).toString());
-        item->setText(2, TextoFecha(rs.campo(QStringLiteral("Fecha"))));
-        item->setText(3, rs.campo(QStringLiteral("Descripcion")).toString());
-        item->setText(4, rs.campo(QStringLiteral("NombreResponsable")).toString());
+        item->setIcon(0, m_iconoGrupo);
+        item->setData(0, Qt::UserRole, rs.value(0).toInt());
+        item->setText(1, rs.value(1).toString());
+        item->setText(2, TextoFecha(rs.value(2), formatoFecha, formatoHora));
+        item->setText(3, rs.value(3).toString());
+        item->setText(4, rs.value(4).toString());
         item->setTextAlignment(1, Qt::AlignCenter);
         item->setTextAlignment(2, Qt::AlignCenter);
-        item->setData(0, Qt::UserRole, rs.campo(QStringLiteral("CodigoGrupo")).toInt());
         items.append(item);
     }
-    rs.cerrar();
     m_lvGrupos->addTopLevelItems(items);
 
     // A list being filled selects its first item; making it current loads its members.
@@ -332,20 +359,17 @@ void MenuPrincipal::CargarEvaluados(qint32 grupo) {
 
 void MenuPrincipal::CargarExamenes() {
     m_lvTiposExamenes->clear();
-    Recordset& rs = m_entorno.de1.rsExamenes;
-    if (rs.abierto())
-        rs.cerrar();
-    rs.abrir(QStringLiteral("SELECT CodigoExamen, DescripcionExamen FROM Examenes WHERE TipoExamen = ?"),
-             {QStringLiteral("T")});
+    QSqlQuery rs = Consultar(m_entorno.de1,
+                             QStringLiteral("SELECT CodigoExamen, DescripcionExamen FROM Examenes WHERE TipoExamen = ?"),
+                             {QStringLiteral("T")});
     QList<QTreeWidgetItem*> items;
-    for (rs.moverPrimero(); !rs.eof(); rs.moverSiguiente()) {
+    while (rs.next()) {
         auto* item = new QTreeWidgetItem;
-        item->setText(0, rs.campo(QStringLiteral("DescripcionExamen")).toString());
+        item->setText(0, rs.value(1).toString());
         item->setIcon(0, m_iconoGrupo);
-        item->setData(0, Qt::UserRole, rs.campo(QStringLiteral("CodigoExamen")).toInt());
+        item->setData(0, Qt::UserRole, rs.value(0).toInt());
         items.append(item);
     }
-    rs.cerrar();
     m_lvTiposExamenes->addTopLevelItems(items);
     if (!items.isEmpty())
         m_lvTiposExamenes->setCurrentItem(items.first());
