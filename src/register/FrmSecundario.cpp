@@ -1,9 +1,9 @@
 #include "FrmSecundario.h"
 
 #include "Estacion.h"
+#include "Fondo.h"
 
 #include <QGuiApplication>
-#include <QImageReader>
 #include <QPainter>
 #include <QScreen>
 
@@ -26,10 +26,7 @@ std::optional<QRect> FrmSecundario::pantallaALaDerecha(const QRect& primaria, co
 }
 
 void FrmSecundario::cargar() {
-    // The picture file carries no telling extension: decide by content.
-    QImageReader lector(m_estacion.enPrograma(QStringLiteral("\\wap.bin")));
-    lector.setDecideFormatFromContent(true);
-    m_imagen = lector.read();
+    m_imagen = CargarImagen(m_estacion.enPrograma(QStringLiteral("\\wap.bin")));
 
     QScreen* primaria = QGuiApplication::primaryScreen();
     if (!primaria)

@@ -6,15 +6,18 @@
 #include "Entorno.h"
 #include "ErrorBaseDatos.h"
 #include "Estacion.h"
+#include "Fondo.h"
 #include "FrmSecundario.h"
 #include "Globales.h"
 #include "MiembrosGrupo.h"
 #include "Numeros.h"
+#include "Pantalla.h"
 
 #include <QCloseEvent>
 #include <QComboBox>
 #include <QCoreApplication>
 #include <QDateTime>
+#include <QFileInfo>
 #include <QHeaderView>
 #include <QLabel>
 #include <QLineEdit>
@@ -28,6 +31,15 @@
 #include <cstdlib>
 
 namespace {
+
+// The pictures stored with the form (panel artwork, icons, pointer): a station may keep its own in
+// the program folder; otherwise the installation's.
+QString RecursoFormulario(const Estacion& estacion, const QString& nombre) {
+    const QString propio = estacion.enPrograma(QStringLiteral("\\") + nombre);
+    if (QFileInfo::exists(propio))
+        return propio;
+    return QStringLiteral(TREVIMO_SHARE_DIR "/programa/") + nombre;
+}
 
 // Design positions are in twips, 15 to the pixel.
 QRect Twips(int l, int t, int w, int h) {
@@ -134,6 +146,17 @@ MenuPrincipal::MenuPrincipal(Entorno& entorno, AbridorDialogos& abridor, QWidget
     resize(18780 / 15, 10230 / 15);
     setWindowState(Qt::WindowMaximized);
 
+    const Estacion& estacion = m_entorno.estacion;
+    m_arte = CargarImagen(RecursoFormulario(estacion, QStringLiteral("panel.png")));
+    m_iconoGrupo = QIcon(RecursoFormulario(estacion, QStringLiteral("GRUPO.png")));
+    m_iconoEvaluado = QIcon(RecursoFormulario(estacion, QStringLiteral("EVALUADO.png")));
+    const QPixmap mano(RecursoFormulario(estacion, QStringLiteral("mano.png")));
+    m_cursorMano = mano.isNull() ? QCursor(Qt::PointingHandCursor) : QCursor(mano, 10, 1);
+    // The snapshot that ends a painting waits until the painted menu has reached the screen.
+    m_temporizadorInstantanea.setSingleShot(true);
+    m_temporizadorInstantanea.setInterval(0);
+    connect(&m_temporizadorInstantanea, &QTimer::timeout, this, &MenuPrincipal::tomarInstantanea);
+
     crearControles();
 
     // Loading the menu: the second window first, then the lists, then the search choice.
@@ -203,16 +226,16 @@ void MenuPrincipal::crearControles() {
     connect(m_cmdBuscarGrupo, &QPushButton::clicked, this, &MenuPrincipal::buscarGrupo);
 
     crearComando(QStringLiteral("LblNGrupo"), QStringLiteral("Nuevo Grupo"), 1140, 6600, 1110, 240,
-                 QString(), &MenuPrincipal::nuevoGrupo);
+                 QStringLiteral("nuevo.png"), &MenuPrincipal::nuevoGrupo);
     crearComando(QStringLiteral("LblModificarGrupo"), QStringLiteral("Modificar grupo"), 3000, 6600, 1320, 240,
-                 QString(), &MenuPrincipal::modificarGrupo);
+                 QStringLiteral("modificar.png"), &MenuPrincipal::modificarGrupo);
     crearComando(QStringLiteral("LblEliminarGrupo"), QStringLiteral("Eliminar grupo"), 5040, 6600, 1245, 240,
-                 QString(), &MenuPrincipal::eliminarGrupo);
+                 QStringLiteral("eliminar.png"), &MenuPrincipal::eliminarGrupo);
     crearComando(QStringLiteral("LblAgregarPersonas"), QStringLiteral("Agregar personas al grupo"), 8970, 4290,
-                 2280, 240, QString(), &MenuPrincipal::agregarPersonas);
-    crearComando(QStringLiteral("Label7"), QStringLiteral("Nuevo Examen"), 1500, 8400, 1305, 240, QString(),
+                 2280, 240, QStringLiteral("agregar_personas.png"), &MenuPrincipal::agregarPersonas);
+    crearComando(QStringLiteral("Label7"), QStringLiteral("Nuevo Examen"), 1500, 8400, 1305, 240, QStringLiteral("nuevo_examen.png"),
                  &MenuPrincipal::nuevoExamen);
-    crearComando(QStringLiteral("Label6"), QStringLiteral("Modificar Examen"), 3360, 8400, 1560, 240, QString(),
+    crearComando(QStringLiteral("Label6"), QStringLiteral("Modificar Examen"), 3360, 8400, 1560, 240, QStringLiteral("modificar_examen.png"),
                  &MenuPrincipal::modificarExamen);
 
     crearArea(QStringLiteral("Image4"), 8970, 7320, 5025, 555, &MenuPrincipal::asignarControles);
@@ -232,7 +255,7 @@ QLabel* MenuPrincipal::crearComando(const QString& nombre, const QString& texto,
     auto* imagen = new QLabel(m_picFondo);
     imagen->setObjectName(QStringLiteral("Icono") + nombre);
     imagen->setGeometry(Twips(l - 315, t, 240, 240));
-    Q_UNUSED(icono);
+    imagen->setPixmap(QPixmap(RecursoFormulario(m_entorno.estacion, icono)));
     return etiqueta;
 }
 
@@ -240,7 +263,7 @@ QLabel* MenuPrincipal::crearArea(const QString& nombre, int l, int t, int w, int
     auto* area = new QLabel(m_picFondo);
     area->setObjectName(nombre);
     area->setGeometry(Twips(l, t, w, h));
-    area->setCursor(Qt::PointingHandCursor);
+    area->setCursor(m_cursorMano);
     area->installEventFilter(this);
     m_comandos.insert(area, comando);
     return area;
@@ -267,14 +290,15 @@ void MenuPrincipal::resizeEvent(QResizeEvent* evento) {
 }
 
 void MenuPrincipal::pintarFondo() {
-    const int x = int(Numeros::RedondearPar((width() - m_picFondo->width()) / 2.0));
-    const int y = int(Numeros::RedondearPar((height() - m_picFondo->height()) / 2.0));
-    m_picFondo->move(x, y);
-    m_picFondo->show();
+    // The form's picture is read anew at each painting, as the form's own loader did.
+    m_wap = CargarImagen(m_entorno.estacion.enPrograma(QStringLiteral("\\wap.bin")));
+    PintarFondoMenu(this, m_picFondo, m_wap, m_arte);
+    m_temporizadorInstantanea.start();
 }
 
 void MenuPrincipal::tomarInstantanea() {
-    m_picTemporal = grab().toImage();
+    m_temporizadorInstantanea.stop();
+    m_picTemporal = CapturarEscritorio(true, this);
 }
 
 void MenuPrincipal::closeEvent(QCloseEvent* evento) {

@@ -4,6 +4,7 @@
 #include <QHash>
 #include <QIcon>
 #include <QImage>
+#include <QTimer>
 #include <QVector>
 #include <QWidget>
 #include <memory>
@@ -90,6 +91,7 @@ private:
     QIcon m_iconoGrupo;
     QIcon m_iconoEvaluado;
     QCursor m_cursorMano;
+    QTimer m_temporizadorInstantanea;
 
     QWidget* m_picFondo = nullptr;
     QTreeWidget* m_lvGrupos = nullptr;
