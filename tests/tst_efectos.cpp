@@ -434,7 +434,7 @@ void TstEfectos::capturaConMargen() {
 
 void TstEfectos::recursosDelPrograma() {
     const QString carpeta = QStringLiteral(TREVIMO_SHARE_DIR "/programa/");
-    const QImage arte = CargarImagen(carpeta + QStringLiteral("panel.bmp"));
+    const QImage arte = CargarImagen(carpeta + QStringLiteral("panel.png"));
     QCOMPARE(arte.size(), QSize(1004, 603));
     const QImage trans = ArteTransparente(arte);
     int claves = 0;

@@ -6,6 +6,9 @@
 #include <QCoreApplication>
 #include <QtTest>
 
+#include <sys/socket.h>
+#include <unistd.h>
+
 namespace {
 
 // Keeps the notices that reach it, in order, as "kind:handle".
@@ -377,6 +380,39 @@ private slots:
         cambios = HidLinux::comparar({receptor}, {otroEnElMismoNodo});
         QCOMPARE(cambios.desenchufados, QList<HidLinux::Dispositivo>{receptor});
         QCOMPARE(cambios.enchufados, QList<HidLinux::Dispositivo>{otroEnElMismoNodo});
+    }
+
+    // The read loop of the USB receiver on a descriptor that keeps message bounds like hidraw.
+    void lecturaSinBloquear() {
+        int par[2];
+        QCOMPARE(::socketpair(AF_UNIX, SOCK_SEQPACKET | SOCK_NONBLOCK, 0, par), 0);
+        std::deque<ReceptorHid::Reporte> cola;
+        auto lectura = HidLinux::leerReportes(par[0], false, cola, 3);
+        QCOMPARE(lectura.reportes, 0); // nothing waiting: returns at once
+        QVERIFY(!lectura.terminado);
+
+        for (char c : {'a', 'b', 'c', 'd'}) {
+            const QByteArray reporte(c == 'd' ? 64 : 55, c);
+            QCOMPARE(::write(par[1], reporte.constData(), size_t(reporte.size())), ssize_t(reporte.size()));
+        }
+        lectura = HidLinux::leerReportes(par[0], false, cola, 3);
+        QCOMPARE(lectura.reportes, 4);
+        QVERIFY(!lectura.terminado);
+        QCOMPARE(cola.size(), size_t(3)); // the oldest went beyond the bound
+        QCOMPARE(cola.front()[0], quint8(0));
+        QCOMPARE(cola.front()[1], quint8('b'));
+        QCOMPARE(cola.front()[55], quint8('b'));
+        QCOMPARE(cola.back()[55], quint8('d'));
+
+        const QByteArray ultimo(10, 'e');
+        QCOMPARE(::write(par[1], ultimo.constData(), 10), ssize_t(10));
+        ::close(par[1]);
+        lectura = HidLinux::leerReportes(par[0], false, cola, 10);
+        QCOMPARE(lectura.reportes, 1); // what came before the end is kept
+        QVERIFY(lectura.terminado);
+        QCOMPARE(cola.back()[10], quint8('e'));
+        QCOMPARE(cola.back()[11], quint8(0));
+        ::close(par[0]);
     }
 
     void fabricaSegunElEntorno() {

@@ -1,7 +1,9 @@
 #include "HidLinux.h"
 
 #include <algorithm>
+#include <cerrno>
 #include <cstring>
+#include <unistd.h>
 
 namespace HidLinux {
 
@@ -64,6 +66,28 @@ ReceptorHid::Reporte enmarcarEntrada(const quint8* datos, qsizetype largo, bool 
     const qsizetype copiar = std::min<qsizetype>(largo, ReceptorHid::TamanoReporte - desde);
     std::memcpy(reporte.data() + desde, datos, static_cast<std::size_t>(copiar));
     return reporte;
+}
+
+Lectura leerReportes(int fd, bool numerados, std::deque<ReceptorHid::Reporte>& cola, std::size_t maximo) {
+    // Larger than any HID report, so that the kernel never cuts one.
+    quint8 datos[4096];
+    Lectura lectura;
+    for (;;) {
+        const ssize_t n = ::read(fd, datos, sizeof datos);
+        if (n > 0) {
+            if (cola.size() >= maximo && !cola.empty())
+                cola.pop_front();
+            cola.push_back(enmarcarEntrada(datos, n, numerados));
+            ++lectura.reportes;
+            continue;
+        }
+        if (n < 0 && errno == EINTR)
+            continue;
+        if (n < 0 && (errno == EAGAIN || errno == EWOULDBLOCK))
+            return lectura;
+        lectura.terminado = true;
+        return lectura;
+    }
 }
 
 } // namespace HidLinux

@@ -6,6 +6,8 @@
 #include <QList>
 #include <QString>
 
+#include <deque>
+
 // The parts of the USB receiver on Linux that do not need a device: which devices count, how a
 // hidraw read becomes the 56-byte report the dialogs index, and what a udev event means.
 namespace HidLinux {
@@ -42,5 +44,14 @@ bool usaNumerosDeReporte(const quint8* descriptor, qsizetype largo);
 // device without numbered reports), the data from byte 1; what does not fit in 56 bytes is
 // dropped and what is missing stays 0.
 ReceptorHid::Reporte enmarcarEntrada(const quint8* datos, qsizetype largo, bool numerados);
+
+// Reads, without blocking, every report waiting on a hidraw descriptor, framed as above, onto the
+// end of cola (dropping the oldest beyond maximo): how many were read, and whether the node went
+// away or broke (nothing more will come from it).
+struct Lectura {
+    int reportes = 0;
+    bool terminado = false;
+};
+Lectura leerReportes(int fd, bool numerados, std::deque<ReceptorHid::Reporte>& cola, std::size_t maximo);
 
 } // namespace HidLinux

@@ -19,8 +19,6 @@ namespace {
 // Reports announced but not read yet; a dialog reads one per notice, so this only bounds a
 // dialog that stopped reading.
 constexpr std::size_t MaximoPendientes = 4096;
-// Larger than any HID report, so that a read never truncates inside the kernel.
-constexpr std::size_t TamanoLectura = 4096;
 } // namespace
 
 ReceptorHidapi::ReceptorHidapi(QObject* parent) : ReceptorHid(parent) {}
@@ -125,9 +123,8 @@ void ReceptorHidapi::SetReadNotify(qint32 handle, bool activo) {
     if (it->lector || !abrir(*it))
         return;
     // What the kernel kept from before is not announced: drop it.
-    quint8 basura[TamanoLectura];
-    while (::read(it->fd, basura, sizeof basura) > 0) {
-    }
+    std::deque<Reporte> viejos;
+    HidLinux::leerReportes(it->fd, it->numerados, viejos, 1);
     it->lector = new QSocketNotifier(it->fd, QSocketNotifier::Read, this);
     connect(it->lector, &QSocketNotifier::activated, this, [this, handle] { leerDisponibles(handle); });
 }
@@ -198,21 +195,13 @@ void ReceptorHidapi::leerDisponibles(qint32 handle) {
     auto it = m_dispositivos.find(handle);
     if (it == m_dispositivos.end() || it->fd < 0)
         return;
-    quint8 datos[TamanoLectura];
-    for (;;) {
-        const ssize_t leidos = ::read(it->fd, datos, sizeof datos);
-        if (leidos > 0) {
-            if (it->pendientes.size() >= MaximoPendientes)
-                it->pendientes.pop_front();
-            it->pendientes.push_back(HidLinux::enmarcarEntrada(datos, leidos, it->numerados));
-            avisar(NotificacionHid::Leido, handle);
-            continue;
-        }
-        if (leidos < 0 && errno == EINTR)
-            continue;
-        if (leidos < 0 && (errno == EAGAIN || errno == EWOULDBLOCK))
-            return;
-        // The node went away (or broke): stop reading it; udev tells the unplugging.
+    const HidLinux::Lectura lectura =
+        HidLinux::leerReportes(it->fd, it->numerados, it->pendientes, MaximoPendientes);
+    for (int i = 0; i < lectura.reportes; ++i)
+        avisar(NotificacionHid::Leido, handle);
+    if (lectura.terminado) {
+        // The node went away (or broke): stop reading it; udev tells the unplugging. What was
+        // read before stays to be read.
         if (it->lector) {
             it->lector->setEnabled(false);
             it->lector->deleteLater();
@@ -220,7 +209,6 @@ void ReceptorHidapi::leerDisponibles(qint32 handle) {
         }
         ::close(it->fd);
         it->fd = -1;
-        return;
     }
 }
 
