@@ -17,6 +17,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QProcess>
+#include <QScreen>
 #include <QPushButton>
 #include <QSqlQuery>
 #include <QTest>
@@ -286,7 +287,15 @@ void TstMenuPrincipal::disposicion() {
     auto* eliminar = menu.findChild<QLabel*>(QStringLiteral("LblEliminarGrupo"));
     QCOMPARE(eliminar->geometry(), QRect(336, 440, 83, 16));
     QCOMPARE(eliminar->palette().color(QPalette::WindowText), QColor(0, 0, 255));
-    QVERIFY(eliminar->cursor().shape() == Qt::BitmapCursor || eliminar->cursor().shape() == Qt::PointingHandCursor);
+    QCOMPARE(eliminar->cursor().shape(), Qt::BitmapCursor);
+    QCOMPARE(menu.findChild<QLabel*>(QStringLiteral("Image6"))->cursor().shape(), Qt::BitmapCursor);
+    auto* icono = menu.findChild<QLabel*>(QStringLiteral("IconoLblEliminarGrupo"));
+    QVERIFY(icono);
+    QCOMPARE(icono->geometry(), QRect(315, 440, 16, 16));
+    QVERIFY(!icono->pixmap().isNull());
+    // The painting ends with a snapshot: the primary screen plus 5 pixels each way.
+    QTRY_VERIFY(!menu.PicTemporal().isNull());
+    QCOMPARE(menu.PicTemporal().size(), menu.screen()->geometry().size() + QSize(5, 5));
     QCOMPARE(menu.findChild<QLabel*>(QStringLiteral("ImgSalir"))->geometry(), QRect(956, 0, 37, 39));
 }
 
