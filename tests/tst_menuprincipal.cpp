@@ -1,4 +1,5 @@
 #include "AbridorDialogos.h"
+#include "BaseDemo.h"
 #include "De1.h"
 #include "Entorno.h"
 #include "EstacionTemporal.h"
@@ -8,7 +9,6 @@
 #include "MenuPrincipal.h"
 #include "MiembrosGrupo.h"
 #include "RelojFalso.h"
-#include "ScriptSql.h"
 #include "Sonido.h"
 
 #include <QApplication>
@@ -92,21 +92,22 @@ private:
     }
 };
 
-// A station with its own SQLite database built from the schema; rows are added per test.
+// A station with its own SQLite database built from the schema (with the group tables of the
+// schema upgrade); rows are added per test.
 struct Fixture {
     EstacionTemporal est;
-    De1 de1;
+    BaseDemo base;
+    De1& de1;
     MensajesGuionados dialogos;
     RelojFalso reloj;
     SinSonido sonido;
     Entorno entorno{est.estacion(), est.ini(), de1, dialogos, reloj, sonido};
     AbridorGrabador abridor;
 
-    Fixture() {
-        est.escribir(QStringLiteral("C:\\Zunderbalk\\ZunderbalkEVX.db"), QByteArray());
-        de1.configurar(QStringLiteral("sqlite:C:\\Zunderbalk\\ZunderbalkEVX.db"), QString(), est.estacion());
-        EjecutarArchivoSql(de1.C1(), QStringLiteral(TREVIMO_SHARE_DIR "/esquema-sqlite.sql"));
-        ActualizarBase(de1);
+    explicit Fixture(BaseDemo::Contenido contenido = BaseDemo::Contenido::SoloEsquema)
+        : base(est.estacion(), contenido), de1(base.de1()) {
+        if (contenido == BaseDemo::Contenido::SoloEsquema)
+            ActualizarBase(de1);
         Modo.clear();
     }
     void sql(const QString& texto, const QVariantList& valores = {}) { de1.ejecutar(texto, valores); }
@@ -197,6 +198,7 @@ class TstMenuPrincipal : public QObject {
 
 private slots:
     void listasDesdeLaBase();
+    void listasDeLaDemo();
     void disposicion();
     void guardas_data();
     void guardas();
@@ -253,6 +255,36 @@ void TstMenuPrincipal::listasDesdeLaBase() {
     QCOMPARE(TextoRemoto(QVariant(0)), QStringLiteral("no asignado"));
     QCOMPARE(TextoRemoto(QVariant(QStringLiteral("0"))), QStringLiteral("no asignado"));
     QCOMPARE(TextoRemoto(QVariant(17)), QStringLiteral("17"));
+}
+
+// The demo data set: every group with a responsible, its members as the shared query gives them.
+void TstMenuPrincipal::listasDeLaDemo() {
+    Fixture f(BaseDemo::Contenido::DemoConGrupos);
+    MenuPrincipal menu(f.entorno, f.abridor);
+    auto* grupos = menu.findChild<QTreeWidget*>(QStringLiteral("LvGrupos"));
+    auto* evaluados = menu.findChild<QTreeWidget*>(QStringLiteral("LvEvaluados"));
+    auto* examenes = menu.findChild<QTreeWidget*>(QStringLiteral("LvTiposExamenes"));
+    QCOMPARE(grupos->topLevelItemCount(),
+             f.base.valor(QStringLiteral("SELECT COUNT(*) FROM Grupos INNER JOIN Responsables "
+                                         "ON Grupos.Responsable = Responsables.CodigoResponsable"))
+                 .toInt());
+    QVERIFY(grupos->topLevelItemCount() > 0);
+    QCOMPARE(examenes->topLevelItemCount(), f.base.contar(QStringLiteral("Examenes"), QStringLiteral("TipoExamen = ?"),
+                                                           {QStringLiteral("T")}));
+    for (int i = 0; i < grupos->topLevelItemCount(); ++i) {
+        grupos->setCurrentItem(grupos->topLevelItem(i));
+        const qint32 grupo = menu.grupoSeleccionado();
+        const QVector<MiembroGrupo> miembros = CargarMiembrosGrupo(f.de1, grupo);
+        QCOMPARE(evaluados->topLevelItemCount(), miembros.size());
+        QCOMPARE(miembros.size(), f.base.contar(QStringLiteral("GruposPersonas"), QStringLiteral("Grupo = ?"), {grupo}));
+        for (int m = 0; m < miembros.size(); ++m) {
+            QCOMPARE(Etiquetas(evaluados).at(m), miembros[m].codigoPersona);
+            QCOMPARE(evaluados->topLevelItem(m)->text(1), miembros[m].nombrePersona);
+            QCOMPARE(evaluados->topLevelItem(m)->text(3), TextoRemoto(miembros[m].remoto));
+            if (m > 0)
+                QVERIFY(miembros[m - 1].codigoGrupoPersona < miembros[m].codigoGrupoPersona);
+        }
+    }
 }
 
 void TstMenuPrincipal::disposicion() {
