@@ -56,20 +56,23 @@ struct Registro {
         de1.comenzarTransaccion();
         QSqlQuery q(de1.C1());
         for (int r = 1; r <= 20; ++r) {
-            q.prepare(QStringLiteral("INSERT INTO Responsables (CodigoResponsable, NombreResponsable) VALUES (?, ?)"));
+            q.prepare(QStringLiteral(
+                "INSERT INTO Responsables (CodigoResponsable, NombreResponsable) VALUES (?, ?)"));
             q.addBindValue(r);
             q.addBindValue(QStringLiteral("Responsable %1").arg(r));
             q.exec();
         }
-        q.prepare(QStringLiteral("INSERT INTO Personas (CodigoPersona, NombrePersona, Documento) VALUES (?, ?, ?)"));
+        q.prepare(QStringLiteral(
+            "INSERT INTO Personas (CodigoPersona, NombrePersona, Documento) VALUES (?, ?, ?)"));
         for (int p = 1; p <= Personas; ++p) {
             q.addBindValue(p);
             q.addBindValue(QStringLiteral("Apellido %1, Nombre").arg(p));
             q.addBindValue(QString::number(20000000 + p));
             q.exec();
         }
-        q.prepare(QStringLiteral("INSERT INTO Grupos (CodigoGrupo, NroCurso, Responsable, Descripcion, Fecha) "
-                                 "VALUES (?, ?, ?, ?, ?)"));
+        q.prepare(
+            QStringLiteral("INSERT INTO Grupos (CodigoGrupo, NroCurso, Responsable, Descripcion, Fecha) "
+                           "VALUES (?, ?, ?, ?, ?)"));
         for (int g = 1; g <= Grupos; ++g) {
             q.addBindValue(g);
             q.addBindValue(QString::number(1000 + g));
@@ -94,7 +97,8 @@ struct Registro {
             q.addBindValue(m % 3 == 0 ? QVariant() : QVariant(m + 2));
             q.exec();
         }
-        q.prepare(QStringLiteral("INSERT INTO Examenes (CodigoExamen, DescripcionExamen, TipoExamen) VALUES (?, ?, ?)"));
+        q.prepare(QStringLiteral(
+            "INSERT INTO Examenes (CodigoExamen, DescripcionExamen, TipoExamen) VALUES (?, ?, ?)"));
         for (int e = 1; e <= 40; ++e) {
             q.addBindValue(e);
             q.addBindValue(QStringLiteral("Examen %1").arg(e));

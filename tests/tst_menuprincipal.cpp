@@ -17,8 +17,8 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QProcess>
-#include <QScreen>
 #include <QPushButton>
+#include <QScreen>
 #include <QSqlQuery>
 #include <QTest>
 #include <QTreeWidget>
@@ -141,7 +141,8 @@ struct Fixture {
             {codigo, grupoDe, personaDe, remoto});
     }
     void examen(int codigo, const QString& descripcion, const QString& tipo = QStringLiteral("T")) {
-        sql(QStringLiteral("INSERT INTO Examenes (CodigoExamen, DescripcionExamen, TipoExamen) VALUES (?, ?, ?)"),
+        sql(QStringLiteral(
+                "INSERT INTO Examenes (CodigoExamen, DescripcionExamen, TipoExamen) VALUES (?, ?, ?)"),
             {codigo, descripcion, tipo});
     }
 
@@ -265,18 +266,21 @@ void TstMenuPrincipal::listasDeLaDemo() {
     auto* evaluados = menu.findChild<QTreeWidget*>(QStringLiteral("LvEvaluados"));
     auto* examenes = menu.findChild<QTreeWidget*>(QStringLiteral("LvTiposExamenes"));
     QCOMPARE(grupos->topLevelItemCount(),
-             f.base.valor(QStringLiteral("SELECT COUNT(*) FROM Grupos INNER JOIN Responsables "
-                                         "ON Grupos.Responsable = Responsables.CodigoResponsable"))
+             f.base
+                 .valor(QStringLiteral("SELECT COUNT(*) FROM Grupos INNER JOIN Responsables "
+                                       "ON Grupos.Responsable = Responsables.CodigoResponsable"))
                  .toInt());
     QVERIFY(grupos->topLevelItemCount() > 0);
-    QCOMPARE(examenes->topLevelItemCount(), f.base.contar(QStringLiteral("Examenes"), QStringLiteral("TipoExamen = ?"),
-                                                           {QStringLiteral("T")}));
+    QCOMPARE(
+        examenes->topLevelItemCount(),
+        f.base.contar(QStringLiteral("Examenes"), QStringLiteral("TipoExamen = ?"), {QStringLiteral("T")}));
     for (int i = 0; i < grupos->topLevelItemCount(); ++i) {
         grupos->setCurrentItem(grupos->topLevelItem(i));
         const qint32 grupo = menu.grupoSeleccionado();
         const QVector<MiembroGrupo> miembros = CargarMiembrosGrupo(f.de1, grupo);
         QCOMPARE(evaluados->topLevelItemCount(), miembros.size());
-        QCOMPARE(miembros.size(), f.base.contar(QStringLiteral("GruposPersonas"), QStringLiteral("Grupo = ?"), {grupo}));
+        QCOMPARE(miembros.size(),
+                 f.base.contar(QStringLiteral("GruposPersonas"), QStringLiteral("Grupo = ?"), {grupo}));
         for (int m = 0; m < miembros.size(); ++m) {
             QCOMPARE(Etiquetas(evaluados).at(m), miembros[m].codigoPersona);
             QCOMPARE(evaluados->topLevelItem(m)->text(1), miembros[m].nombrePersona);
@@ -607,7 +611,8 @@ void TstMenuPrincipal::modificarVuelveAlGrupo() {
 
     // The dialog writes its change, and a new group appears meanwhile.
     f.abridor.alAbrir = [&f](const AbridorGrabador::Llamada&) {
-        f.sql(QStringLiteral("UPDATE Grupos SET Descripcion = ? WHERE CodigoGrupo = 11"), {QStringLiteral("cambiado")});
+        f.sql(QStringLiteral("UPDATE Grupos SET Descripcion = ? WHERE CodigoGrupo = 11"),
+              {QStringLiteral("cambiado")});
         f.grupo(14, QStringLiteral("300"), QStringLiteral("nuevo"), 2);
     };
     Clic(menu.findChild<QLabel*>(QStringLiteral("LblModificarGrupo")));
@@ -640,7 +645,8 @@ void TstMenuPrincipal::pantallaALaDerecha_data() {
 
     const QRect p(0, 0, 1920, 1080);
     QTest::newRow("sola") << p << QList<QRect>{p} << QRect();
-    QTest::newRow("derecha") << p << QList<QRect>{p, QRect(1920, 0, 1280, 1024)} << QRect(1920, 0, 1280, 1024);
+    QTest::newRow("derecha") << p << QList<QRect>{p, QRect(1920, 0, 1280, 1024)}
+                             << QRect(1920, 0, 1280, 1024);
     QTest::newRow("izquierda") << p << QList<QRect>{QRect(-1280, 0, 1280, 1024), p} << QRect();
     QTest::newRow("debajo") << p << QList<QRect>{p, QRect(0, 1080, 1920, 1080)} << QRect();
     QTest::newRow("primaria a la derecha")

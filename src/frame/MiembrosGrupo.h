@@ -13,7 +13,7 @@ struct MiembroGrupo {
     qint32 codigoPersona = 0;
     QString nombrePersona;
     QString documento;
-    QVariant remoto;  // GruposPersonas.Remoto as stored; null when none
+    QVariant remoto; // GruposPersonas.Remoto as stored; null when none
 };
 
 // The members of group `grupo`, always in CodigoGrupoPersona order. The main menu's member list,

@@ -128,7 +128,8 @@ void PonerColumnas(QTreeWidget* lista, std::initializer_list<Columna> columnas) 
     int i = 0;
     for (const Columna& c : columnas) {
         cabecera->setText(i, QString::fromUtf16(c.titulo));
-        cabecera->setTextAlignment(i, c.centrada ? Qt::Alignment(Qt::AlignCenter) : Qt::AlignLeft | Qt::AlignVCenter);
+        cabecera->setTextAlignment(i, c.centrada ? Qt::Alignment(Qt::AlignCenter)
+                                                 : Qt::AlignLeft | Qt::AlignVCenter);
         ++i;
     }
     lista->setHeaderItem(cabecera);
@@ -187,11 +188,14 @@ void MenuPrincipal::crearControles() {
             [this](QTreeWidgetItem* actual, QTreeWidgetItem*) { LvGrupos_ItemClick(actual); });
 
     m_lvEvaluados = CrearLista(m_picFondo, QStringLiteral("LvEvaluados"), Twips(8400, 1230, 6135, 2895));
-    PonerColumnas(m_lvEvaluados,
-                  {{u"", 375, false}, {u"Nombre", 2550, false}, {u"Documento", 1650, false}, {u"Control", 1200, false}});
+    PonerColumnas(m_lvEvaluados, {{u"", 375, false},
+                                  {u"Nombre", 2550, false},
+                                  {u"Documento", 1650, false},
+                                  {u"Control", 1200, false}});
     m_lvEvaluados->setSelectionMode(QAbstractItemView::SingleSelection);
 
-    m_lvTiposExamenes = CrearLista(m_picFondo, QStringLiteral("LvTiposExamenes"), Twips(660, 7320, 8085, 1065));
+    m_lvTiposExamenes =
+        CrearLista(m_picFondo, QStringLiteral("LvTiposExamenes"), Twips(660, 7320, 8085, 1065));
     PonerColumnas(m_lvTiposExamenes, {{u"", 7500, false}});
     m_lvTiposExamenes->setSelectionMode(QAbstractItemView::SingleSelection);
 
@@ -227,16 +231,16 @@ void MenuPrincipal::crearControles() {
 
     crearComando(QStringLiteral("LblNGrupo"), QStringLiteral("Nuevo Grupo"), 1140, 6600, 1110, 240,
                  QStringLiteral("nuevo.png"), &MenuPrincipal::nuevoGrupo);
-    crearComando(QStringLiteral("LblModificarGrupo"), QStringLiteral("Modificar grupo"), 3000, 6600, 1320, 240,
-                 QStringLiteral("modificar.png"), &MenuPrincipal::modificarGrupo);
+    crearComando(QStringLiteral("LblModificarGrupo"), QStringLiteral("Modificar grupo"), 3000, 6600, 1320,
+                 240, QStringLiteral("modificar.png"), &MenuPrincipal::modificarGrupo);
     crearComando(QStringLiteral("LblEliminarGrupo"), QStringLiteral("Eliminar grupo"), 5040, 6600, 1245, 240,
                  QStringLiteral("eliminar.png"), &MenuPrincipal::eliminarGrupo);
-    crearComando(QStringLiteral("LblAgregarPersonas"), QStringLiteral("Agregar personas al grupo"), 8970, 4290,
-                 2280, 240, QStringLiteral("agregar_personas.png"), &MenuPrincipal::agregarPersonas);
-    crearComando(QStringLiteral("Label7"), QStringLiteral("Nuevo Examen"), 1500, 8400, 1305, 240, QStringLiteral("nuevo_examen.png"),
-                 &MenuPrincipal::nuevoExamen);
-    crearComando(QStringLiteral("Label6"), QStringLiteral("Modificar Examen"), 3360, 8400, 1560, 240, QStringLiteral("modificar_examen.png"),
-                 &MenuPrincipal::modificarExamen);
+    crearComando(QStringLiteral("LblAgregarPersonas"), QStringLiteral("Agregar personas al grupo"), 8970,
+                 4290, 2280, 240, QStringLiteral("agregar_personas.png"), &MenuPrincipal::agregarPersonas);
+    crearComando(QStringLiteral("Label7"), QStringLiteral("Nuevo Examen"), 1500, 8400, 1305, 240,
+                 QStringLiteral("nuevo_examen.png"), &MenuPrincipal::nuevoExamen);
+    crearComando(QStringLiteral("Label6"), QStringLiteral("Modificar Examen"), 3360, 8400, 1560, 240,
+                 QStringLiteral("modificar_examen.png"), &MenuPrincipal::modificarExamen);
 
     crearArea(QStringLiteral("Image4"), 8970, 7320, 5025, 555, &MenuPrincipal::asignarControles);
     crearArea(QStringLiteral("Image6"), 8970, 8040, 5025, 555, &MenuPrincipal::tomarTest);
@@ -328,12 +332,12 @@ QVector<qint32> MenuPrincipal::evaluados() const {
 void MenuPrincipal::CargarGrupos() {
     m_lvGrupos->clear(); // no current group: the member list empties
 
-    QSqlQuery rs = Consultar(m_entorno.de1,
-                             QStringLiteral("SELECT Grupos.CodigoGrupo, Grupos.NroCurso, Grupos.Fecha, "
-                                            "Grupos.Descripcion, Responsables.NombreResponsable "
-                                            "FROM Grupos INNER JOIN Responsables "
-                                            "ON Grupos.Responsable = Responsables.CodigoResponsable "
-                                            "ORDER BY Grupos.CodigoGrupo DESC"));
+    QSqlQuery rs =
+        Consultar(m_entorno.de1, QStringLiteral("SELECT Grupos.CodigoGrupo, Grupos.NroCurso, Grupos.Fecha, "
+                                                "Grupos.Descripcion, Responsables.NombreResponsable "
+                                                "FROM Grupos INNER JOIN Responsables "
+                                                "ON Grupos.Responsable = Responsables.CodigoResponsable "
+                                                "ORDER BY Grupos.CodigoGrupo DESC"));
     const QLocale local;
     const QString formatoFecha = local.dateFormat(QLocale::ShortFormat);
     const QString formatoHora = local.timeFormat(QLocale::LongFormat);
@@ -383,9 +387,10 @@ void MenuPrincipal::CargarEvaluados(qint32 grupo) {
 
 void MenuPrincipal::CargarExamenes() {
     m_lvTiposExamenes->clear();
-    QSqlQuery rs = Consultar(m_entorno.de1,
-                             QStringLiteral("SELECT CodigoExamen, DescripcionExamen FROM Examenes WHERE TipoExamen = ?"),
-                             {QStringLiteral("T")});
+    QSqlQuery rs =
+        Consultar(m_entorno.de1,
+                  QStringLiteral("SELECT CodigoExamen, DescripcionExamen FROM Examenes WHERE TipoExamen = ?"),
+                  {QStringLiteral("T")});
     QList<QTreeWidgetItem*> items;
     while (rs.next()) {
         auto* item = new QTreeWidgetItem;
@@ -461,9 +466,9 @@ void MenuPrincipal::eliminarGrupo() {
         de1.confirmarTransaccion();
     } catch (const ErrorBaseDatos& e) {
         de1.deshacerTransaccion();
-        m_entorno.dialogos.aviso(this, QStringLiteral("No se pudo eliminar el grupo.") + QLatin1Char('\n') +
-                                           e.mensaje(),
-                                 Dialogos::Icono::Critico);
+        m_entorno.dialogos.aviso(
+            this, QStringLiteral("No se pudo eliminar el grupo.") + QLatin1Char('\n') + e.mensaje(),
+            Dialogos::Icono::Critico);
         return;
     }
     CargarGrupos();
@@ -495,7 +500,8 @@ void MenuPrincipal::asignarControles() {
 void MenuPrincipal::tomarTest() {
     if (m_lvEvaluados->topLevelItemCount() == 0 || m_lvTiposExamenes->topLevelItemCount() == 0 ||
         examenSeleccionado() == 0) {
-        m_entorno.dialogos.aviso(this, QStringLiteral("Debe seleccionar un test."), Dialogos::Icono::Informacion);
+        m_entorno.dialogos.aviso(this, QStringLiteral("Debe seleccionar un test."),
+                                 Dialogos::Icono::Informacion);
         return;
     }
     tomarInstantanea();
