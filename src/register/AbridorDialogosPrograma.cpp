@@ -1,0 +1,32 @@
+#include "AbridorDialogosPrograma.h"
+
+#include "MenuPrincipal.h"
+
+AbridorDialogosPrograma::AbridorDialogosPrograma(Entorno& entorno, ReceptorHid& receptor)
+    : m_entorno(entorno), m_receptor(receptor) {}
+
+void AbridorDialogosPrograma::abrirGrupo(MenuPrincipal&, const QString&, qint32) {
+    // The group dialog FrmNMGrupo opens here once it exists.
+}
+
+void AbridorDialogosPrograma::abrirMiembrosGrupo(MenuPrincipal&, qint32) {
+    // The group-members dialog FrmAddPersonas opens here once it exists.
+}
+
+void AbridorDialogosPrograma::abrirAsignacionControles(MenuPrincipal&, qint32) {
+    // The keypad-assignment dialog FrmAddControles opens here once it exists.
+}
+
+void AbridorDialogosPrograma::abrirPrueba(MenuPrincipal& menu, const QVector<qint32>& candidatos,
+                                          qint32 examen) {
+    // The test dialog opens here, modally over the menu:
+    //   FrmInteligencia prueba(m_entorno, m_receptor, candidatos, examen, &menu);
+    //   prueba.exec();
+    Q_UNUSED(menu);
+    Q_UNUSED(candidatos);
+    Q_UNUSED(examen);
+}
+
+void AbridorDialogosPrograma::abrirEditorExamenes(MenuPrincipal&, qint16, qint32) {
+    // The exam editor FrmAddExamenes opens here (with its Llamador) once it exists.
+}

@@ -1,0 +1,103 @@
+#pragma once
+
+#include <QCursor>
+#include <QHash>
+#include <QIcon>
+#include <QImage>
+#include <QTimer>
+#include <QVector>
+#include <QWidget>
+#include <memory>
+
+class AbridorDialogos;
+class FrmSecundario;
+class QComboBox;
+class QLabel;
+class QLineEdit;
+class QPushButton;
+class QTreeWidget;
+class QTreeWidgetItem;
+struct Entorno;
+
+// The program's main window: the groups, the members of the current group and the exams, the group
+// search, and the commands that open every dialog. Borderless and maximized; all its controls lie
+// on the centred panel PicFondo. Constructing it loads it: FrmSecundario is shown (where there is a
+// monitor for it) and the group and exam lists are filled, the first group current.
+//
+// The dialogs read from it: the current group (grupoSeleccionado), the members in list order
+// (evaluados), the current exam (examenSeleccionado) and the latest desktop snapshot (PicTemporal).
+// Every list item carries its row's database code as a qint32 in Qt::UserRole of column 0.
+//
+// Database failures of the loaders are not caught here (ErrorBaseDatos leaves the call).
+class MenuPrincipal final : public QWidget {
+    Q_OBJECT
+public:
+    MenuPrincipal(Entorno& entorno, AbridorDialogos& abridor, QWidget* padre = nullptr);
+    ~MenuPrincipal() override;
+
+    // The latest snapshot of the desktop, taken at the end of each painting and before each dialog.
+    const QImage& PicTemporal() const { return m_picTemporal; }
+    // Takes a new snapshot into PicTemporal.
+    void tomarInstantanea();
+
+    // CodigoGrupo of the current group; 0 when none.
+    qint32 grupoSeleccionado() const;
+    // CodigoExamen of the current exam; 0 when none.
+    qint32 examenSeleccionado() const;
+    // CodigoPersona of every member listed, in list order.
+    QVector<qint32> evaluados() const;
+
+    // The loaders. CargarGrupos makes the first group current, which loads its members; the
+    // member list follows the current group from then on, and is empty when there is none.
+    void CargarGrupos();
+    void CargarEvaluados(qint32 grupo);
+    void CargarExamenes();
+
+    FrmSecundario* secundario() const { return m_secundario.get(); }
+
+protected:
+    void resizeEvent(QResizeEvent* evento) override;
+    void closeEvent(QCloseEvent* evento) override;
+    bool eventFilter(QObject* objeto, QEvent* evento) override;
+
+private:
+    using Comando = void (MenuPrincipal::*)();
+
+    void crearControles();
+    QLabel* crearComando(const QString& nombre, const QString& texto, int l, int t, int w, int h,
+                         const QString& icono, Comando comando);
+    QLabel* crearArea(const QString& nombre, int l, int t, int w, int h, Comando comando);
+    void pintarFondo();
+    void LvGrupos_ItemClick(QTreeWidgetItem* item);
+
+    void buscarGrupo();
+    void nuevoGrupo();
+    void modificarGrupo();
+    void eliminarGrupo();
+    void agregarPersonas();
+    void asignarControles();
+    void tomarTest();
+    void nuevoExamen();
+    void modificarExamen();
+    void salir();
+
+    Entorno& m_entorno;
+    AbridorDialogos& m_abridor;
+    std::unique_ptr<FrmSecundario> m_secundario;
+    QImage m_picTemporal;
+    QImage m_wap;
+    QImage m_arte;
+    QHash<QObject*, Comando> m_comandos;
+    QIcon m_iconoGrupo;
+    QIcon m_iconoEvaluado;
+    QCursor m_cursorMano;
+    QTimer m_temporizadorInstantanea;
+
+    QWidget* m_picFondo = nullptr;
+    QTreeWidget* m_lvGrupos = nullptr;
+    QTreeWidget* m_lvEvaluados = nullptr;
+    QTreeWidget* m_lvTiposExamenes = nullptr;
+    QComboBox* m_comboBuscarGrupo = nullptr;
+    QLineEdit* m_txtBuscarGrupo = nullptr;
+    QPushButton* m_cmdBuscarGrupo = nullptr;
+};
