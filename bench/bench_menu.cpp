@@ -9,7 +9,7 @@
 #include "MensajesGuionados.h"
 #include "MenuPrincipal.h"
 #include "RelojFalso.h"
-#include "ScriptSql.h"
+#include "GuionSql.h"
 #include "Sonido.h"
 
 #include <QApplication>
@@ -50,7 +50,7 @@ struct Registro {
     Registro() {
         est.escribir(QStringLiteral("C:\\Zunderbalk\\ZunderbalkEVX.db"), QByteArray());
         de1.configurar(QStringLiteral("sqlite:C:\\Zunderbalk\\ZunderbalkEVX.db"), QString(), est.estacion());
-        EjecutarArchivoSql(de1.C1(), QStringLiteral(TREVIMO_SHARE_DIR "/esquema-sqlite.sql"));
+        GuionSql::ejecutarArchivo(de1, QStringLiteral(TREVIMO_SHARE_DIR "/esquema-sqlite.sql"));
         ActualizarBase(de1);
 
         de1.comenzarTransaccion();
