@@ -1,19 +1,29 @@
 #pragma once
 
 #include <QString>
+#include <QVector>
 
 // The settings file, read and written the way the Windows profile calls do it:
 // - a missing file, section or key reads as "ERROR"; a key with an empty value reads as empty;
 // - at most 127 characters come back;
 // - section and key names match without regard to case (the first matching section and key win);
 // - a value comes back without leading and trailing blanks and without enclosing quotes;
-// - a write replaces the key's line in place, adds a missing key at the end of its section and a
-//   missing section at the end of the file, and keeps every other line as it was;
+// - a write replaces the key's line in place, adds a missing key after the last entry of its
+//   section and a missing section at the end of the file, and keeps every other line as it was;
+//   the file is created when missing, its folder is not;
 // - the file's text is ANSI (code page 1252); characters outside it are written as "?".
 // Nothing is cached: every read opens the file, every write replaces it at once, atomically (a
 // temporary file renamed over it), so a crash never leaves half a file.
 class ArchivoIni {
 public:
+    static constexpr int LargoMaximo = 127;
+
+    struct Entrada {
+        QString seccion;
+        QString clave;
+        QString valor;
+    };
+
     explicit ArchivoIni(QString rutaLocal);
 
     QString ruta() const { return m_ruta; }
@@ -21,8 +31,10 @@ public:
     QString LeerIni(const QString& seccion, const QString& clave) const;
     // False when the file could not be written (the callers of the original never look).
     bool EscribirIni(const QString& seccion, const QString& clave, const QString& valor) const;
+    // The same as writing each entry in turn, with one read and one write of the file.
+    bool EscribirIni(const QVector<Entrada>& entradas) const;
 
-    // The text of code page 1252 and back, through iconv.
+    // Text to code page 1252 and back, through iconv.
     static QByteArray aAnsi(const QString& texto);
     static QString desdeAnsi(const QByteArray& bytes);
 

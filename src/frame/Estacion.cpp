@@ -12,7 +12,11 @@ QString Estacion::aLocal(const QString& rutaWindows) const {
     QString ruta = rutaWindows.trimmed();
     ruta.replace(QLatin1Char('/'), QLatin1Char('\\'));
     QString base;
-    if (ruta.size() >= 2 && ruta.at(1) == QLatin1Char(':') && ruta.at(0).isLetter()) {
+    if (ruta.startsWith(QLatin1String("\\\\"))) {
+        // A network share ("\\servidor\carpeta") lives under a folder of its own.
+        base = m_raiz + QStringLiteral("/UNC");
+        ruta = ruta.mid(2);
+    } else if (ruta.size() >= 2 && ruta.at(1) == QLatin1Char(':') && ruta.at(0).isLetter()) {
         base = m_raiz + QLatin1Char('/') + ruta.at(0).toUpper();
         ruta = ruta.mid(2);
     } else {
@@ -30,7 +34,7 @@ QString Estacion::aLocal(const QString& rutaWindows) const {
 QString Estacion::carpetaPrograma() const {
     QString ruta = m_programaWindows.trimmed();
     ruta.replace(QLatin1Char('/'), QLatin1Char('\\'));
-    if (ruta.size() >= 2 && ruta.at(1) == QLatin1Char(':'))
+    if ((ruta.size() >= 2 && ruta.at(1) == QLatin1Char(':')) || ruta.startsWith(QLatin1String("\\\\")))
         return aLocal(ruta);
     // A program folder without a drive (a network path): keep it under a folder of its own.
     QStringList partes = ruta.split(QLatin1Char('\\'), Qt::SkipEmptyParts);

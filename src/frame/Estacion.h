@@ -19,7 +19,8 @@ public:
     QString carpetaProgramaWindows() const { return m_programaWindows; }
 
     // A Windows path as a local path. "X:\a\b" -> <raiz>/X/a/b (drive letter upper-cased);
-    // a path without a drive is taken relative to the current folder (the program folder).
+    // "\\servidor\share\x" -> <raiz>/UNC/servidor/share/x; a path without a drive is taken
+    // relative to the current folder (the program folder).
     // ".." components are dropped so that no path leaves the station.
     QString aLocal(const QString& rutaWindows) const;
 

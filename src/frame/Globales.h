@@ -7,7 +7,8 @@
 // them, except HidEventTarget (set by the device dialogs) and Modo (set by an opener just before a
 // dialog opens).
 
-// The templates folder, root of the persons' stored images (a local path).
+// The templates folder, root of the persons' stored images, as the program writes paths
+// ("C:\Zunderbalk\Templates"); Estacion::aLocal opens it.
 extern QString RutaTemplates;
 // The CodigoResponsable given on the command line; 0 when none.
 extern qint32 ResponsableActual;

@@ -1,0 +1,62 @@
+// Prepares a demo station on first run: drive folders, the settings file, the program folder with
+// its assets, the templates folder and the embedded database with its demo data. A station that
+// already has its settings file is left as it is.
+
+#include "ArchivoIni.h"
+#include "Arranque.h"
+#include "De1.h"
+#include "ErrorBaseDatos.h"
+#include "Estacion.h"
+#include "ScriptSql.h"
+
+#include <QCoreApplication>
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QTextStream>
+
+int main(int argc, char* argv[]) {
+    QCoreApplication app(argc, argv);
+    const QStringList args = app.arguments();
+    const QString raiz = args.size() > 1 ? args.at(1) : Estacion::raizPorDefecto();
+    const QString share = args.size() > 2 ? args.at(2) : QStringLiteral(TREVIMO_SHARE_DIR);
+    QTextStream salida(stdout);
+
+    Estacion estacion(raiz);
+    const QString rutaIni = estacion.aLocal(Arranque::rutaArchivoIni());
+    if (QFileInfo::exists(rutaIni)) {
+        salida << "Estación existente: " << raiz << Qt::endl;
+        return 0;
+    }
+    if (!estacion.crearCarpetas() || !QDir().mkpath(estacion.aLocal(QStringLiteral("C:\\Zunderbalk\\Templates")))) {
+        salida << "No se pudo crear la estación en " << raiz << Qt::endl;
+        return 1;
+    }
+    const QDir programa(share + QStringLiteral("/programa"));
+    for (const QString& nombre : programa.entryList(QDir::Files)) {
+        const QString destino = estacion.carpetaPrograma() + QLatin1Char('/') + nombre;
+        QFile::remove(destino);
+        QFile::copy(programa.filePath(nombre), destino);
+    }
+
+    const QString base = QStringLiteral("C:\\Zunderbalk\\ZunderbalkEVX.db");
+    QFile::remove(estacion.aLocal(base));
+    try {
+        De1 de1;
+        de1.configurar(QStringLiteral("sqlite:") + base, QString(), estacion);
+        EjecutarArchivoSql(de1.C1(), share + QStringLiteral("/esquema-sqlite.sql"));
+        EjecutarArchivoSql(de1.C1(), share + QStringLiteral("/demo-datos.sql"));
+        ActualizarBase(de1);
+        EjecutarArchivoSql(de1.C1(), share + QStringLiteral("/demo-grupos.sql"));
+    } catch (const ErrorBaseDatos& e) {
+        salida << "No se pudo crear la base de demostración: " << e.mensaje() << Qt::endl;
+        return 1;
+    }
+
+    // Written last: its presence marks a finished station.
+    ArchivoIni ini(rutaIni);
+    ini.EscribirIni({{QStringLiteral("Control"), QStringLiteral("Red"), QStringLiteral("C:\\Zunderbalk")},
+                     {QStringLiteral("Control"), QStringLiteral("Server"), QStringLiteral("sqlite:") + base}});
+    salida << "Estación de demostración creada en " << raiz << Qt::endl;
+    return 0;
+}

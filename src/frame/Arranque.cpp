@@ -1,0 +1,41 @@
+#include "Arranque.h"
+
+#include "ArchivoIni.h"
+#include "De1.h"
+#include "ErrorBaseDatos.h"
+#include "Estacion.h"
+#include "Globales.h"
+#include "Numeros.h"
+
+#include <QFileInfo>
+
+QString Arranque::rutaTemplates(const Estacion& estacion, const ArchivoIni& ini) {
+    const QString enRed = ini.LeerIni(QStringLiteral("Control"), QStringLiteral("Red")) + QStringLiteral("\\Templates");
+    // A file of that name passes too, as a directory listing of the exact path would.
+    if (QFileInfo::exists(estacion.aLocal(enRed)))
+        return enRed;
+    return estacion.carpetaProgramaWindows() + QStringLiteral("\\Templates");
+}
+
+qint32 Arranque::responsable(const QString& lineaComandos) {
+    return Numeros::A32(Numeros::NumeroInicial(lineaComandos)).value_or(0);
+}
+
+bool Arranque::Main(const Estacion& estacion, const ArchivoIni& ini, De1& de1, const QString& lineaComandos,
+                    QString* error) {
+    HidEventTarget = 0;
+    RutaTemplates = rutaTemplates(estacion, ini);
+    QString password = ini.LeerIni(QStringLiteral("Control"), QStringLiteral("Password"));
+    if (password == QLatin1String("ERROR"))
+        password = QStringLiteral("Gumtrel");  // the centre's long-standing default login
+    de1.configurar(ini.LeerIni(QStringLiteral("Control"), QStringLiteral("Server")), password, estacion);
+    try {
+        ActualizarBase(de1);
+    } catch (const ErrorBaseDatos& e) {
+        if (error)
+            *error = QStringLiteral("No se pudo abrir la base de datos %1.\n\n%2").arg(de1.origenDatos(), e.mensaje());
+        return false;
+    }
+    ResponsableActual = responsable(lineaComandos);
+    return true;
+}

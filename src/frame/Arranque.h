@@ -1,0 +1,27 @@
+#pragma once
+
+#include <QString>
+
+class ArchivoIni;
+class De1;
+class Estacion;
+
+// Start-up up to the main menu: fixes the process-wide state every screen reads and brings the
+// database schema up to date. Showing the main menu is the executable's last step.
+class Arranque {
+public:
+    // The settings file every LeerIni and EscribirIni of the run uses.
+    static QString rutaArchivoIni() { return QStringLiteral("C:\\Zunderbalk\\ZunderbalkEVX.ini"); }
+
+    // Steps 2 to 8: HidEventTarget, RutaTemplates, the data source of de1, the schema upgrade,
+    // ResponsableActual from the command line. False with a message for the operator when the
+    // database cannot be reached or upgraded (the message names the data source, never the
+    // password).
+    static bool Main(const Estacion& estacion, const ArchivoIni& ini, De1& de1, const QString& lineaComandos,
+                     QString* error);
+
+    // The templates folder from "Red" (Windows form), or the program folder's when that is missing.
+    static QString rutaTemplates(const Estacion& estacion, const ArchivoIni& ini);
+    // The command line read as a number, half to even; 0 when none or beyond 32 bits.
+    static qint32 responsable(const QString& lineaComandos);
+};
