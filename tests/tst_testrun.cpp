@@ -19,6 +19,7 @@ private slots:
     void tiempoEfectivo_data();
     void tiempoEfectivo();
     void cuentaNoSeReiniciaPorUnTickTardio();
+    void pausaGuardaElTiempoRestante();
 
     void lectorGuardaLaUltimaTecla();
     void lectorIgnoraSinPreguntaYMasAllaDe54();
@@ -152,6 +153,29 @@ void TstTestrun::cuentaNoSeReiniciaPorUnTickTardio() {
     cuenta.tick();
     QCOMPARE(fin.count(), 1);
     QCOMPARE(otraVez.count(), 0);
+}
+
+void TstTestrun::pausaGuardaElTiempoRestante() {
+    RelojFalso reloj;
+    CuentaRegresiva cuenta(reloj);
+    QSignalSpy fin(&cuenta, &CuentaRegresiva::terminada);
+    cuenta.iniciar(16);
+    reloj.avanzar(5500);
+    cuenta.tick();
+    QCOMPARE(cuenta.numero(), 11);
+    cuenta.pausar();
+    reloj.avanzar(60000); // the operator takes his time to answer
+    cuenta.tick();
+    cuenta.espacio();
+    QCOMPARE(fin.count(), 0);
+    cuenta.reanudar();
+    QCOMPARE(cuenta.numero(), 11);
+    reloj.avanzar(10500);
+    cuenta.tick();
+    QCOMPARE(fin.count(), 0);
+    reloj.avanzar(100);
+    cuenta.tick();
+    QCOMPARE(fin.count(), 1);
 }
 
 void TstTestrun::lectorGuardaLaUltimaTecla() {

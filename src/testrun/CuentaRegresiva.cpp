@@ -32,6 +32,7 @@ void CuentaRegresiva::iniciar(double tiempo) {
     m_inicioMs = m_reloj.milisegundos();
     m_numero = -1;
     m_activa = true;
+    m_pausada = false;
     m_timer.start();
     tick();
 }
@@ -55,7 +56,27 @@ void CuentaRegresiva::espacio() {
 
 void CuentaRegresiva::detener() {
     m_activa = false;
+    m_pausada = false;
     m_timer.stop();
+}
+
+void CuentaRegresiva::pausar() {
+    if (!m_activa)
+        return;
+    m_activa = false;
+    m_pausada = true;
+    m_pausaMs = m_reloj.milisegundos();
+    m_timer.stop();
+}
+
+void CuentaRegresiva::reanudar() {
+    if (!m_pausada)
+        return;
+    m_pausada = false;
+    m_activa = true;
+    m_inicioMs += m_reloj.milisegundos() - m_pausaMs;
+    m_timer.start();
+    tick();
 }
 
 void CuentaRegresiva::tick() {
@@ -77,6 +98,7 @@ void CuentaRegresiva::tick() {
 
 void CuentaRegresiva::terminar() {
     m_activa = false;
+    m_pausada = false;
     m_timer.stop();
     emit terminada();
 }

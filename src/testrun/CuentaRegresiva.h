@@ -34,6 +34,9 @@ public:
     void espacio();
     // Stops without ending the question (the dialog is closing).
     void detener();
+    // Holds the time left (while the operator is asked something) and goes on from there.
+    void pausar();
+    void reanudar();
     // One reading of the clock; the timer calls it.
     void tick();
 
@@ -55,4 +58,6 @@ private:
     qint64 m_inicioMs = 0;
     int m_numero = -1;
     bool m_activa = false;
+    bool m_pausada = false;
+    qint64 m_pausaMs = 0;
 };

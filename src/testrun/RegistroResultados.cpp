@@ -3,6 +3,7 @@
 #include "ArchivoIni.h"
 #include "De1.h"
 #include "ErrorBaseDatos.h"
+#include "Cuestionario.h"
 #include "Reloj.h"
 #include "TablaTeclas.h"
 
@@ -33,27 +34,8 @@ RegistroResultados::RegistroResultados(De1& de1, ArchivoIni& ini, const Reloj& r
 
 void RegistroResultados::cargarExamen() {
     m_correctas.clear();
-    Recordset& rsPreguntas = m_de1.rsPreguntas;
-    Recordset& rsRespuestas = m_de1.rsRespuestas;
-    if (rsPreguntas.abierto())
-        rsPreguntas.cerrar();
-    rsPreguntas.abrir(QStringLiteral("Select * From Preguntas where Ensayo = 0 and Valoracion = ? order by Orden"),
-                      {m_codigoExamen});
-    QVector<qint32> codigos;
-    for (; !rsPreguntas.eof(); rsPreguntas.moverSiguiente())
-        codigos << rsPreguntas.campo(QStringLiteral("CodigoPregunta")).toInt();
-    rsPreguntas.cerrar();
-    // Once per question, not once per candidate and question as the records were first written.
-    for (qint32 codigo : codigos) {
-        if (rsRespuestas.abierto())
-            rsRespuestas.cerrar();
-        rsRespuestas.abrir(QStringLiteral("Select * From Respuestas where Pregunta = ? order by Orden"), {codigo});
-        QVector<bool> correctas;
-        for (; !rsRespuestas.eof(); rsRespuestas.moverSiguiente())
-            correctas << rsRespuestas.campo(QStringLiteral("Correcta")).toBool();
-        rsRespuestas.cerrar();
-        m_correctas << Calificacion::posicionCorrecta(correctas);
-    }
+    for (const Cuestionario::Pregunta& p : Cuestionario::cargar(m_de1, m_codigoExamen))
+        m_correctas << p.posicionCorrecta;
 }
 
 void RegistroResultados::calificar(const QVector<qint32>& candidatos, const TablaTeclas& teclas) {
@@ -77,18 +59,26 @@ bool RegistroResultados::completo() const {
     return true;
 }
 
-void RegistroResultados::escribirCopiasIni(int posicion, const Candidato& c) {
-    const QString seccion = QStringLiteral("Evaluado") + QString::number(posicion);
-    for (int q = 0; q < c.resultado.valoresIni.size(); ++q)
-        if (!m_ini.EscribirIni(seccion, QStringLiteral("Pregunta") + QString::number(q + 1),
-                               c.resultado.valoresIni.at(q)))
-            m_iniEscrito = false;
+void RegistroResultados::escribirCopiasIni() {
+    // Every pending candidate's keys in one write of the file, before any of their rows.
+    QVector<ArchivoIni::Entrada> entradas;
+    for (int i = 0; i < m_candidatos.size(); ++i) {
+        const Candidato& c = m_candidatos.at(i);
+        if (c.estado != Estado::Pendiente)
+            continue;
+        const QString seccion = QStringLiteral("Evaluado") + QString::number(i + 1);
+        for (int q = 0; q < c.resultado.valoresIni.size(); ++q)
+            entradas.append({seccion, QStringLiteral("Pregunta") + QString::number(q + 1),
+                             c.resultado.valoresIni.at(q)});
+    }
+    m_iniEscrito = entradas.isEmpty() || m_ini.EscribirIni(entradas);
 }
 
 bool RegistroResultados::guardarPendientes() {
     if (m_correctas.isEmpty())
         return true; // an exam without questions writes nothing
     const QDate hoy = m_reloj.hoy();
+    escribirCopiasIni();
     // The item is looked up (and added when missing) outside the candidates' transactions: a row
     // added inside one that is then rolled back would stay in the kept lookup with a dead key.
     qint32 item = 0;
@@ -100,12 +90,9 @@ bool RegistroResultados::guardarPendientes() {
                 c.error = e.mensaje();
         return false;
     }
-    m_iniEscrito = true;
-    for (int i = 0; i < m_candidatos.size(); ++i) {
-        Candidato& c = m_candidatos[i];
+    for (Candidato& c : m_candidatos) {
         if (c.estado != Estado::Pendiente)
             continue;
-        escribirCopiasIni(i + 1, c);
         try {
             m_de1.comenzarTransaccion();
             const Estado estado = guardarCandidato(c, hoy, item);

@@ -37,6 +37,8 @@ public:
     // The exam's questions (Ensayo 0, in Orden order) with the position of each one's last correct
     // answer, read once. Throws ErrorBaseDatos.
     void cargarExamen();
+    // Or the positions of the questions as a run showed them (see Cuestionario).
+    void usarExamen(QVector<int> posicionesCorrectas) { m_correctas = std::move(posicionesCorrectas); }
     int preguntas() const { return int(m_correctas.size()); }
     const QVector<int>& posicionesCorrectas() const { return m_correctas; }
 
@@ -53,7 +55,7 @@ public:
     bool copiasIniEscritas() const { return m_iniEscrito; }
 
 private:
-    void escribirCopiasIni(int posicion, const Candidato& c);
+    void escribirCopiasIni();
     // Throws ErrorBaseDatos; the caller rolls back.
     Estado guardarCandidato(const Candidato& c, const QDate& hoy, qint32 item);
     QString leerConfiguracionActual(const QString& item);
