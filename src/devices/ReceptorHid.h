@@ -1,7 +1,9 @@
 #pragma once
 
 #include <QObject>
+#include <QPointer>
 #include <array>
+#include <memory>
 
 // The keypad receiver, in place of the closed USB HID library the program was written against.
 // Every operation the dialogs call is here, with what they rely on:
@@ -9,10 +11,18 @@
 //   NotificacionHid events (kind 1 plugged, 2 unplugged, 3 the set of devices changed, 4 an input
 //   report is waiting; the device handle with 1, 2 and 4), always after the call that caused them
 //   has returned. A receiver already attached shows up as kinds 1 and 3 right after Connect.
+//   Connect while connected moves the notices to the new window.
 // - Disconnect(): no further notifications; those already queued are dropped.
-// - Read copies the waiting report into a 56-byte buffer, byte 0 the report number (0); false
-//   when nothing was copied (no report, a handle that went away).
-// - WriteEx sends a 56-byte output report, byte 0 the report number.
+// - GetVendorID/GetProductID: the IDs of a device of a kind 1 or 2 notice, also once it has gone
+//   (the unplugged notice is handled after the device has left); 0 for an unknown handle.
+// - GetHandle: the handle of the first device with those IDs; 0 when none is attached.
+// - SetReadNotify(handle, true): from then on every input report of that device is announced by
+//   one kind 4 notice; reports that came while it was off are not kept.
+// - Read copies the oldest announced report into a 56-byte buffer, byte 0 the report number (0);
+//   false when nothing was copied (no report waiting, a handle that went away, a failed read).
+// - WriteEx sends a 56-byte output report, byte 0 the report number; false when no device with
+//   those IDs is attached or the write failed.
+// Handles are never reused while the receiver object lives. All calls on the UI thread.
 class ReceptorHid : public QObject {
     Q_OBJECT
 public:
@@ -22,7 +32,8 @@ public:
     using Reporte = std::array<quint8, TamanoReporte>;
 
     using QObject::QObject;
-    ~ReceptorHid() override = default;
+    // Takes its queued notices back out of the window's queue.
+    ~ReceptorHid() override;
 
     virtual bool Connect(QObject* ventana) = 0;
     virtual bool Disconnect() = 0;
@@ -32,7 +43,28 @@ public:
     virtual void SetReadNotify(qint32 handle, bool activo) = 0;
     virtual bool Read(qint32 handle, Reporte& reporte) = 0;
     virtual bool WriteEx(quint16 vendorId, quint16 productId, const Reporte& reporte) = 0;
+
+    // The connection the notices now posted belong to; it changes at every Connect and Disconnect.
+    quint64 generacion() const { return m_generacion; }
+    bool conectado() const { return !m_destino.isNull(); }
+    QObject* destino() const { return m_destino.data(); }
+
+protected:
+    // For the backends: start posting to ventana (dropping what an earlier connection queued),
+    // stop posting, and post one notice of the current connection.
+    void empezarAvisos(QObject* ventana);
+    void terminarAvisos();
+    void avisar(int wParam, qint32 lParam);
+
+private:
+    QPointer<QObject> m_destino;
+    quint64 m_generacion = 0;
 };
+
+// The receiver the program uses: the simulated one when the environment variable TREVIMO_RECEPTOR
+// is "simulado" (a receiver attached from the start, whose searches find a keypad and whose
+// programming succeeds), otherwise the one on the USB bus (hidraw and udev).
+std::unique_ptr<ReceptorHid> crearReceptor();
 
 // What a linked dialog implements: the four calls the link makes for the notifications.
 class DestinoHid {

@@ -1,124 +1,146 @@
 #include "ArchivoIni.h"
 
+#include <QDir>
 #include <QFile>
 #include <QFileInfo>
-#include <QSaveFile>
+#include <QTemporaryFile>
 
-#include <cerrno>
+#include <array>
+#include <cstdio>
 #include <iconv.h>
+#include <unordered_map>
 
 namespace {
 
-// A converter for one direction, closed when done.
-class Iconv {
-public:
-    Iconv(const char* hacia, const char* desde) : m_cd(iconv_open(hacia, desde)) {}
-    ~Iconv() {
-        if (m_cd != reinterpret_cast<iconv_t>(-1))
-            iconv_close(m_cd);
+// Code page 1252, built once through iconv: byte -> character, and back.
+struct Tabla1252 {
+    std::array<char16_t, 256> aUnicode{};
+    std::unordered_map<char16_t, char> aByte;
+
+    Tabla1252() {
+        iconv_t cd = iconv_open("UTF-16LE", "WINDOWS-1252");
+        for (int b = 0; b < 256; ++b) {
+            aUnicode[b] = static_cast<char16_t>(b);  // the five unassigned bytes keep their own code
+            if (b < 128 || cd == reinterpret_cast<iconv_t>(-1))
+                continue;
+            char entrada = static_cast<char>(b);
+            char salida[4];
+            char* in = &entrada;
+            char* out = salida;
+            size_t quedanIn = 1;
+            size_t quedanOut = sizeof salida;
+            iconv(cd, nullptr, nullptr, nullptr, nullptr);
+            if (iconv(cd, &in, &quedanIn, &out, &quedanOut) != static_cast<size_t>(-1) && out - salida == 2)
+                aUnicode[b] = static_cast<char16_t>(static_cast<unsigned char>(salida[0]) |
+                                                    (static_cast<unsigned char>(salida[1]) << 8));
+        }
+        if (cd != reinterpret_cast<iconv_t>(-1))
+            iconv_close(cd);
+        for (int b = 128; b < 256; ++b)
+            aByte.emplace(aUnicode[b], static_cast<char>(b));
     }
-    Iconv(const Iconv&) = delete;
-    Iconv& operator=(const Iconv&) = delete;
-
-    bool valido() const { return m_cd != reinterpret_cast<iconv_t>(-1); }
-
-    // Converts one unit; false when it has no form on the other side.
-    bool convertir(const char* entrada, size_t largo, QByteArray& salida) {
-        char buffer[16];
-        char* in = const_cast<char*>(entrada);
-        char* out = buffer;
-        size_t quedanIn = largo;
-        size_t quedanOut = sizeof buffer;
-        iconv(m_cd, nullptr, nullptr, nullptr, nullptr);
-        if (iconv(m_cd, &in, &quedanIn, &out, &quedanOut) == static_cast<size_t>(-1))
-            return false;
-        salida.append(buffer, static_cast<qsizetype>(out - buffer));
-        return true;
-    }
-
-private:
-    iconv_t m_cd;
 };
 
-// Line of the file with the line end it had, so untouched lines are written back byte for byte.
-struct Linea {
-    QString texto;
-    QString fin;
-};
+const Tabla1252& tabla() {
+    static const Tabla1252 t;
+    return t;
+}
 
-QVector<Linea> partirLineas(const QString& contenido) {
-    QVector<Linea> lineas;
+bool esBlanco(char c) { return c == ' ' || c == '\t'; }
+
+// A view of part of the file's bytes.
+struct Tramo {
     int inicio = 0;
-    const int n = contenido.size();
+    int fin = 0;
+    int largo() const { return fin - inicio; }
+};
+
+Tramo recortar(const QByteArray& b, Tramo t) {
+    while (t.inicio < t.fin && esBlanco(b.at(t.inicio)))
+        ++t.inicio;
+    while (t.fin > t.inicio && esBlanco(b.at(t.fin - 1)))
+        --t.fin;
+    return t;
+}
+
+// One line: its text and the line end that follows it (CR LF, LF or CR; none on the last line).
+struct Linea {
+    Tramo texto;
+    int finLinea = 0;
+};
+
+QVector<Linea> partirLineas(const QByteArray& b) {
+    QVector<Linea> lineas;
+    const int n = b.size();
+    const char* d = b.constData();
+    int inicio = 0;
     while (inicio < n) {
         int i = inicio;
-        while (i < n && contenido.at(i) != QLatin1Char('\n') && contenido.at(i) != QLatin1Char('\r'))
+        while (i < n && d[i] != '\n' && d[i] != '\r')
             ++i;
-        Linea l{contenido.mid(inicio, i - inicio), QString()};
-        if (i < n) {
-            if (contenido.at(i) == QLatin1Char('\r') && i + 1 < n && contenido.at(i + 1) == QLatin1Char('\n'))
-                l.fin = QStringLiteral("\r\n");
-            else
-                l.fin = contenido.at(i);
-            i += l.fin.size();
-        }
+        Linea l{{inicio, i}, i};
+        if (i < n)
+            l.finLinea = (d[i] == '\r' && i + 1 < n && d[i + 1] == '\n') ? i + 2 : i + 1;
         lineas.append(l);
-        inicio = i;
+        inicio = l.finLinea;
     }
     return lineas;
 }
 
-bool esBlanco(QChar c) { return c == QLatin1Char(' ') || c == QLatin1Char('\t'); }
+QString texto(const QByteArray& b, Tramo t) { return ArchivoIni::desdeAnsi(b.mid(t.inicio, t.largo())); }
 
-QString recortar(const QString& s) {
-    int a = 0;
-    int b = s.size();
-    while (a < b && esBlanco(s.at(a)))
-        ++a;
-    while (b > a && esBlanco(s.at(b - 1)))
-        --b;
-    return s.mid(a, b - a);
+// Names match without regard to case; most are plain ASCII and never leave the bytes.
+bool mismoNombre(const QByteArray& b, Tramo t, const QByteArray& buscado, const QString& buscadoTexto) {
+    if (t.largo() == buscado.size() && qstrnicmp(b.constData() + t.inicio, buscado.constData(), buscado.size()) == 0)
+        return true;
+    for (int i = t.inicio; i < t.fin; ++i)
+        if (static_cast<unsigned char>(b.at(i)) >= 128)
+            return texto(b, t).compare(buscadoTexto, Qt::CaseInsensitive) == 0;
+    return false;
 }
 
-// The section name of a "[name]" line, or a null string when the line is not a section header.
-QString nombreSeccion(const QString& linea) {
-    const QString t = recortar(linea);
-    if (!t.startsWith(QLatin1Char('[')))
-        return QString();
-    const int cierre = t.indexOf(QLatin1Char(']'));
-    const QString nombre = recortar(cierre < 0 ? t.mid(1) : t.mid(1, cierre - 1));
-    return nombre.isNull() ? QStringLiteral("") : nombre;
-}
-
-// Splits a "key=value" line; false for a line that holds no entry.
-bool partirEntrada(const QString& linea, QString& clave, QString& valor) {
-    const int igual = linea.indexOf(QLatin1Char('='));
-    if (igual < 0)
+// The name of a "[name]" line; false when the line is not a section header.
+bool nombreSeccion(const QByteArray& b, Tramo linea, Tramo& nombre) {
+    const Tramo t = recortar(b, linea);
+    if (t.largo() == 0 || b.at(t.inicio) != '[')
         return false;
-    clave = recortar(linea.left(igual));
-    valor = recortar(linea.mid(igual + 1));
+    int cierre = t.inicio + 1;
+    while (cierre < t.fin && b.at(cierre) != ']')
+        ++cierre;
+    nombre = recortar(b, Tramo{t.inicio + 1, cierre});
     return true;
 }
 
-bool mismoNombre(const QString& a, const QString& b) { return a.compare(b, Qt::CaseInsensitive) == 0; }
+// The key and value of a "key=value" line; false for a line that holds no entry.
+bool partirEntrada(const QByteArray& b, Tramo linea, Tramo& clave, Tramo& valor) {
+    int igual = linea.inicio;
+    while (igual < linea.fin && b.at(igual) != '=')
+        ++igual;
+    if (igual == linea.fin)
+        return false;
+    clave = recortar(b, Tramo{linea.inicio, igual});
+    valor = recortar(b, Tramo{igual + 1, linea.fin});
+    return true;
+}
 
-// Where a section starts (its header line) and ends (one past its last line); -1 when missing.
+// The first section of that name: its header line and one past its last line; -1 when missing.
 struct Rango {
     int cabecera = -1;
     int fin = -1;
 };
 
-Rango buscarSeccion(const QVector<Linea>& lineas, const QString& seccion) {
+Rango buscarSeccion(const QByteArray& b, const QVector<Linea>& lineas, const QString& seccion) {
+    const QByteArray buscado = ArchivoIni::aAnsi(seccion);
     Rango r;
+    Tramo nombre;
     for (int i = 0; i < lineas.size(); ++i) {
-        const QString nombre = nombreSeccion(lineas.at(i).texto);
-        if (nombre.isNull())
+        if (!nombreSeccion(b, lineas.at(i).texto, nombre))
             continue;
         if (r.cabecera >= 0) {
             r.fin = i;
             return r;
         }
-        if (mismoNombre(nombre, seccion))
+        if (mismoNombre(b, nombre, buscado, seccion))
             r.cabecera = i;
     }
     if (r.cabecera >= 0)
@@ -126,56 +148,66 @@ Rango buscarSeccion(const QVector<Linea>& lineas, const QString& seccion) {
     return r;
 }
 
-int buscarClave(const QVector<Linea>& lineas, const Rango& r, const QString& clave) {
-    QString k;
-    QString v;
+int buscarClave(const QByteArray& b, const QVector<Linea>& lineas, const Rango& r, const QString& clave) {
+    const QByteArray buscada = ArchivoIni::aAnsi(clave);
+    Tramo k;
+    Tramo v;
     for (int i = r.cabecera + 1; i < r.fin; ++i)
-        if (partirEntrada(lineas.at(i).texto, k, v) && mismoNombre(k, clave))
+        if (partirEntrada(b, lineas.at(i).texto, k, v) && mismoNombre(b, k, buscada, clave))
             return i;
     return -1;
 }
 
-bool leerArchivo(const QString& ruta, QVector<Linea>& lineas) {
+bool leerArchivo(const QString& ruta, QByteArray& bytes) {
     QFile f(ruta);
     if (!f.open(QIODevice::ReadOnly))
         return false;
-    lineas = partirLineas(ArchivoIni::desdeAnsi(f.readAll()));
+    bytes = f.readAll();
     return true;
 }
 
 // Line breaks inside a name or value would start new lines of the file (a forged key or
 // section): they become blanks.
-QString enUnaLinea(QString s) {
-    s.replace(QLatin1Char('\r'), QLatin1Char(' '));
-    s.replace(QLatin1Char('\n'), QLatin1Char(' '));
-    return s;
+QByteArray enUnaLinea(const QString& s) {
+    QByteArray b = ArchivoIni::aAnsi(s);
+    b.replace('\r', ' ');
+    b.replace('\n', ' ');
+    return b;
 }
 
-void escribirEn(QVector<Linea>& lineas, const ArchivoIni::Entrada& e, const QString& finPorDefecto) {
-    const QString seccion = enUnaLinea(e.seccion);
-    const QString clave = enUnaLinea(e.clave);
-    const QString texto = clave + QLatin1Char('=') + enUnaLinea(e.valor);
-    const Rango r = buscarSeccion(lineas, seccion);
+QByteArray finDeLinea(const QByteArray& b, const QVector<Linea>& lineas) {
+    for (const Linea& l : lineas)
+        if (l.finLinea > l.texto.fin)
+            return b.mid(l.texto.fin, l.finLinea - l.texto.fin);
+    return QByteArrayLiteral("\r\n");
+}
+
+void escribirEn(QByteArray& b, const ArchivoIni::Entrada& e, const QByteArray& fin) {
+    const QVector<Linea> lineas = partirLineas(b);
+    const QByteArray entrada = enUnaLinea(e.clave) + '=' + enUnaLinea(e.valor);
+    const Rango r = buscarSeccion(b, lineas, e.seccion);
     if (r.cabecera < 0) {
-        if (!lineas.isEmpty() && lineas.last().fin.isEmpty())
-            lineas.last().fin = finPorDefecto;
-        lineas.append({QLatin1Char('[') + seccion + QLatin1Char(']'), finPorDefecto});
-        lineas.append({texto, finPorDefecto});
+        if (!b.isEmpty() && b.back() != '\n' && b.back() != '\r')
+            b += fin;
+        b += '[' + enUnaLinea(e.seccion) + ']' + fin + entrada + fin;
         return;
     }
-    const int existente = buscarClave(lineas, r, clave);
+    const int existente = buscarClave(b, lineas, r, e.clave);
     if (existente >= 0) {
-        lineas[existente].texto = texto;
+        const Tramo t = lineas.at(existente).texto;
+        b.replace(t.inicio, t.largo(), entrada);
         return;
     }
-    // After the section's last non-blank line, so trailing blank lines stay between sections.
+    // After the section's last non-blank line, so blank lines stay between sections.
     int despues = r.cabecera;
     for (int i = r.cabecera + 1; i < r.fin; ++i)
-        if (!recortar(lineas.at(i).texto).isEmpty())
+        if (recortar(b, lineas.at(i).texto).largo() > 0)
             despues = i;
-    if (lineas[despues].fin.isEmpty())
-        lineas[despues].fin = finPorDefecto;
-    lineas.insert(despues + 1, {texto, finPorDefecto});
+    const Linea& l = lineas.at(despues);
+    if (l.finLinea == l.texto.fin)  // the last line of the file, without a line end
+        b.insert(l.finLinea, fin + entrada + fin);
+    else
+        b.insert(l.finLinea, entrada + fin);
 }
 
 } // namespace
@@ -184,24 +216,25 @@ ArchivoIni::ArchivoIni(QString rutaLocal) : m_ruta(std::move(rutaLocal)) {}
 
 QString ArchivoIni::LeerIni(const QString& seccion, const QString& clave) const {
     const QString error = QStringLiteral("ERROR");
-    QVector<Linea> lineas;
-    if (!leerArchivo(m_ruta, lineas))
+    QByteArray b;
+    if (!leerArchivo(m_ruta, b))
         return error;
-    const Rango r = buscarSeccion(lineas, seccion);
+    const QVector<Linea> lineas = partirLineas(b);
+    const Rango r = buscarSeccion(b, lineas, seccion);
     if (r.cabecera < 0)
         return error;
-    const int i = buscarClave(lineas, r, clave);
+    const int i = buscarClave(b, lineas, r, clave);
     if (i < 0)
         return error;
-    QString k;
-    QString valor;
-    partirEntrada(lineas.at(i).texto, k, valor);
-    if (valor.size() >= 2) {
-        const QChar q = valor.at(0);
-        if ((q == QLatin1Char('"') || q == QLatin1Char('\'')) && valor.back() == q)
-            valor = valor.mid(1, valor.size() - 2);
+    Tramo k;
+    Tramo v;
+    partirEntrada(b, lineas.at(i).texto, k, v);
+    if (v.largo() >= 2) {
+        const char q = b.at(v.inicio);
+        if ((q == '"' || q == '\'') && b.at(v.fin - 1) == q)
+            v = Tramo{v.inicio + 1, v.fin - 1};
     }
-    return valor.left(LargoMaximo);
+    return texto(b, v).left(LargoMaximo);
 }
 
 bool ArchivoIni::EscribirIni(const QString& seccion, const QString& clave, const QString& valor) const {
@@ -209,70 +242,54 @@ bool ArchivoIni::EscribirIni(const QString& seccion, const QString& clave, const
 }
 
 bool ArchivoIni::EscribirIni(const QVector<Entrada>& entradas) const {
-    QVector<Linea> lineas;
-    const bool existia = leerArchivo(m_ruta, lineas);
-    if (!existia && QFileInfo::exists(m_ruta))
-        return false;  // there but unreadable: never replace what we could not read
-    QString fin = QStringLiteral("\r\n");
-    for (const Linea& l : lineas)
-        if (!l.fin.isEmpty()) {
-            fin = l.fin;
-            break;
-        }
+    QByteArray b;
+    if (!leerArchivo(m_ruta, b) && QFileInfo::exists(m_ruta))
+        return false;  // there but unreadable: never replace what could not be read
+    const QByteArray fin = finDeLinea(b, partirLineas(b));
     for (const Entrada& e : entradas)
-        escribirEn(lineas, e, fin);
-    QString contenido;
-    for (const Linea& l : lineas)
-        contenido += l.texto + l.fin;
+        escribirEn(b, e, fin);
 
-    QSaveFile archivo(m_ruta);
-    archivo.setDirectWriteFallback(false);
-    if (!archivo.open(QIODevice::WriteOnly))
+    // The new text goes to a temporary file beside the old one and is renamed over it: a crash
+    // leaves either file whole. No flush to disk on every write: a full test run writes the file
+    // thousands of times.
+    const QFileInfo info(m_ruta);
+    if (!info.absoluteDir().exists())
         return false;
-    const QByteArray bytes = aAnsi(contenido);
-    if (archivo.write(bytes) != bytes.size()) {
-        archivo.cancelWriting();
+    QTemporaryFile temporal(info.absoluteDir().filePath(QStringLiteral(".%1.XXXXXX").arg(info.fileName())));
+    temporal.setAutoRemove(true);
+    if (!temporal.open() || temporal.write(b) != b.size() || !temporal.flush())
         return false;
-    }
-    return archivo.commit();
+    if (info.exists())
+        temporal.setPermissions(QFile(m_ruta).permissions());
+    if (std::rename(QFile::encodeName(temporal.fileName()).constData(), QFile::encodeName(m_ruta).constData()) != 0)
+        return false;
+    temporal.setAutoRemove(false);
+    return true;
 }
 
 QByteArray ArchivoIni::aAnsi(const QString& texto) {
+    const auto& t = tabla();
     QByteArray salida;
     salida.reserve(texto.size());
-    Iconv cd("WINDOWS-1252", "UTF-8");
     for (int i = 0; i < texto.size(); ++i) {
-        const QChar c = texto.at(i);
-        if (c.unicode() < 128) {
-            salida.append(static_cast<char>(c.unicode()));
+        const char16_t c = texto.at(i).unicode();
+        if (c < 128) {
+            salida.append(static_cast<char>(c));
             continue;
         }
-        int largo = 1;
-        if (c.isHighSurrogate() && i + 1 < texto.size() && texto.at(i + 1).isLowSurrogate())
-            largo = 2;
-        const QByteArray utf8 = texto.mid(i, largo).toUtf8();
-        i += largo - 1;
-        if (!cd.valido() || !cd.convertir(utf8.constData(), static_cast<size_t>(utf8.size()), salida))
-            salida.append('?');
+        if (QChar::isHighSurrogate(c) && i + 1 < texto.size() && texto.at(i + 1).isLowSurrogate())
+            ++i;  // one character outside the code page: one "?"
+        const auto it = t.aByte.find(c);
+        salida.append(it != t.aByte.end() ? it->second : '?');
     }
     return salida;
 }
 
 QString ArchivoIni::desdeAnsi(const QByteArray& bytes) {
-    QString salida;
-    salida.reserve(bytes.size());
-    Iconv cd("UTF-8", "WINDOWS-1252");
-    for (const char b : bytes) {
-        const auto u = static_cast<unsigned char>(b);
-        if (u < 128) {
-            salida.append(QLatin1Char(b));
-            continue;
-        }
-        QByteArray utf8;
-        if (cd.valido() && cd.convertir(&b, 1, utf8))
-            salida.append(QString::fromUtf8(utf8));
-        else
-            salida.append(QChar(u));  // the five unassigned bytes keep their own code point
-    }
+    const auto& t = tabla();
+    QString salida(bytes.size(), Qt::Uninitialized);
+    QChar* d = salida.data();
+    for (int i = 0; i < bytes.size(); ++i)
+        d[i] = QChar(t.aUnicode[static_cast<unsigned char>(bytes.at(i))]);
     return salida;
 }

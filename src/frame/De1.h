@@ -2,10 +2,12 @@
 
 #include "Recordset.h"
 
+#include <QHash>
 #include <QSqlDatabase>
 #include <QString>
+#include <QStringList>
 #include <QVariant>
-#include <memory>
+#include <QVector>
 
 class ArchivoIni;
 class Estacion;
@@ -15,21 +17,56 @@ class Estacion;
 //
 // The engine follows the settings file's "Server" value (section "Control"):
 //   "sqlite:" followed by a path (a Windows path of the station, e.g.
-//   "sqlite:C:\Zunderbalk\ZunderbalkEVX.db") opens that embedded SQLite file;
+//   "sqlite:C:\Zunderbalk\ZunderbalkEVX.db") opens that embedded SQLite file, which must exist;
 //   anything else is a SQL Server data source reached through ODBC (FreeTDS), login and catalog
-//   fixed, the password from the settings key "Password" of section "Control" (its default when
-//   missing). A value that would add connection-string keywords is refused.
-// The connection opens at the first statement or recordset, not before.
+//   fixed, the password from the settings key "Password" of section "Control" (PasswordPorDefecto
+//   when missing). A value that would add connection-string keywords is refused.
+// The connection opens at the first statement or recordset, not before; a missing "Server" value
+// ("ERROR") fails there, with a message that names the data source. No message ever carries the
+// password.
 class De1 {
 public:
     enum class Motor { SQLite, SqlServer };
+
+    // What the recordsets need to know of a table: its columns (as the database spells them), their
+    // declared types (lower-case names as keys) and its primary key. Cached until the next direct
+    // statement (which may change the schema). An unknown table gives no columns.
+    struct InfoTabla {
+        QStringList columnas;
+        QHash<QString, QString> tipos;
+        QStringList clave;
+    };
+
+private:
+    // Declared before the recordsets, which reach them until they are destroyed.
+    QString m_nombreConexion;
+    QSqlDatabase m_c1;
+    QString m_server;
+    QString m_archivoSqlite;  // local path, SQLite only
+    QString m_password;
+    QString m_errorConfiguracion;  // why the "Server" value cannot be used; empty when it can
+    Motor m_motor = Motor::SQLite;
+    bool m_configurado = false;
+    int m_profundidadTransaccion = 0;
+    bool m_transaccionDeshecha = false;
+    QVector<Recordset*> m_escritosEnTransaccion;
+    QHash<QString, InfoTabla> m_infoTablas;
+
+public:
+    // The password of the shared database when the settings file has none.
+    static constexpr const char* PasswordPorDefecto = "Gumtrel";
+    static constexpr const char* Usuario = "Zunderbalk";
+    static constexpr const char* Catalogo = "ZunderbalkEVX";
+    // The value that marks the embedded engine in "Server".
+    static constexpr const char* PrefijoSqlite = "sqlite:";
 
     De1();
     ~De1();
     De1(const De1&) = delete;
     De1& operator=(const De1&) = delete;
 
-    // Main step 6: the data source from "Server" and the password setting. Does not connect.
+    // Main step 6: the data source from "Server" and the password setting. Does not connect; an
+    // earlier connection is closed. A "Server" value that is refused fails at the first use.
     void configurar(const QString& server, const QString& password, const Estacion& estacion);
     // Where the connection goes, without the password: for messages.
     QString origenDatos() const;
@@ -37,32 +74,65 @@ public:
 
     // The connection, opened on first use. Throws ErrorBaseDatos when it cannot open.
     QSqlDatabase& C1();
+    bool conectado() const;
+    // Closes the connection; the next use opens it again. Recordsets keep their fetched rows.
+    void desconectar();
 
-    // A direct statement with bound parameters; rows it returns are discarded.
-    void ejecutar(const QString& sql, const QVariantList& parametros = {});
+    // A direct statement with bound parameters (? placeholders, in order); rows it returns are
+    // discarded. Returns the number of rows it changed (-1 when the engine does not say).
+    int ejecutar(const QString& sql, const QVariantList& parametros = {});
+    // The first column of the first row of a query; a null QVariant when it returns no row.
+    QVariant valor(const QString& sql, const QVariantList& parametros = {});
 
-    // Several writes that stand or fall together. Nested calls join the outer transaction.
+    // Several writes that stand or fall together. Nested calls join the outer transaction: only
+    // the outermost confirmation commits. A rollback at any depth undoes the whole transaction at
+    // once (the rows written through recordsets come back as they were before it); the outer
+    // levels must then roll back as well: their confirmation throws.
     void comenzarTransaccion();
     void confirmarTransaccion();
     void deshacerTransaccion();
+    bool enTransaccion() const { return m_profundidadTransaccion > 0; }
+
+    // The ODBC connection string of a SQL Server data source (FreeTDS, DSN-less). Throws
+    // ErrorBaseDatos (without the password) when server is empty or holds ';', '{', '}', '=' or a
+    // control character; the password is brace-quoted.
+    static QString cadenaOdbc(const QString& server, const QString& password);
+
+    // What the recordsets need to know of a table: see InfoTabla above.
+    const InfoTabla& infoTabla(const QString& tabla);
+    bool existeTabla(const QString& tabla);
+
+    // A failure as an ErrorBaseDatos: what was attempted, the engine's text and the data source;
+    // the password is masked wherever it might appear.
+    [[noreturn]] void fallar(const QString& contexto, const QString& detalle) const;
 
     Recordset rsPersonas, rsGrupos, rsGruposPersonas, rsResponsables, rsCiudades, rsDocumentos, rsUsuarios,
         rsExamenes, rsPreguntas, rsRespuestas, rsCarpetas, rsDetalleExamenes, rsResultados, rsItems,
         rsConfiguracion, rsMaxCodigoExamen;
 
 private:
-    QString m_nombreConexion;
-    QString m_cadena;       // without the password
-    QString m_password;
-    Motor m_motor = Motor::SQLite;
-    int m_profundidadTransaccion = 0;
-    bool m_configurado = false;
+    friend class Recordset;
+    // A recordset that writes inside a transaction keeps its rows as they were before the first
+    // write, so a rollback can put them back.
+    void anotarEscritura(Recordset* rs);
+    void olvidar(Recordset* rs);
+    // After a rollback inside a nested transaction nothing may be written until the outermost
+    // level has rolled back too: the writes would no longer belong to a transaction.
+    void verificarEscritura() const;
+    void terminarTransaccion(bool confirmar);
+
 };
 
-// The configuration table and the result items, on recordsets kept open for the run.
+// The configuration table and the result items, on recordsets kept open for the run (a snapshot:
+// rows other programs change later in the run are not seen, rows written here are).
+// LeerConfiguracion never fails: empty for an empty name, a missing row, a null value, or any
+// failure (no connection included).
 QString LeerConfiguracion(De1& de1, const QString& item);
+// Sets the Valor of the item's row, adding the row when missing; nothing for an empty name.
 void GuardarConfiguracion(De1& de1, const QString& item, const QString& valor);
+// The CodigoItem of a description, adding the row first when missing.
 qint32 CodigoDeItem(De1& de1, const QString& descripcion);
 
-// The schema upgrade that creates Grupos and GruposPersonas.
+// The schema upgrade that creates Grupos and GruposPersonas, by the configuration item
+// "DBVersionVantorDesk". A table already there only gets the columns it lacks.
 void ActualizarBase(De1& de1);

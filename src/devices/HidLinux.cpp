@@ -1,0 +1,93 @@
+#include "HidLinux.h"
+
+#include <algorithm>
+#include <cerrno>
+#include <cstring>
+#include <unistd.h>
+
+namespace HidLinux {
+
+bool coincide(const Dispositivo& dispositivo, quint16 vendorId, quint16 productId) {
+    return dispositivo.vendorId == vendorId && dispositivo.productId == productId;
+}
+
+QList<Dispositivo> filtrar(const QList<Dispositivo>& dispositivos, quint16 vendorId, quint16 productId) {
+    QList<Dispositivo> elegidos;
+    for (const Dispositivo& d : dispositivos)
+        if (coincide(d, vendorId, productId))
+            elegidos.append(d);
+    return elegidos;
+}
+
+Cambios comparar(const QList<Dispositivo>& antes, const QList<Dispositivo>& ahora) {
+    Cambios cambios;
+    for (const Dispositivo& d : antes)
+        if (!ahora.contains(d))
+            cambios.desenchufados.append(d);
+    for (const Dispositivo& d : ahora)
+        if (!antes.contains(d))
+            cambios.enchufados.append(d);
+    return cambios;
+}
+
+int tipoDeAccionUdev(QByteArrayView accion) {
+    if (accion == QByteArrayView("add"))
+        return 1;
+    if (accion == QByteArrayView("remove"))
+        return 2;
+    return 0;
+}
+
+bool usaNumerosDeReporte(const quint8* descriptor, qsizetype largo) {
+    qsizetype i = 0;
+    while (i < largo) {
+        const quint8 prefijo = descriptor[i];
+        if (prefijo == 0xFE) {
+            // Long item: size in the next byte, then the tag, then the data.
+            if (i + 1 >= largo)
+                break;
+            i += 3 + descriptor[i + 1];
+            continue;
+        }
+        const int tamano = (prefijo & 0x03) == 3 ? 4 : (prefijo & 0x03);
+        // Report ID: global item (type 1), tag 8.
+        if ((prefijo & 0xFC) == 0x84)
+            return true;
+        i += 1 + tamano;
+    }
+    return false;
+}
+
+ReceptorHid::Reporte enmarcarEntrada(const quint8* datos, qsizetype largo, bool numerados) {
+    ReceptorHid::Reporte reporte{};
+    if (!datos || largo <= 0)
+        return reporte;
+    const qsizetype desde = numerados ? 0 : 1;
+    const qsizetype copiar = std::min<qsizetype>(largo, ReceptorHid::TamanoReporte - desde);
+    std::memcpy(reporte.data() + desde, datos, static_cast<std::size_t>(copiar));
+    return reporte;
+}
+
+Lectura leerReportes(int fd, bool numerados, std::deque<ReceptorHid::Reporte>& cola, std::size_t maximo) {
+    // Larger than any HID report, so that the kernel never cuts one.
+    quint8 datos[4096];
+    Lectura lectura;
+    for (;;) {
+        const ssize_t n = ::read(fd, datos, sizeof datos);
+        if (n > 0) {
+            if (cola.size() >= maximo && !cola.empty())
+                cola.pop_front();
+            cola.push_back(enmarcarEntrada(datos, n, numerados));
+            ++lectura.reportes;
+            continue;
+        }
+        if (n < 0 && errno == EINTR)
+            continue;
+        if (n < 0 && (errno == EAGAIN || errno == EWOULDBLOCK))
+            return lectura;
+        lectura.terminado = true;
+        return lectura;
+    }
+}
+
+} // namespace HidLinux

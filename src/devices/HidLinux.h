@@ -1,0 +1,57 @@
+#pragma once
+
+#include "ReceptorHid.h"
+
+#include <QByteArrayView>
+#include <QList>
+#include <QString>
+
+#include <deque>
+
+// The parts of the USB receiver on Linux that do not need a device: which devices count, how a
+// hidraw read becomes the 56-byte report the dialogs index, and what a udev event means.
+namespace HidLinux {
+
+struct Dispositivo {
+    QString ruta; // the hidraw node, e.g. /dev/hidraw3
+    quint16 vendorId = 0;
+    quint16 productId = 0;
+    bool operator==(const Dispositivo&) const = default;
+};
+
+// Whether a device has those IDs; the devices with those IDs, in the order given.
+bool coincide(const Dispositivo& dispositivo, quint16 vendorId, quint16 productId);
+QList<Dispositivo> filtrar(const QList<Dispositivo>& dispositivos, quint16 vendorId, quint16 productId);
+
+// What a new enumeration says against the previous one (a node is the same device when its path
+// and IDs are the same).
+struct Cambios {
+    QList<Dispositivo> enchufados;
+    QList<Dispositivo> desenchufados;
+    bool vacios() const { return enchufados.isEmpty() && desenchufados.isEmpty(); }
+};
+Cambios comparar(const QList<Dispositivo>& antes, const QList<Dispositivo>& ahora);
+
+// The notice kind that a udev action on a hidraw node calls for: "add" 1, "remove" 2; other
+// actions (change, bind, ...) 0, nothing to announce.
+int tipoDeAccionUdev(QByteArrayView accion);
+
+// Whether a HID report descriptor declares report IDs (a Report ID global item). Without them,
+// hidraw gives the data without the report number byte.
+bool usaNumerosDeReporte(const quint8* descriptor, qsizetype largo);
+
+// A hidraw read as the receiver library gave it: byte 0 the report number (0 put back for a
+// device without numbered reports), the data from byte 1; what does not fit in 56 bytes is
+// dropped and what is missing stays 0.
+ReceptorHid::Reporte enmarcarEntrada(const quint8* datos, qsizetype largo, bool numerados);
+
+// Reads, without blocking, every report waiting on a hidraw descriptor, framed as above, onto the
+// end of cola (dropping the oldest beyond maximo): how many were read, and whether the node went
+// away or broke (nothing more will come from it).
+struct Lectura {
+    int reportes = 0;
+    bool terminado = false;
+};
+Lectura leerReportes(int fd, bool numerados, std::deque<ReceptorHid::Reporte>& cola, std::size_t maximo);
+
+} // namespace HidLinux

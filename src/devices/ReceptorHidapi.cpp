@@ -1,0 +1,246 @@
+#include "ReceptorHidapi.h"
+
+#include "NotificacionHid.h"
+
+#include <QSocketNotifier>
+#include <QtDebug>
+
+#include <hidapi/hidapi.h>
+#include <libudev.h>
+#include <linux/hidraw.h>
+
+#include <cerrno>
+#include <cstring>
+#include <fcntl.h>
+#include <sys/ioctl.h>
+#include <unistd.h>
+
+namespace {
+// Reports announced but not read yet; a dialog reads one per notice, so this only bounds a
+// dialog that stopped reading.
+constexpr std::size_t MaximoPendientes = 4096;
+} // namespace
+
+ReceptorHidapi::ReceptorHidapi(QObject* parent) : ReceptorHid(parent) {}
+
+ReceptorHidapi::~ReceptorHidapi() {
+    Disconnect();
+    if (m_hidIniciado)
+        hid_exit();
+}
+
+QList<HidLinux::Dispositivo> ReceptorHidapi::enumerar() {
+    QList<HidLinux::Dispositivo> dispositivos;
+    hid_device_info* lista = hid_enumerate(0, 0);
+    for (hid_device_info* d = lista; d; d = d->next) {
+        HidLinux::Dispositivo dispositivo{QString::fromLocal8Bit(d->path), d->vendor_id, d->product_id};
+        // hidapi lists a node once per top-level collection; a node is one device here.
+        if (!dispositivos.contains(dispositivo))
+            dispositivos.append(dispositivo);
+    }
+    hid_free_enumeration(lista);
+    return dispositivos;
+}
+
+bool ReceptorHidapi::Connect(QObject* ventana) {
+    Disconnect();
+    if (!ventana)
+        return false;
+    if (!m_hidIniciado) {
+        if (hid_init() != 0) {
+            qWarning() << "Receptor USB: hidapi no se pudo iniciar";
+            return false;
+        }
+        m_hidIniciado = true;
+    }
+    empezarAvisos(ventana);
+
+    m_udev = udev_new();
+    m_monitor = m_udev ? udev_monitor_new_from_netlink(m_udev, "udev") : nullptr;
+    if (m_monitor && udev_monitor_filter_add_match_subsystem_devtype(m_monitor, "hidraw", nullptr) >= 0 &&
+        udev_monitor_enable_receiving(m_monitor) >= 0) {
+        m_avisoUdev = new QSocketNotifier(udev_monitor_get_fd(m_monitor), QSocketNotifier::Read, this);
+        connect(m_avisoUdev, &QSocketNotifier::activated, this, &ReceptorHidapi::alCambiarUdev);
+    } else {
+        qWarning() << "Receptor USB: sin monitor de udev, no se veran conexiones ni desconexiones";
+    }
+
+    actualizar();
+    return true;
+}
+
+bool ReceptorHidapi::Disconnect() {
+    terminarAvisos();
+    for (Abierto& abierto : m_dispositivos)
+        cerrar(abierto);
+    m_dispositivos.clear();
+    m_idos.clear();
+    delete m_avisoUdev;
+    m_avisoUdev = nullptr;
+    if (m_monitor)
+        udev_monitor_unref(m_monitor);
+    m_monitor = nullptr;
+    if (m_udev)
+        udev_unref(m_udev);
+    m_udev = nullptr;
+    return true;
+}
+
+quint16 ReceptorHidapi::GetVendorID(qint32 handle) {
+    auto it = m_dispositivos.constFind(handle);
+    if (it != m_dispositivos.cend())
+        return it->dispositivo.vendorId;
+    return m_idos.value(handle, {0, 0}).first;
+}
+
+quint16 ReceptorHidapi::GetProductID(qint32 handle) {
+    auto it = m_dispositivos.constFind(handle);
+    if (it != m_dispositivos.cend())
+        return it->dispositivo.productId;
+    return m_idos.value(handle, {0, 0}).second;
+}
+
+qint32 ReceptorHidapi::GetHandle(quint16 vendorId, quint16 productId) {
+    for (auto it = m_dispositivos.cbegin(); it != m_dispositivos.cend(); ++it)
+        if (HidLinux::coincide(it->dispositivo, vendorId, productId))
+            return it.key();
+    return 0;
+}
+
+void ReceptorHidapi::SetReadNotify(qint32 handle, bool activo) {
+    auto it = m_dispositivos.find(handle);
+    if (it == m_dispositivos.end())
+        return;
+    if (!activo) {
+        if (it->lector) {
+            it->lector->setEnabled(false);
+            it->lector->deleteLater();
+            it->lector = nullptr;
+        }
+        it->pendientes.clear();
+        return;
+    }
+    if (it->lector || !abrir(*it))
+        return;
+    // What the kernel kept from before is not announced: drop it.
+    std::deque<Reporte> viejos;
+    HidLinux::leerReportes(it->fd, it->numerados, viejos, 1);
+    it->lector = new QSocketNotifier(it->fd, QSocketNotifier::Read, this);
+    connect(it->lector, &QSocketNotifier::activated, this, [this, handle] { leerDisponibles(handle); });
+}
+
+bool ReceptorHidapi::Read(qint32 handle, Reporte& reporte) {
+    auto it = m_dispositivos.find(handle);
+    if (it == m_dispositivos.end() || it->pendientes.empty())
+        return false;
+    reporte = it->pendientes.front();
+    it->pendientes.pop_front();
+    return true;
+}
+
+bool ReceptorHidapi::WriteEx(quint16 vendorId, quint16 productId, const Reporte& reporte) {
+    auto it = m_dispositivos.find(GetHandle(vendorId, productId));
+    if (it == m_dispositivos.end() || !abrir(*it))
+        return false;
+    // Byte 0 is the report number, as hidraw wants it; the whole 56 bytes go, never more.
+    ssize_t escritos;
+    do {
+        escritos = ::write(it->fd, reporte.data(), reporte.size());
+    } while (escritos < 0 && errno == EINTR);
+    return escritos > 0;
+}
+
+void ReceptorHidapi::actualizar() {
+    QList<HidLinux::Dispositivo> antes;
+    for (const Abierto& abierto : std::as_const(m_dispositivos))
+        antes.append(abierto.dispositivo);
+    const HidLinux::Cambios cambios = HidLinux::comparar(antes, enumerar());
+
+    for (const HidLinux::Dispositivo& ido : cambios.desenchufados) {
+        for (auto it = m_dispositivos.begin(); it != m_dispositivos.end(); ++it) {
+            if (it->dispositivo == ido) {
+                const qint32 handle = it.key();
+                cerrar(*it);
+                m_idos.insert(handle, {ido.vendorId, ido.productId});
+                m_dispositivos.erase(it);
+                avisar(NotificacionHid::Desenchufado, handle);
+                break;
+            }
+        }
+    }
+    for (const HidLinux::Dispositivo& nuevo : cambios.enchufados) {
+        const qint32 handle = m_siguienteHandle++;
+        Abierto abierto;
+        abierto.dispositivo = nuevo;
+        m_dispositivos.insert(handle, std::move(abierto));
+        avisar(NotificacionHid::Enchufado, handle);
+    }
+    if (!cambios.vacios())
+        avisar(NotificacionHid::Cambiado, 0);
+}
+
+void ReceptorHidapi::alCambiarUdev() {
+    udev_device* evento = udev_monitor_receive_device(m_monitor);
+    if (!evento)
+        return;
+    const char* accion = udev_device_get_action(evento);
+    const int tipo = HidLinux::tipoDeAccionUdev(accion ? QByteArrayView(accion) : QByteArrayView());
+    udev_device_unref(evento);
+    // Which node came or went is found by listing again: the same list that gave the handles.
+    if (tipo != 0)
+        actualizar();
+}
+
+void ReceptorHidapi::leerDisponibles(qint32 handle) {
+    auto it = m_dispositivos.find(handle);
+    if (it == m_dispositivos.end() || it->fd < 0)
+        return;
+    const HidLinux::Lectura lectura =
+        HidLinux::leerReportes(it->fd, it->numerados, it->pendientes, MaximoPendientes);
+    for (int i = 0; i < lectura.reportes; ++i)
+        avisar(NotificacionHid::Leido, handle);
+    if (lectura.terminado) {
+        // The node went away (or broke): stop reading it; udev tells the unplugging. What was
+        // read before stays to be read.
+        if (it->lector) {
+            it->lector->setEnabled(false);
+            it->lector->deleteLater();
+            it->lector = nullptr;
+        }
+        ::close(it->fd);
+        it->fd = -1;
+    }
+}
+
+bool ReceptorHidapi::abrir(Abierto& abierto) {
+    if (abierto.fd >= 0)
+        return true;
+    const QByteArray ruta = abierto.dispositivo.ruta.toLocal8Bit();
+    abierto.fd = ::open(ruta.constData(), O_RDWR | O_NONBLOCK | O_CLOEXEC);
+    if (abierto.fd < 0) {
+        qWarning() << "Receptor USB: no se puede abrir" << abierto.dispositivo.ruta << std::strerror(errno)
+                   << "(falta la regla de udev 70-trevimo-receptor.rules?)";
+        return false;
+    }
+    int tamano = 0;
+    hidraw_report_descriptor descriptor{};
+    if (::ioctl(abierto.fd, HIDIOCGRDESCSIZE, &tamano) == 0 && tamano > 0 &&
+        tamano <= HID_MAX_DESCRIPTOR_SIZE) {
+        descriptor.size = static_cast<__u32>(tamano);
+        if (::ioctl(abierto.fd, HIDIOCGRDESC, &descriptor) == 0)
+            abierto.numerados = HidLinux::usaNumerosDeReporte(descriptor.value, tamano);
+    }
+    return true;
+}
+
+void ReceptorHidapi::cerrar(Abierto& abierto) {
+    if (abierto.lector) {
+        abierto.lector->setEnabled(false);
+        abierto.lector->deleteLater();
+        abierto.lector = nullptr;
+    }
+    if (abierto.fd >= 0)
+        ::close(abierto.fd);
+    abierto.fd = -1;
+    abierto.pendientes.clear();
+}

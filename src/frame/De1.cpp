@@ -1,0 +1,310 @@
+#include "De1.h"
+
+#include "Dialecto.h"
+#include "ErrorBaseDatos.h"
+#include "Estacion.h"
+
+#include <QAtomicInt>
+#include <QFileInfo>
+#include <QSqlDriver>
+#include <QSqlError>
+#include <QSqlField>
+#include <QSqlIndex>
+#include <QSqlQuery>
+#include <QSqlRecord>
+
+namespace {
+
+QAtomicInt g_conexiones;
+
+const QString kSinServidor = QStringLiteral("ERROR");
+
+bool esSqlite(const QString& server) {
+    return server.startsWith(QLatin1String(De1::PrefijoSqlite), Qt::CaseInsensitive);
+}
+
+QString enTexto(const QSqlError& e) {
+    QString t = e.text().trimmed();
+    return t.isEmpty() ? QStringLiteral("error desconocido") : t;
+}
+
+} // namespace
+
+De1::De1()
+    : m_nombreConexion(QStringLiteral("De1.C1.%1").arg(g_conexiones.fetchAndAddRelaxed(1) + 1)),
+      rsPersonas(*this, QStringLiteral("Personas")), rsGrupos(*this, QStringLiteral("Grupos")),
+      rsGruposPersonas(*this, QStringLiteral("GruposPersonas")),
+      rsResponsables(*this, QStringLiteral("Responsables"), QStringLiteral("Select * From Responsables")),
+      rsCiudades(*this, QStringLiteral("Ciudades")),
+      rsDocumentos(*this, QStringLiteral("Documentos"),
+                   QStringLiteral("Select * From Documentos order by DescripcionDocumento")),
+      rsUsuarios(*this, QStringLiteral("Usuarios")), rsExamenes(*this, QStringLiteral("Examenes")),
+      rsPreguntas(*this, QStringLiteral("Preguntas")), rsRespuestas(*this, QStringLiteral("Respuestas")),
+      rsCarpetas(*this, QStringLiteral("Carpetas")),
+      rsDetalleExamenes(*this, QStringLiteral("DetalleExamenes"), QStringLiteral("Select * From DetalleExamenes")),
+      rsResultados(*this, QStringLiteral("Resultados"), QStringLiteral("Select * From Resultados")),
+      rsItems(*this, QStringLiteral("Items"), QStringLiteral("Select * From Items")),
+      rsConfiguracion(*this, QStringLiteral("Configuracion"), QStringLiteral("Select * From Configuracion")),
+      // Read-only: no base table.
+      rsMaxCodigoExamen(*this, QString(), QStringLiteral("select max(codigoexamen) as Max from examenes")) {}
+
+De1::~De1() {
+    m_escritosEnTransaccion.clear();
+    desconectar();
+}
+
+void De1::configurar(const QString& server, const QString& password, const Estacion& estacion) {
+    desconectar();
+    m_server = server;
+    m_password = password;
+    m_archivoSqlite.clear();
+    m_errorConfiguracion.clear();
+    m_infoTablas.clear();
+    m_configurado = true;
+    if (esSqlite(server)) {
+        m_motor = Motor::SQLite;
+        const QString ruta = server.mid(int(qstrlen(PrefijoSqlite))).trimmed();
+        if (ruta.isEmpty())
+            m_errorConfiguracion = QStringLiteral("el valor \"Server\" no indica el archivo de la base de datos");
+        else
+            m_archivoSqlite = estacion.aLocal(ruta);
+    } else {
+        m_motor = Motor::SqlServer;
+        if (server.trimmed().isEmpty() || server == kSinServidor) {
+            m_errorConfiguracion = QStringLiteral("falta la clave \"Server\" de la sección \"Control\" del "
+                                                  "archivo de configuración");
+        } else {
+            try {
+                cadenaOdbc(server, password);
+            } catch (const ErrorBaseDatos& e) {
+                m_errorConfiguracion = e.mensaje();
+            }
+        }
+    }
+}
+
+QString De1::origenDatos() const {
+    if (!m_configurado)
+        return QStringLiteral("(sin configurar)");
+    if (m_motor == Motor::SQLite)
+        return QStringLiteral("SQLite \"%1\" (Server=%2)").arg(m_archivoSqlite, m_server);
+    return QStringLiteral("SQL Server \"%1\", base %2, usuario %3 (ODBC FreeTDS)")
+        .arg(m_server, QLatin1String(Catalogo), QLatin1String(Usuario));
+}
+
+QString De1::cadenaOdbc(const QString& server, const QString& password) {
+    const QString s = server.trimmed();
+    if (s.isEmpty())
+        throw ErrorBaseDatos(QStringLiteral("El servidor de la base de datos está vacío."));
+    for (const QChar c : s) {
+        if (c == u';' || c == u'{' || c == u'}' || c == u'=' || c.unicode() < 0x20 || c.unicode() == 0x7f)
+            throw ErrorBaseDatos(QStringLiteral("El servidor de la base de datos \"%1\" contiene caracteres no "
+                                                "permitidos (; { } = o de control).")
+                                     .arg(s));
+    }
+    // Brace-quoted, a closing brace doubled: the password may hold ';' or '=' and stays one value.
+    QString clave = password;
+    clave.replace(QStringLiteral("}"), QStringLiteral("}}"));
+    return QStringLiteral("DRIVER={FreeTDS};SERVER=%1;DATABASE=%2;UID=%3;PWD={%4};TDS_Version=7.4;"
+                          "ClientCharset=UTF-8")
+        .arg(s, QLatin1String(Catalogo), QLatin1String(Usuario), clave);
+}
+
+void De1::fallar(const QString& contexto, const QString& detalle) const {
+    QString texto = contexto;
+    if (!detalle.isEmpty())
+        texto += QStringLiteral(": ") + detalle;
+    texto += QStringLiteral(" [origen de datos: %1]").arg(origenDatos());
+    if (!m_password.isEmpty())
+        texto.replace(m_password, QStringLiteral("***"));
+    throw ErrorBaseDatos(texto);
+}
+
+QSqlDatabase& De1::C1() {
+    if (m_c1.isValid() && m_c1.isOpen())
+        return m_c1;
+    if (!m_configurado)
+        fallar(QStringLiteral("No se puede abrir la base de datos"),
+               QStringLiteral("la conexión no está configurada"));
+    if (!m_errorConfiguracion.isEmpty())
+        fallar(QStringLiteral("No se puede abrir la base de datos"), m_errorConfiguracion);
+    if (!m_c1.isValid()) {
+        if (m_motor == Motor::SQLite) {
+            // The driver would create an empty file: a mistyped path must fail, not start anew.
+            if (!QFileInfo(m_archivoSqlite).isFile())
+                fallar(QStringLiteral("No se puede abrir la base de datos"),
+                       QStringLiteral("no existe el archivo \"%1\"").arg(m_archivoSqlite));
+            m_c1 = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), m_nombreConexion);
+            m_c1.setDatabaseName(m_archivoSqlite);
+            // Other programs may hold the file: wait as long as a command may take.
+            m_c1.setConnectOptions(QStringLiteral("QSQLITE_BUSY_TIMEOUT=30000"));
+        } else {
+            m_c1 = QSqlDatabase::addDatabase(QStringLiteral("QODBC"), m_nombreConexion);
+            m_c1.setDatabaseName(cadenaOdbc(m_server, m_password));
+            m_c1.setConnectOptions(QStringLiteral("SQL_ATTR_LOGIN_TIMEOUT=15;SQL_ATTR_CONNECTION_TIMEOUT=15"));
+        }
+    }
+    if (!m_c1.open())
+        fallar(QStringLiteral("No se puede abrir la base de datos"), enTexto(m_c1.lastError()));
+    return m_c1;
+}
+
+bool De1::conectado() const { return m_c1.isValid() && m_c1.isOpen(); }
+
+void De1::desconectar() {
+    if (m_c1.isValid()) {
+        m_c1.close();
+        m_c1 = QSqlDatabase();
+        QSqlDatabase::removeDatabase(m_nombreConexion);
+    }
+    m_profundidadTransaccion = 0;
+    m_transaccionDeshecha = false;
+    m_escritosEnTransaccion.clear();
+}
+
+void De1::verificarEscritura() const {
+    if (m_transaccionDeshecha)
+        fallar(QStringLiteral("No se puede escribir en la base de datos"),
+               QStringLiteral("la transacción en curso ya fue deshecha"));
+}
+
+int De1::ejecutar(const QString& sql, const QVariantList& parametros) {
+    verificarEscritura();
+    QSqlDatabase& db = C1();
+    // A statement may change the schema: the recordsets must see it.
+    m_infoTablas.clear();
+    QSqlQuery q(db);
+    q.setForwardOnly(true);
+    if (!q.prepare(sql))
+        fallar(QStringLiteral("No se puede preparar la instrucción \"%1\"").arg(sql), enTexto(q.lastError()));
+    for (const QVariant& p : parametros)
+        q.addBindValue(Dialecto::paraBase(m_motor, p));
+    if (!q.exec())
+        fallar(QStringLiteral("Falló la instrucción \"%1\"").arg(sql), enTexto(q.lastError()));
+    const int filas = q.numRowsAffected();
+    q.finish();
+    return filas;
+}
+
+QVariant De1::valor(const QString& sql, const QVariantList& parametros) {
+    QSqlQuery q(C1());
+    q.setForwardOnly(true);
+    if (!q.prepare(sql))
+        fallar(QStringLiteral("No se puede preparar la consulta \"%1\"").arg(sql), enTexto(q.lastError()));
+    for (const QVariant& p : parametros)
+        q.addBindValue(Dialecto::paraBase(m_motor, p));
+    if (!q.exec())
+        fallar(QStringLiteral("Falló la consulta \"%1\"").arg(sql), enTexto(q.lastError()));
+    QVariant v;
+    if (q.next()) {
+        const QSqlField f = q.record().field(0);
+        QString tipo;
+        if (m_motor == Motor::SQLite && !f.tableName().isEmpty())
+            tipo = infoTabla(f.tableName()).tipos.value(f.name().toLower());
+        v = Dialecto::desdeBase(m_motor, q.value(0), tipo);
+    }
+    q.finish();
+    return v;
+}
+
+bool De1::existeTabla(const QString& tabla) { return !infoTabla(tabla).columnas.isEmpty(); }
+
+const De1::InfoTabla& De1::infoTabla(const QString& tabla) {
+    const QString llave = tabla.toLower();
+    auto it = m_infoTablas.constFind(llave);
+    if (it != m_infoTablas.constEnd())
+        return *it;
+    QSqlDatabase& db = C1();
+    InfoTabla info;
+    if (m_motor == Motor::SQLite) {
+        QSqlQuery q(db);
+        q.setForwardOnly(true);
+        q.prepare(QStringLiteral("SELECT name, type, pk FROM pragma_table_info(?) ORDER BY cid"));
+        q.addBindValue(tabla);
+        if (!q.exec())
+            fallar(QStringLiteral("No se pueden leer las columnas de la tabla %1").arg(tabla), enTexto(q.lastError()));
+        QMap<int, QString> clave;
+        while (q.next()) {
+            const QString nombre = q.value(0).toString();
+            info.columnas << nombre;
+            info.tipos.insert(nombre.toLower(), q.value(1).toString().toLower());
+            if (q.value(2).toInt() > 0)
+                clave.insert(q.value(2).toInt(), nombre);
+        }
+        info.clave = clave.values();
+    } else {
+        const QSqlRecord r = db.record(tabla);
+        for (int i = 0; i < r.count(); ++i) {
+            info.columnas << r.fieldName(i);
+            info.tipos.insert(r.fieldName(i).toLower(), QString::fromLatin1(r.field(i).metaType().name()).toLower());
+        }
+        const QSqlIndex pk = db.primaryIndex(tabla);
+        for (int i = 0; i < pk.count(); ++i)
+            info.clave << pk.fieldName(i);
+    }
+    return *m_infoTablas.insert(llave, info);
+}
+
+void De1::comenzarTransaccion() {
+    if (m_profundidadTransaccion == 0) {
+        QSqlDatabase& db = C1();
+        if (!db.transaction())
+            fallar(QStringLiteral("No se puede comenzar la transacción"), enTexto(db.lastError()));
+        m_transaccionDeshecha = false;
+    }
+    ++m_profundidadTransaccion;
+}
+
+void De1::confirmarTransaccion() {
+    if (m_profundidadTransaccion == 0)
+        fallar(QStringLiteral("No hay transacción que confirmar"), QString());
+    if (m_transaccionDeshecha) {
+        if (--m_profundidadTransaccion == 0)
+            m_transaccionDeshecha = false;
+        fallar(QStringLiteral("No se puede confirmar la transacción"),
+               QStringLiteral("una parte de ella ya fue deshecha"));
+    }
+    if (--m_profundidadTransaccion > 0)
+        return;
+    terminarTransaccion(true);
+}
+
+void De1::deshacerTransaccion() {
+    if (m_profundidadTransaccion == 0)
+        return;
+    --m_profundidadTransaccion;
+    if (!m_transaccionDeshecha)
+        terminarTransaccion(false);
+    m_transaccionDeshecha = m_profundidadTransaccion > 0;
+}
+
+void De1::terminarTransaccion(bool confirmar) {
+    const QVector<Recordset*> escritos = std::exchange(m_escritosEnTransaccion, {});
+    const bool ok = confirmar ? m_c1.commit() : m_c1.rollback();
+    if (confirmar && ok) {
+        for (Recordset* rs : escritos)
+            rs->descartarRespaldo();
+        return;
+    }
+    if (!ok && confirmar) {
+        // A failed commit leaves nothing written: put the snapshots back as well.
+        const QString detalle = enTexto(m_c1.lastError());
+        m_c1.rollback();
+        for (Recordset* rs : escritos)
+            rs->restaurarRespaldo();
+        fallar(QStringLiteral("No se puede confirmar la transacción"), detalle);
+    }
+    for (Recordset* rs : escritos)
+        rs->restaurarRespaldo();
+    if (!ok)
+        fallar(QStringLiteral("No se puede deshacer la transacción"), enTexto(m_c1.lastError()));
+}
+
+void De1::anotarEscritura(Recordset* rs) {
+    if (m_profundidadTransaccion == 0 || m_escritosEnTransaccion.contains(rs))
+        return;
+    rs->respaldar();
+    m_escritosEnTransaccion.append(rs);
+}
+
+void De1::olvidar(Recordset* rs) { m_escritosEnTransaccion.removeAll(rs); }

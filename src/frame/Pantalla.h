@@ -1,0 +1,19 @@
+#pragma once
+
+#include <QImage>
+
+class QWidget;
+
+// SiempreVisible: keeps a window above all windows that are not top-most (true) or back among the
+// others (false). The window keeps its position, size and state; a hidden window stays hidden.
+void SiempreVisible(QWidget* ventana, bool siempre);
+
+// CapturarEscritorio: a snapshot of the primary screen, the image the program keeps as PicTemporal.
+// On X11 the screen itself is grabbed. Where the platform cannot grab the screen (Wayland, the
+// offscreen platform of the tests) the program's own top window of ventanaPropia is grabbed and
+// placed where it lies on the primary screen, over a black screen. With ajustar true the image is
+// 5 pixels wider and taller than the screen, the margin in the colour relleno (the hidden picture
+// box grows by 5 pixels each way and only the screen's area is copied into it).
+// The result is Format_RGB32 with a device pixel ratio of 1, in the screen's logical pixels.
+QImage CapturarEscritorio(bool ajustar, const QWidget* ventanaPropia = nullptr,
+                          const QColor& relleno = QColor(240, 240, 240));

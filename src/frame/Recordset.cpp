@@ -1,0 +1,515 @@
+#include "Recordset.h"
+
+#include "De1.h"
+#include "Dialecto.h"
+#include "ErrorBaseDatos.h"
+
+#include <QDate>
+#include <QDateTime>
+#include <QSet>
+#include <QSqlDriver>
+#include <QSqlError>
+#include <QSqlField>
+#include <QSqlQuery>
+#include <QSqlRecord>
+
+namespace {
+
+QString enTexto(const QSqlError& e) {
+    const QString t = e.text().trimmed();
+    return t.isEmpty() ? QStringLiteral("error desconocido") : t;
+}
+
+bool esNumero(const QVariant& v) {
+    switch (v.typeId()) {
+    case QMetaType::Int:
+    case QMetaType::UInt:
+    case QMetaType::LongLong:
+    case QMetaType::ULongLong:
+    case QMetaType::Double:
+    case QMetaType::Float:
+    case QMetaType::Short:
+    case QMetaType::UShort:
+    case QMetaType::Char:
+    case QMetaType::SChar:
+    case QMetaType::UChar:
+        return true;
+    default:
+        return false;
+    }
+}
+
+// Find's comparison: texts without regard to case (as the server compares them), numbers as
+// numbers, a criterion text against a number column read as a number; a null never matches.
+bool iguales(const QVariant& columna, const QVariant& valor) {
+    if (columna.isNull() || valor.isNull())
+        return false;
+    if (columna.typeId() == QMetaType::Bool || valor.typeId() == QMetaType::Bool)
+        return columna.toBool() == valor.toBool();
+    if (esNumero(columna) || esNumero(valor)) {
+        bool ok1 = false, ok2 = false;
+        const double a = columna.toDouble(&ok1);
+        const double b = valor.toDouble(&ok2);
+        if (ok1 && ok2)
+            return a == b;
+    }
+    if (columna.typeId() == QMetaType::QDateTime || valor.typeId() == QMetaType::QDateTime ||
+        valor.typeId() == QMetaType::QDate)
+        return columna.toDateTime() == valor.toDateTime();
+    if (columna.typeId() == QMetaType::QByteArray)
+        return columna.toByteArray() == valor.toByteArray();
+    return QString::compare(columna.toString(), valor.toString(), Qt::CaseInsensitive) == 0;
+}
+
+// Columns that cannot serve to find a row again: pictures, floating-point values and dates (the
+// server keeps dates at a precision of its own, so an exact comparison may miss the row).
+bool sirveDeCriterio(const QVariant& v) {
+    switch (v.typeId()) {
+    case QMetaType::QByteArray:
+    case QMetaType::Double:
+    case QMetaType::Float:
+    case QMetaType::QDateTime:
+    case QMetaType::QDate:
+    case QMetaType::QTime:
+        return false;
+    default:
+        return true;
+    }
+}
+
+} // namespace
+
+Recordset::Recordset(De1& de1, QString tabla, QString comandoIncorporado)
+    : m_de1(de1), m_tabla(std::move(tabla)), m_comandoIncorporado(std::move(comandoIncorporado)) {}
+
+Recordset::~Recordset() { m_de1.olvidar(this); }
+
+QString Recordset::nombre() const {
+    return m_tabla.isEmpty() ? QStringLiteral("la consulta") : QStringLiteral("la tabla %1").arg(m_tabla);
+}
+
+void Recordset::abrir() {
+    if (m_comandoIncorporado.isEmpty())
+        m_de1.fallar(QStringLiteral("No se puede abrir %1").arg(nombre()),
+                     QStringLiteral("no tiene una consulta propia"));
+    abrir(m_comandoIncorporado);
+}
+
+void Recordset::abrir(const QString& sql, const QVariantList& parametros) {
+    cerrar();
+    QSqlDatabase& db = m_de1.C1();
+    const De1::Motor motor = m_de1.motor();
+    QSqlQuery q(db);
+    q.setForwardOnly(true);
+    if (!q.prepare(sql))
+        m_de1.fallar(QStringLiteral("No se puede preparar la consulta \"%1\"").arg(sql), enTexto(q.lastError()));
+    for (const QVariant& p : parametros)
+        q.addBindValue(Dialecto::paraBase(motor, p));
+    if (!q.exec())
+        m_de1.fallar(QStringLiteral("Falló la consulta \"%1\"").arg(sql), enTexto(q.lastError()));
+
+    const QSqlRecord registro = q.record();
+    const De1::InfoTabla base = m_tabla.isEmpty() ? De1::InfoTabla{} : m_de1.infoTabla(m_tabla);
+    QSet<QString> yaDeBase;
+    for (int i = 0; i < registro.count(); ++i) {
+        const QSqlField campo = registro.field(i);
+        const QString nombreCol = campo.name();
+        const QString llave = nombreCol.toLower();
+        const QString origen = campo.tableName();
+        // Where the driver names the column's own table, that decides; otherwise the first column of
+        // that name that the base table has (the base table comes first in the program's joins).
+        bool deBase = base.tipos.contains(llave) && !yaDeBase.contains(llave) &&
+                      (origen.isEmpty() || origen.compare(m_tabla, Qt::CaseInsensitive) == 0);
+        if (deBase)
+            yaDeBase.insert(llave);
+        QString tipo;
+        if (deBase)
+            tipo = base.tipos.value(llave);
+        else if (!origen.isEmpty())
+            tipo = m_de1.infoTabla(origen).tipos.value(llave);
+        m_columnas << nombreCol;
+        m_deBase << deBase;
+        m_tipos << tipo;
+    }
+    const int n = int(m_columnas.size());
+    while (q.next()) {
+        Fila f;
+        f.valores.resize(n);
+        for (int i = 0; i < n; ++i)
+            f.valores[i] = Dialecto::desdeBase(motor, q.value(i), m_tipos[i]);
+        f.originales = f.valores;
+        f.cambiados.fill(false, n);
+        m_filas.append(std::move(f));
+    }
+    if (q.lastError().isValid()) {
+        const QString detalle = enTexto(q.lastError());
+        cerrar();
+        m_de1.fallar(QStringLiteral("Falló la lectura de \"%1\"").arg(sql), detalle);
+    }
+    q.finish();
+    m_visibles.resize(m_filas.size());
+    for (int i = 0; i < m_filas.size(); ++i)
+        m_visibles[i] = i;
+    m_actual = 0;
+    m_abierto = true;
+}
+
+void Recordset::cerrar() {
+    m_de1.olvidar(this);
+    descartarRespaldo();
+    m_abierto = false;
+    m_columnas.clear();
+    m_deBase.clear();
+    m_tipos.clear();
+    m_filas.clear();
+    m_visibles.clear();
+    m_actual = -1;
+}
+
+int Recordset::cantidad() const { return int(m_visibles.size()); }
+
+bool Recordset::hayFilaActual() const { return m_abierto && m_actual >= 0 && m_actual < m_visibles.size(); }
+
+int Recordset::posicion() const { return hayFilaActual() ? m_actual + 1 : 0; }
+
+bool Recordset::eof() const { return m_visibles.isEmpty() || m_actual >= m_visibles.size(); }
+
+bool Recordset::bof() const { return m_visibles.isEmpty() || m_actual < 0; }
+
+Recordset::Fila& Recordset::filaActual() {
+    if (!hayFilaActual())
+        m_de1.fallar(QStringLiteral("No hay fila actual en %1").arg(nombre()),
+                     m_abierto ? QStringLiteral("está al principio o al final") : QStringLiteral("está cerrada"));
+    return m_filas[m_visibles[m_actual]];
+}
+
+const Recordset::Fila& Recordset::filaActual() const { return const_cast<Recordset*>(this)->filaActual(); }
+
+bool Recordset::hayCambios() const {
+    if (!hayFilaActual())
+        return false;
+    const Fila& f = m_filas[m_visibles[m_actual]];
+    return f.nueva || f.cambiados.contains(true);
+}
+
+// Leaving the current row: its changes are saved; a new row without any value goes away.
+void Recordset::guardarPendiente() {
+    if (!hayFilaActual())
+        return;
+    const Fila& f = m_filas[m_visibles[m_actual]];
+    if (f.nueva && !f.cambiados.contains(true))
+        cancelarCambios();
+    else if (hayCambios())
+        actualizar();
+}
+
+void Recordset::cancelarCambios() {
+    if (!hayFilaActual())
+        return;
+    const int i = m_visibles[m_actual];
+    Fila& f = m_filas[i];
+    if (f.nueva) {
+        m_filas.remove(i);
+        m_visibles.remove(m_actual);
+        for (int& v : m_visibles)
+            if (v > i)
+                --v;
+        return;
+    }
+    f.valores = f.originales;
+    f.cambiados.fill(false);
+}
+
+static void exigirAbierto(const Recordset& rs, De1& de1, const QString& nombre) {
+    if (!rs.abierto())
+        de1.fallar(QStringLiteral("La operación no se puede hacer con %1 cerrada").arg(nombre), QString());
+}
+
+void Recordset::moverPrimero() {
+    exigirAbierto(*this, m_de1, nombre());
+    guardarPendiente();
+    m_actual = 0;
+}
+
+void Recordset::moverUltimo() {
+    exigirAbierto(*this, m_de1, nombre());
+    guardarPendiente();
+    m_actual = int(m_visibles.size()) - 1;
+}
+
+void Recordset::moverSiguiente() {
+    exigirAbierto(*this, m_de1, nombre());
+    if (eof())
+        m_de1.fallar(QStringLiteral("No se puede avanzar en %1").arg(nombre()), QStringLiteral("ya está al final"));
+    const int destino = m_actual + 1;
+    guardarPendiente();
+    m_actual = qMin(destino, int(m_visibles.size()));
+}
+
+void Recordset::moverAnterior() {
+    exigirAbierto(*this, m_de1, nombre());
+    if (bof())
+        m_de1.fallar(QStringLiteral("No se puede retroceder en %1").arg(nombre()),
+                     QStringLiteral("ya está al principio"));
+    const int destino = m_actual - 1;
+    guardarPendiente();
+    m_actual = qMin(destino, int(m_visibles.size()));
+}
+
+void Recordset::moverA(int posicion1) {
+    exigirAbierto(*this, m_de1, nombre());
+    guardarPendiente();
+    m_actual = qBound(-1, posicion1 - 1, int(m_visibles.size()));
+}
+
+int Recordset::indice(const QString& columna) const {
+    for (int i = 0; i < m_columnas.size(); ++i)
+        if (m_columnas[i].compare(columna, Qt::CaseInsensitive) == 0)
+            return i;
+    m_de1.fallar(QStringLiteral("El campo \"%1\" no existe en %2").arg(columna, nombre()), QString());
+}
+
+QVariant Recordset::campo(const QString& columna) const {
+    const int i = indice(columna);
+    return filaActual().valores[i];
+}
+
+void Recordset::fijar(const QString& columna, const QVariant& valor) {
+    const int i = indice(columna);
+    Fila& f = filaActual();
+    // Dates are kept the way they come back, so a value reads the same before and after a save.
+    f.valores[i] = valor.typeId() == QMetaType::QDate
+                       ? (valor.isNull() ? QVariant(QMetaType::fromType<QDateTime>())
+                                         : QVariant(valor.toDate().startOfDay()))
+                       : valor;
+    f.cambiados[i] = true;
+}
+
+void Recordset::agregarNuevo() {
+    exigirAbierto(*this, m_de1, nombre());
+    if (m_tabla.isEmpty())
+        m_de1.fallar(QStringLiteral("No se pueden agregar filas a %1").arg(nombre()), QStringLiteral("es de solo lectura"));
+    guardarPendiente();
+    Fila f;
+    const int n = int(m_columnas.size());
+    f.valores.resize(n);
+    f.originales.resize(n);
+    f.cambiados.fill(false, n);
+    f.nueva = true;
+    m_filas.append(f);
+    m_visibles.append(int(m_filas.size()) - 1);
+    m_actual = int(m_visibles.size()) - 1;
+}
+
+void Recordset::actualizar() {
+    if (m_tabla.isEmpty())
+        m_de1.fallar(QStringLiteral("No se puede guardar en %1").arg(nombre()), QStringLiteral("es de solo lectura"));
+    Fila& f = filaActual();
+    if (!f.nueva && !f.cambiados.contains(true))
+        return;
+    m_de1.verificarEscritura();
+    m_de1.anotarEscritura(this);
+    Fila& fila = filaActual();  // the backup above copied the rows; take the row again
+    if (fila.nueva)
+        insertar(fila);
+    else
+        modificar(fila);
+    fila.originales = fila.valores;
+    fila.cambiados.fill(false);
+    fila.nueva = false;
+}
+
+void Recordset::insertar(Fila& fila) {
+    QSqlDatabase& db = m_de1.C1();
+    const De1::Motor motor = m_de1.motor();
+    QSqlDriver* drv = db.driver();
+    QStringList columnas, devolver;
+    QVariantList valores;
+    QVector<int> indicesDevueltos;
+    for (int i = 0; i < m_columnas.size(); ++i) {
+        if (!m_deBase[i])
+            continue;
+        const QString esc = drv->escapeIdentifier(m_columnas[i], QSqlDriver::FieldName);
+        devolver << esc;
+        indicesDevueltos << i;
+        if (fila.cambiados[i]) {
+            columnas << esc;
+            valores << Dialecto::paraBase(motor, fila.valores[i]);
+        }
+    }
+    const QString sql =
+        Dialecto::insertar(motor, drv->escapeIdentifier(m_tabla, QSqlDriver::TableName), columnas, devolver);
+    QSqlQuery q(db);
+    q.setForwardOnly(true);
+    if (!q.prepare(sql))
+        m_de1.fallar(QStringLiteral("No se puede agregar la fila a %1").arg(nombre()), enTexto(q.lastError()));
+    for (const QVariant& v : valores)
+        q.addBindValue(v);
+    if (!q.exec())
+        m_de1.fallar(QStringLiteral("No se puede agregar la fila a %1").arg(nombre()), enTexto(q.lastError()));
+    if (q.next()) {
+        for (int k = 0; k < indicesDevueltos.size(); ++k) {
+            const int i = indicesDevueltos[k];
+            fila.valores[i] = Dialecto::desdeBase(motor, q.value(k), m_tipos[i]);
+        }
+    } else if (!devolver.isEmpty()) {
+        const QString detalle = enTexto(q.lastError());
+        q.finish();
+        m_de1.fallar(QStringLiteral("No se puede leer la fila agregada a %1").arg(nombre()), detalle);
+    }
+    q.finish();
+}
+
+void Recordset::modificar(Fila& fila) {
+    QSqlDatabase& db = m_de1.C1();
+    const De1::Motor motor = m_de1.motor();
+    QSqlDriver* drv = db.driver();
+    const De1::InfoTabla info = m_de1.infoTabla(m_tabla);
+
+    QStringList asignaciones;
+    QVariantList valores;
+    QVector<int> criterios;
+    for (int i = 0; i < m_columnas.size(); ++i) {
+        if (!m_deBase[i] || !fila.cambiados[i])
+            continue;
+        asignaciones << drv->escapeIdentifier(m_columnas[i], QSqlDriver::FieldName) + QStringLiteral(" = ?");
+        valores << Dialecto::paraBase(motor, fila.valores[i]);
+        criterios << i;
+    }
+    if (asignaciones.isEmpty())
+        return;  // only columns of the other tables of a join changed
+
+    // The row: by its key when the recordset has every key column, else by every column it has.
+    QVector<int> clave;
+    for (const QString& c : info.clave) {
+        int j = -1;
+        for (int k = 0; k < m_columnas.size(); ++k)
+            if (m_deBase[k] && m_columnas[k].compare(c, Qt::CaseInsensitive) == 0)
+                j = k;
+        if (j < 0) {
+            clave.clear();
+            break;
+        }
+        clave << j;
+    }
+    if (info.clave.isEmpty() || clave.isEmpty()) {
+        clave.clear();
+        for (int i = 0; i < m_columnas.size(); ++i)
+            if (m_deBase[i])
+                clave << i;
+    }
+    QVector<int> donde = clave;
+    for (int i : criterios)
+        if (!donde.contains(i))
+            donde << i;
+
+    QStringList condiciones;
+    QVariantList valoresDonde;
+    for (int i : donde) {
+        const QVariant& original = fila.originales[i];
+        const bool esClave = clave.contains(i) && !info.clave.isEmpty();
+        if (!esClave && !original.isNull() && !sirveDeCriterio(original))
+            continue;
+        const QString esc = drv->escapeIdentifier(m_columnas[i], QSqlDriver::FieldName);
+        if (original.isNull()) {
+            condiciones << esc + QStringLiteral(" IS NULL");
+        } else {
+            condiciones << esc + QStringLiteral(" = ?");
+            valoresDonde << Dialecto::paraBase(motor, original);
+        }
+    }
+    const QString sql = QStringLiteral("UPDATE %1 SET %2 WHERE %3")
+                            .arg(drv->escapeIdentifier(m_tabla, QSqlDriver::TableName),
+                                 asignaciones.join(QStringLiteral(", ")),
+                                 condiciones.join(QStringLiteral(" AND ")));
+    QSqlQuery q(db);
+    if (!q.prepare(sql))
+        m_de1.fallar(QStringLiteral("No se puede guardar la fila de %1").arg(nombre()), enTexto(q.lastError()));
+    for (const QVariant& v : valores)
+        q.addBindValue(v);
+    for (const QVariant& v : valoresDonde)
+        q.addBindValue(v);
+    if (!q.exec())
+        m_de1.fallar(QStringLiteral("No se puede guardar la fila de %1").arg(nombre()), enTexto(q.lastError()));
+    const int filas = q.numRowsAffected();
+    q.finish();
+    if (filas == 0)
+        m_de1.fallar(QStringLiteral("No se puede guardar la fila de %1").arg(nombre()),
+                     QStringLiteral("otro programa la cambió o la borró después de leerla"));
+}
+
+bool Recordset::buscar(const QString& columna, const QVariant& valor) {
+    exigirAbierto(*this, m_de1, nombre());
+    const int i = indice(columna);
+    if (eof())
+        return false;
+    const int desde = qMax(m_actual, 0);
+    guardarPendiente();
+    for (int k = desde; k < m_visibles.size(); ++k) {
+        if (iguales(m_filas[m_visibles[k]].valores[i], valor)) {
+            m_actual = k;
+            return true;
+        }
+    }
+    m_actual = int(m_visibles.size());
+    return false;
+}
+
+void Recordset::filtrar(const QString& columna, const QString& texto) {
+    exigirAbierto(*this, m_de1, nombre());
+    const int i = indice(columna);
+    guardarPendiente();
+    m_visibles.clear();
+    for (int k = 0; k < m_filas.size(); ++k) {
+        const QVariant& v = m_filas[k].valores[i];
+        if (texto.isEmpty() || (!v.isNull() && v.toString().contains(texto, Qt::CaseInsensitive)))
+            m_visibles << k;
+    }
+    m_actual = 0;
+}
+
+void Recordset::quitarFiltro() {
+    exigirAbierto(*this, m_de1, nombre());
+    guardarPendiente();
+    m_visibles.resize(m_filas.size());
+    for (int k = 0; k < m_filas.size(); ++k)
+        m_visibles[k] = k;
+    m_actual = 0;
+}
+
+// The rows as the database holds them: unsaved changes and unsaved new rows are left out, so that
+// after a rollback nothing pending is written by a later move or save.
+void Recordset::respaldar() {
+    m_conRespaldo = true;
+    m_respaldoFilas.clear();
+    m_respaldoVisibles.clear();
+    QVector<int> nuevoIndice(m_filas.size(), -1);
+    for (int i = 0; i < m_filas.size(); ++i) {
+        if (m_filas[i].nueva)
+            continue;
+        Fila f = m_filas[i];
+        f.valores = f.originales;
+        f.cambiados.fill(false);
+        nuevoIndice[i] = int(m_respaldoFilas.size());
+        m_respaldoFilas.append(std::move(f));
+    }
+    for (int v : m_visibles)
+        if (nuevoIndice[v] >= 0)
+            m_respaldoVisibles.append(nuevoIndice[v]);
+    m_respaldoActual = qMin(m_actual, int(m_respaldoVisibles.size()));
+}
+
+void Recordset::restaurarRespaldo() {
+    if (!m_conRespaldo)
+        return;
+    m_filas = std::exchange(m_respaldoFilas, {});
+    m_visibles = std::exchange(m_respaldoVisibles, {});
+    m_actual = m_respaldoActual;
+    m_conRespaldo = false;
+}
+
+void Recordset::descartarRespaldo() {
+    m_conRespaldo = false;
+    m_respaldoFilas.clear();
+    m_respaldoVisibles.clear();
+}

@@ -1,0 +1,805 @@
+#include "BaseDemo.h"
+#include "De1.h"
+#include "ErrorBaseDatos.h"
+#include "EstacionTemporal.h"
+
+#include <QDateTime>
+#include <QFileInfo>
+#include <QSqlDatabase>
+#include <QSqlRecord>
+#include <QtTest>
+
+namespace {
+
+QStringList columnasDe(BaseDemo& base, const QString& tabla) {
+    QStringList nombres;
+    const De1::InfoTabla& info = base.de1().infoTabla(tabla);
+    for (const QString& c : info.columnas)
+        nombres << c;
+    return nombres;
+}
+
+// Runs f and returns the message of the ErrorBaseDatos it throws; fails the test when it throws none.
+template <typename F>
+QString errorDe(F f) {
+    try {
+        f();
+    } catch (const ErrorBaseDatos& e) {
+        return e.mensaje();
+    }
+    return QString();
+}
+
+} // namespace
+
+class TstBaseDatos : public QObject {
+    Q_OBJECT
+
+private slots:
+    // Schema upgrade
+    void actualizarBase_data();
+    void actualizarBase();
+    void actualizarBaseCompletaTablasAMedioHacer();
+    void actualizarBaseCreaClavesAutonumericas();
+
+    // Configuration table and items
+    void leerConfiguracion();
+    void leerConfiguracionNuncaFalla();
+    void guardarConfiguracion();
+    void codigoDeItem();
+    void recordsetsGuardadosSonUnaInstantanea();
+
+    // Recordset
+    void recorridoYPosicion();
+    void tiposDeLosValores();
+    void buscarHaciaAdelante();
+    void agregarYLeerLaClave();
+    void modificarUnaFila();
+    void joinEscribeSoloLaTablaBase();
+    void soloLectura();
+    void moverGuardaLosCambios();
+    void filtrar();
+    void textosEspecialesIdaYVuelta();
+    void textosSinDistinguirMayusculas();
+
+    // Transactions
+    void transaccionDeshechaNoDejaNada();
+    void transaccionesAnidadas();
+
+    // Data source
+    void cadenaOdbc_data();
+    void cadenaOdbc();
+    void servidorFaltanteFallaConMensajeClaro();
+    void archivoSqliteInexistente();
+    void servidorInalcanzableNoMuestraLaClave();
+};
+
+// ---- Schema upgrade -------------------------------------------------------------------------------
+
+void TstBaseDatos::actualizarBase_data() {
+    QTest::addColumn<QVariant>("nivel");  // null: no "DBVersionVantorDesk" row
+    QTest::addColumn<bool>("creaGrupos");
+    QTest::addColumn<bool>("creaGruposPersonas");
+    QTest::addColumn<QString>("nivelFinal");
+
+    QTest::newRow("sin fila") << QVariant() << true << true << "2";
+    QTest::newRow("valor nulo") << QVariant(QMetaType::fromType<QString>()) << true << true << "2";
+    QTest::newRow("1") << QVariant("1") << false << true << "2";
+    QTest::newRow("2") << QVariant("2") << false << false << "2";
+    QTest::newRow("3") << QVariant("3") << false << false << "3";
+    QTest::newRow("17") << QVariant("17") << false << false << "17";
+    QTest::newRow("1.5 redondea a 2") << QVariant("1.5") << false << false << "1.5";
+    QTest::newRow("0.5 redondea a 0") << QVariant("0.5") << true << true << "2";
+    QTest::newRow("2.5 redondea a 2") << QVariant("2.5") << false << false << "2.5";
+    QTest::newRow("1 con texto") << QVariant(" 1 versión") << false << true << "2";
+    QTest::newRow("sin número") << QVariant("abc") << true << true << "2";
+    QTest::newRow("negativo") << QVariant("-3") << true << true << "2";
+    QTest::newRow("más allá de 16 bits") << QVariant("40000") << false << false << "40000";
+    QTest::newRow("menos allá de 16 bits") << QVariant("-40000") << false << false << "-40000";
+}
+
+void TstBaseDatos::actualizarBase() {
+    QFETCH(QVariant, nivel);
+    QFETCH(bool, creaGrupos);
+    QFETCH(bool, creaGruposPersonas);
+    QFETCH(QString, nivelFinal);
+
+    BaseDemo base(BaseDemo::Contenido::SoloEsquema);
+    if (nivel.isValid())
+        base.insertar("Configuracion", {{"Item", "DBVersionVantorDesk"}, {"Valor", nivel}});
+
+    ::ActualizarBase(base.de1());
+
+    QCOMPARE(base.de1().existeTabla("Grupos"), creaGrupos);
+    QCOMPARE(base.de1().existeTabla("GruposPersonas"), creaGruposPersonas);
+    if (creaGrupos)
+        QCOMPARE(columnasDe(base, "Grupos"),
+                 QStringList({"CodigoGrupo", "NroCurso", "Responsable", "Descripcion", "Fecha"}));
+    if (creaGruposPersonas)
+        QCOMPARE(columnasDe(base, "GruposPersonas"), QStringList({"CodigoGrupoPersona", "Grupo", "Persona", "Remoto"}));
+    QCOMPARE(base.contar("Configuracion", "Item = 'DBVersionVantorDesk'"), 1);
+    QCOMPARE(base.valor("SELECT Valor FROM Configuracion WHERE Item = 'DBVersionVantorDesk'").toString(), nivelFinal);
+    // The stored level is seen by the next read of this run as well.
+    QCOMPARE(LeerConfiguracion(base.de1(), "DBVersionVantorDesk"), nivelFinal);
+
+    // A second run changes nothing more (and does not stop on the tables it made).
+    ::ActualizarBase(base.de1());
+    QCOMPARE(base.de1().existeTabla("Grupos"), creaGrupos);
+}
+
+void TstBaseDatos::actualizarBaseCompletaTablasAMedioHacer() {
+    // An earlier upgrade stopped after creating Grupos and two of its columns, and GruposPersonas
+    // with part of its columns; the level was never stored.
+    BaseDemo base(BaseDemo::Contenido::Demo);
+    base.ejecutarSql("Create table Grupos (CodigoGrupo INTEGER PRIMARY KEY AUTOINCREMENT);"
+                     "ALTER TABLE Grupos ADD NroCurso nVarChar(20) COLLATE NOCASE;"
+                     "INSERT INTO Grupos (CodigoGrupo, NroCurso) VALUES (50, 'C-9');"
+                     "Create table GruposPersonas (CodigoGrupoPersona INTEGER PRIMARY KEY AUTOINCREMENT);"
+                     "ALTER TABLE GruposPersonas ADD Grupo Int;");
+
+    ::ActualizarBase(base.de1());
+
+    QCOMPARE(columnasDe(base, "Grupos"), QStringList({"CodigoGrupo", "NroCurso", "Responsable", "Descripcion", "Fecha"}));
+    QCOMPARE(columnasDe(base, "GruposPersonas"), QStringList({"CodigoGrupoPersona", "Grupo", "Persona", "Remoto"}));
+    QCOMPARE(base.valor("SELECT NroCurso FROM Grupos").toString(), QString("C-9"));
+    QCOMPARE(LeerConfiguracion(base.de1(), "DBVersionVantorDesk"), QString("2"));
+
+    // The completed tables take the demo groups.
+    base.ejecutarArchivo("demo-grupos.sql");
+    QCOMPARE(base.contar("GruposPersonas", "Grupo = ?", {1}), 5);
+}
+
+void TstBaseDatos::actualizarBaseCreaClavesAutonumericas() {
+    BaseDemo base(BaseDemo::Contenido::Demo);
+    ::ActualizarBase(base.de1());
+    Recordset& rs = base.de1().rsGrupos;
+    rs.abrir("Select * From Grupos where CodigoGrupo = 0");
+    for (int i = 0; i < 2; ++i) {
+        rs.agregarNuevo();
+        rs.fijar("NroCurso", QString("C-%1").arg(i));
+        rs.fijar("Responsable", 1);
+        rs.fijar("Fecha", QDate(2024, 5, 6));
+        rs.actualizar();
+        QCOMPARE(rs.campo("CodigoGrupo").toInt(), i + 1);
+    }
+    rs.cerrar();
+    QCOMPARE(base.valor("SELECT Fecha FROM Grupos WHERE CodigoGrupo = 2").toDateTime(),
+             QDateTime(QDate(2024, 5, 6), QTime(0, 0)));
+    // Like the server, the new text columns compare without regard to case.
+    QCOMPARE(base.contar("Grupos", "NroCurso = ?", {"c-1"}), 1);
+}
+
+// ---- Configuration table and items ---------------------------------------------------------------
+
+void TstBaseDatos::leerConfiguracion() {
+    BaseDemo base(BaseDemo::Contenido::Demo);
+    De1& de1 = base.de1();
+    base.insertar("Configuracion", {{"Item", "Nulo"}, {"Valor", QVariant(QMetaType::fromType<QString>())}});
+    base.insertar("Configuracion", {{"Item", "Comilla'Item"}, {"Valor", "con ' comilla"}});
+
+    QCOMPARE(LeerConfiguracion(de1, ""), QString());
+    QVERIFY2(!de1.rsConfiguracion.abierto(), "an empty name must not open the recordset");
+    QCOMPARE(LeerConfiguracion(de1, "PrefijoExamenCons"), QString("A-"));
+    QVERIFY(de1.rsConfiguracion.abierto());
+    QCOMPARE(LeerConfiguracion(de1, "TxtNroExamenCons"), QString(" 0"));
+    QCOMPARE(LeerConfiguracion(de1, "prefijoexamencons"), QString("A-"));  // the server's comparison
+    QCOMPARE(LeerConfiguracion(de1, "NoExiste"), QString());
+    QCOMPARE(LeerConfiguracion(de1, "Nulo"), QString());
+    QCOMPARE(LeerConfiguracion(de1, "Comilla'Item"), QString("con ' comilla"));
+}
+
+void TstBaseDatos::leerConfiguracionNuncaFalla() {
+    EstacionTemporal est;
+    {
+        De1 sinConfigurar;
+        QCOMPARE(LeerConfiguracion(sinConfigurar, "ChkEFoto"), QString());
+    }
+    {
+        De1 sinServidor;
+        sinServidor.configurar("ERROR", "x", est.estacion());
+        QCOMPARE(LeerConfiguracion(sinServidor, "ChkEFoto"), QString());
+    }
+    {
+        // A database without the configuration table.
+        BaseDemo base(est.estacion(), BaseDemo::Contenido::Demo);
+        base.ejecutarSql("DROP TABLE Configuracion");
+        QCOMPARE(LeerConfiguracion(base.de1(), "ChkEFoto"), QString());
+        // A connection closed after the recordset was kept open: the snapshot still answers.
+        base.ejecutarSql("CREATE TABLE Configuracion (Item nVarChar(50) COLLATE NOCASE, Valor nVarChar(255));"
+                         "INSERT INTO Configuracion VALUES ('ChkEFoto', '1')");
+        QCOMPARE(LeerConfiguracion(base.de1(), "ChkEFoto"), QString("1"));
+        base.de1().desconectar();
+        QCOMPARE(LeerConfiguracion(base.de1(), "ChkEFoto"), QString("1"));
+        QVERIFY(!base.de1().conectado());
+    }
+}
+
+void TstBaseDatos::guardarConfiguracion() {
+    BaseDemo base(BaseDemo::Contenido::Demo);
+    De1& de1 = base.de1();
+    const int filas = base.contar("Configuracion");
+
+    GuardarConfiguracion(de1, "", "x");
+    QCOMPARE(base.contar("Configuracion"), filas);
+    QVERIFY(!de1.rsConfiguracion.abierto());
+
+    GuardarConfiguracion(de1, "TxtNroExamenCons", " 42");
+    QCOMPARE(base.contar("Configuracion"), filas);
+    QCOMPARE(base.valor("SELECT Valor FROM Configuracion WHERE Item = 'TxtNroExamenCons'").toString(), QString(" 42"));
+    QCOMPARE(LeerConfiguracion(de1, "TxtNroExamenCons"), QString(" 42"));
+
+    GuardarConfiguracion(de1, "Nuevo'Item", "50% _de_ 'todo'");
+    QCOMPARE(base.contar("Configuracion"), filas + 1);
+    QCOMPARE(base.valor("SELECT Valor FROM Configuracion WHERE Item = ?", {"Nuevo'Item"}).toString(),
+             QString("50% _de_ 'todo'"));
+    GuardarConfiguracion(de1, "Nuevo'Item", "otro");
+    QCOMPARE(base.contar("Configuracion"), filas + 1);
+    QCOMPARE(LeerConfiguracion(de1, "Nuevo'Item"), QString("otro"));
+}
+
+void TstBaseDatos::codigoDeItem() {
+    BaseDemo base(BaseDemo::Contenido::Demo);
+    De1& de1 = base.de1();
+    QCOMPARE(CodigoDeItem(de1, "Porcentaje de Respuestas"), 1);
+    QCOMPARE(CodigoDeItem(de1, "porcentaje de respuestas"), 1);
+
+    const int nuevo = CodigoDeItem(de1, "Tiempo 'medio'");
+    QCOMPARE(base.contar("Items"), 2);
+    QCOMPARE(base.valor("SELECT CodigoItem FROM Items WHERE DescripcionItem = ?", {"Tiempo 'medio'"}).toInt(), nuevo);
+    QVERIFY(nuevo != 1);
+    QCOMPARE(CodigoDeItem(de1, "Tiempo 'medio'"), nuevo);
+    QCOMPARE(base.contar("Items"), 2);
+
+    // An empty description is searched like any other.
+    const int vacio = CodigoDeItem(de1, "");
+    QCOMPARE(CodigoDeItem(de1, ""), vacio);
+    QCOMPARE(base.contar("Items"), 3);
+}
+
+void TstBaseDatos::recordsetsGuardadosSonUnaInstantanea() {
+    EstacionTemporal est;
+    BaseDemo base(est.estacion(), BaseDemo::Contenido::Demo);
+    De1& de1 = base.de1();
+    QCOMPARE(LeerConfiguracion(de1, "ChkEFoto"), QString("0"));
+    QCOMPARE(CodigoDeItem(de1, "Porcentaje de Respuestas"), 1);
+
+    // Another program on the same database, through a connection of its own.
+    De1 otro;
+    otro.configurar(BaseDemo::servidor(), QString(), est.estacion());
+    otro.ejecutar("UPDATE Configuracion SET Valor = '1' WHERE Item = 'ChkEFoto'");
+    otro.ejecutar("INSERT INTO Configuracion (Item, Valor) VALUES ('Agregado', 'si')");
+
+    QCOMPARE(LeerConfiguracion(de1, "ChkEFoto"), QString("0"));
+    QCOMPARE(LeerConfiguracion(de1, "Agregado"), QString());
+    // Rows written through this run are seen.
+    GuardarConfiguracion(de1, "ChkEFirma", "1");
+    QCOMPARE(LeerConfiguracion(de1, "ChkEFirma"), QString("1"));
+
+    // Writing over a row that the other program changed meanwhile does not overwrite it.
+    const QString error = errorDe([&] { GuardarConfiguracion(de1, "ChkEFoto", "2"); });
+    QVERIFY2(error.contains("otro programa"), qPrintable(error));
+    QCOMPARE(otro.valor("SELECT Valor FROM Configuracion WHERE Item = 'ChkEFoto'").toString(), QString("1"));
+}
+
+// ---- Recordset ------------------------------------------------------------------------------------
+
+void TstBaseDatos::recorridoYPosicion() {
+    BaseDemo base(BaseDemo::Contenido::Demo);
+    Recordset& rs = base.de1().rsPersonas;
+    QVERIFY(!rs.abierto());
+    rs.abrir("Select * From Personas order by CodigoPersona");
+    QCOMPARE(rs.cantidad(), 12);
+    QCOMPARE(rs.posicion(), 1);
+    QVERIFY(!rs.bof() && !rs.eof());
+    int vistas = 0;
+    while (!rs.eof()) {
+        ++vistas;
+        QCOMPARE(rs.campo("CodigoPersona").toInt(), vistas);
+        QCOMPARE(rs.posicion(), vistas);
+        rs.moverSiguiente();
+    }
+    QCOMPARE(vistas, 12);
+    QCOMPARE(rs.posicion(), 0);
+    QVERIFY(!errorDe([&] { rs.moverSiguiente(); }).isEmpty());
+    QVERIFY(!errorDe([&] { rs.campo("NombrePersona"); }).isEmpty());
+    rs.moverA(5);
+    QCOMPARE(rs.campo("CodigoPersona").toInt(), 5);
+    rs.moverAnterior();
+    QCOMPARE(rs.posicion(), 4);
+    rs.moverUltimo();
+    QCOMPARE(rs.posicion(), 12);
+    rs.moverPrimero();
+    rs.moverAnterior();
+    QVERIFY(rs.bof() && !rs.eof());
+    QVERIFY(!errorDe([&] { rs.campo("NoExiste"); }).isEmpty());
+
+    rs.abrir("Select * From Personas where CodigoPersona = ?", {999});
+    QCOMPARE(rs.cantidad(), 0);
+    QVERIFY(rs.eof() && rs.bof());
+    QCOMPARE(rs.posicion(), 0);
+    rs.cerrar();
+    QVERIFY(!rs.abierto());
+}
+
+void TstBaseDatos::tiposDeLosValores() {
+    BaseDemo base(BaseDemo::Contenido::DemoConGrupos);
+    De1& de1 = base.de1();
+    de1.rsPersonas.abrir("select * from personas where codigopersona = ?", {8});
+    const QVariant nac = de1.rsPersonas.campo("FechaNac");
+    QCOMPARE(nac.typeId(), QMetaType::QDateTime);
+    QCOMPARE(nac.toDateTime(), QDateTime(QDate(2000, 2, 29), QTime(0, 0)));
+    QCOMPARE(de1.rsPersonas.campo("CodigoPersona").typeId(), QMetaType::Int);
+    QVERIFY(de1.rsPersonas.esNulo("Huella"));
+    de1.rsPersonas.cerrar();
+
+    de1.rsExamenes.abrir("Select * From Examenes where TipoExamen='T'");
+    QCOMPARE(de1.rsExamenes.campo("Disponible"), QVariant(true));
+    de1.rsExamenes.cerrar();
+
+    de1.rsRespuestas.abrir("select * from respuestas where Pregunta = ? order by orden", {3});
+    QCOMPARE(de1.rsRespuestas.campo("Correcta"), QVariant(false));
+    de1.rsRespuestas.moverA(3);
+    QCOMPARE(de1.rsRespuestas.campo("Correcta"), QVariant(true));
+    de1.rsRespuestas.cerrar();
+
+    de1.rsPreguntas.abrir("select * from preguntas where Valoracion = ? order by orden", {1});
+    QVERIFY(de1.rsPreguntas.esNulo("Foto"));
+    de1.rsPreguntas.moverA(3);
+    const QByteArray foto = de1.rsPreguntas.campo("Foto").toByteArray();
+    QVERIFY(foto.startsWith("BM"));
+    QVERIFY(QImage::fromData(foto).size() == QSize(4, 4));
+    de1.rsPreguntas.cerrar();
+
+    de1.rsMaxCodigoExamen.abrir();
+    QCOMPARE(de1.rsMaxCodigoExamen.campo("Max").toInt(), 1);
+    de1.rsMaxCodigoExamen.cerrar();
+    base.ejecutarSql("DELETE FROM Examenes");
+    de1.rsMaxCodigoExamen.abrir();
+    QVERIFY(de1.rsMaxCodigoExamen.esNulo("Max"));
+    de1.rsMaxCodigoExamen.cerrar();
+
+    // A date and a flag written through a recordset come back as they went.
+    Recordset& gr = de1.rsGrupos;
+    gr.abrir("select * from grupos where CodigoGrupo = ?", {1});
+    const QDateTime cuando(QDate(2024, 7, 1), QTime(8, 30, 15));
+    gr.fijar("Fecha", cuando);
+    gr.actualizar();
+    gr.cerrar();
+    gr.abrir("select * from grupos where CodigoGrupo = ?", {1});
+    QCOMPARE(gr.campo("Fecha").toDateTime(), cuando);
+    gr.cerrar();
+}
+
+void TstBaseDatos::buscarHaciaAdelante() {
+    BaseDemo base(BaseDemo::Contenido::Demo);
+    Recordset& rs = base.de1().rsCiudades;
+    rs.abrir("Select * From Ciudades order by CodigoCiudad");
+    QVERIFY(rs.buscar("DescripcionCiudad", "rosario"));
+    QCOMPARE(rs.campo("CodigoCiudad").toInt(), 2);
+    QVERIFY(rs.buscar("DescripcionCiudad", "ROSARIO"));  // the current row is included
+    QCOMPARE(rs.posicion(), 2);
+    QVERIFY(!rs.buscar("DescripcionCiudad", "córdoba"));  // behind the current row
+    QVERIFY(rs.eof());
+    QVERIFY(!rs.buscar("DescripcionCiudad", "Rosario"));  // from EOF
+    rs.moverPrimero();
+    QVERIFY(rs.buscar("DescripcionCiudad", "córdoba"));
+    QCOMPARE(rs.posicion(), 1);
+    QVERIFY(rs.buscar("CodigoCiudad", 4));
+    QCOMPARE(rs.campo("DescripcionCiudad").toString(), QString("San Miguel de Tucumán"));
+    rs.moverPrimero();
+    QVERIFY(rs.buscar("CodigoCiudad", "5"));
+    QCOMPARE(rs.campo("DescripcionCiudad").toString(), QString("La Plata"));
+    rs.moverPrimero();
+    QVERIFY(!rs.buscar("DescripcionCiudad", "La Plat"));
+    QVERIFY(!rs.buscar("DescripcionCiudad", QVariant()));
+    rs.cerrar();
+}
+
+void TstBaseDatos::agregarYLeerLaClave() {
+    BaseDemo base(BaseDemo::Contenido::Demo);
+    Recordset& rs = base.de1().rsCiudades;
+    rs.abrir("Select * From Ciudades");
+    const int antes = rs.cantidad();
+    rs.agregarNuevo();
+    QCOMPARE(rs.cantidad(), antes + 1);
+    QCOMPARE(rs.posicion(), antes + 1);
+    QVERIFY(rs.esNulo("CodigoCiudad"));
+    rs.fijar("DescripcionCiudad", "Villa María");
+    rs.fijar("Provincia", 1);
+    rs.actualizar();
+    const int codigo = rs.campo("CodigoCiudad").toInt();
+    QCOMPARE(codigo, base.valor("SELECT MAX(CodigoCiudad) FROM Ciudades").toInt());
+    QCOMPARE(base.valor("SELECT DescripcionCiudad FROM Ciudades WHERE CodigoCiudad = ?", {codigo}).toString(),
+             QString("Villa María"));
+    // Two rows added one after the other get their own keys.
+    rs.agregarNuevo();
+    rs.fijar("DescripcionCiudad", "Río Cuarto");
+    rs.actualizar();
+    QCOMPARE(rs.campo("CodigoCiudad").toInt(), codigo + 1);
+    // The added rows stay in the snapshot and are found there.
+    rs.moverPrimero();
+    QVERIFY(rs.buscar("DescripcionCiudad", "villa maría"));
+    QCOMPARE(rs.campo("CodigoCiudad").toInt(), codigo);
+    rs.cerrar();
+
+    // A row whose key is not assigned by the database (the exam code is computed).
+    Recordset& ex = base.de1().rsExamenes;
+    ex.abrir("Select * From Examenes");
+    ex.agregarNuevo();
+    ex.fijar("CodigoExamen", 2);
+    ex.fijar("DescripcionExamen", "Segundo");
+    ex.fijar("Disponible", true);
+    ex.actualizar();
+    QCOMPARE(ex.campo("CodigoExamen").toInt(), 2);
+    QCOMPARE(ex.campo("Disponible"), QVariant(true));
+    ex.cerrar();
+    QCOMPARE(base.contar("Examenes", "Disponible = 1"), 2);
+}
+
+void TstBaseDatos::modificarUnaFila() {
+    BaseDemo base(BaseDemo::Contenido::Demo);
+    Recordset& rs = base.de1().rsPersonas;
+    rs.abrir("select * from personas where codigopersona = ?", {3});
+    rs.fijar("Domicilio", "Nueva 1");
+    rs.fijar("FechaNac", QVariant(QMetaType::fromType<QDateTime>()));
+    QVERIFY(rs.hayCambios());
+    rs.actualizar();
+    QVERIFY(!rs.hayCambios());
+    rs.cerrar();
+    QCOMPARE(base.valor("SELECT Domicilio FROM Personas WHERE CodigoPersona = 3").toString(), QString("Nueva 1"));
+    QVERIFY(base.valor("SELECT FechaNac FROM Personas WHERE CodigoPersona = 3").isNull());
+    QCOMPARE(base.valor("SELECT Domicilio FROM Personas WHERE CodigoPersona = 4").toString(), QString("Mitre 77"));
+    QCOMPARE(base.valor("SELECT NombrePersona FROM Personas WHERE CodigoPersona = 3").toString(),
+             QString("Castro Pablo"));
+
+    // A table without a key: the row is found by its values; only that row changes.
+    base.insertar("Resultados", {{"DetalleExamen", 1}, {"Item", 1}, {"Resultado", "Aprobado"}, {"Valor", 4}});
+    base.insertar("Resultados", {{"DetalleExamen", 2}, {"Item", 1}, {"Resultado", "Aprobado"}, {"Valor", 5}});
+    Recordset& res = base.de1().rsResultados;
+    res.abrir();
+    QVERIFY(res.buscar("DetalleExamen", 2));
+    res.fijar("Resultado", "Reprobado");
+    res.actualizar();
+    res.cerrar();
+    QCOMPARE(base.contar("Resultados", "Resultado = 'Reprobado'"), 1);
+    QCOMPARE(base.contar("Resultados", "Resultado = 'Reprobado' AND DetalleExamen = 2"), 1);
+}
+
+void TstBaseDatos::joinEscribeSoloLaTablaBase() {
+    BaseDemo base(BaseDemo::Contenido::DemoConGrupos);
+    De1& de1 = base.de1();
+    const QString miembros = "Select * From GruposPersonas INNER JOIN Personas on GruposPErsonas.Persona = "
+                             "Personas.CodigoPersona Where Grupo = ?";
+    Recordset& rs = de1.rsGruposPersonas;
+    rs.abrir(miembros, {2});
+    QCOMPARE(rs.cantidad(), 4);
+    QVERIFY(rs.buscar("Persona", 6));
+    QVERIFY(rs.esNulo("Remoto"));
+    rs.fijar("Remoto", 7);
+    rs.fijar("NombrePersona", "No Debe Escribirse");
+    rs.actualizar();
+    // A new member through the join: only GruposPersonas gets a row.
+    rs.agregarNuevo();
+    rs.fijar("Grupo", 2);
+    rs.fijar("Persona", 12);
+    rs.fijar("Remoto", 9);
+    rs.actualizar();
+    const int nuevo = rs.campo("CodigoGrupoPersona").toInt();
+    QVERIFY(nuevo > 9);
+    rs.cerrar();
+
+    QCOMPARE(base.valor("SELECT Remoto FROM GruposPersonas WHERE Grupo = 2 AND Persona = 6").toInt(), 7);
+    QCOMPARE(base.valor("SELECT NombrePersona FROM Personas WHERE CodigoPersona = 6").toString(),
+             QString("Fernández Ana"));
+    QCOMPARE(base.contar("Personas"), 12);
+    QCOMPARE(base.valor("SELECT Persona FROM GruposPersonas WHERE CodigoGrupoPersona = ?", {nuevo}).toInt(), 12);
+    rs.abrir(miembros, {2});
+    QCOMPARE(rs.cantidad(), 5);
+    QVERIFY(rs.buscar("CodigoGrupoPersona", nuevo));
+    QCOMPARE(rs.campo("NombrePersona").toString(), QString("Núñez Patricia"));
+    rs.cerrar();
+
+    // The group join: a new group written to Grupos, its responsible's columns left alone.
+    Recordset& gr = de1.rsGrupos;
+    gr.abrir("Select * From Grupos INNER JOIN Responsables on Grupos.Responsable = Responsables.CodigoResponsable "
+             "where CodigoGrupo = ?",
+             {0});
+    gr.agregarNuevo();
+    gr.fijar("NroCurso", "C-200");
+    gr.fijar("Responsable", 2);
+    gr.fijar("Descripcion", "Noche");
+    gr.fijar("Fecha", QDate(2024, 9, 1));
+    gr.actualizar();
+    const int grupo = gr.campo("CodigoGrupo").toInt();
+    QCOMPARE(grupo, 3);
+    gr.cerrar();
+    QCOMPARE(base.contar("Responsables"), 2);
+    gr.abrir("Select * From Grupos INNER JOIN Responsables on Grupos.Responsable = Responsables.CodigoResponsable "
+             "order by CodigoGrupo DESC");
+    QCOMPARE(gr.campo("CodigoGrupo").toInt(), 3);
+    QCOMPARE(gr.campo("NombreResponsable").toString(), QString("Raúl Peña"));
+    gr.cerrar();
+}
+
+void TstBaseDatos::soloLectura() {
+    BaseDemo base(BaseDemo::Contenido::Demo);
+    Recordset& rs = base.de1().rsMaxCodigoExamen;
+    rs.abrir();
+    QVERIFY(!errorDe([&] { rs.agregarNuevo(); }).isEmpty());
+    rs.fijar("Max", 5);
+    QVERIFY(!errorDe([&] { rs.actualizar(); }).isEmpty());
+    rs.cerrar();
+    QCOMPARE(base.contar("Examenes"), 1);
+}
+
+void TstBaseDatos::moverGuardaLosCambios() {
+    BaseDemo base(BaseDemo::Contenido::Demo);
+    Recordset& rs = base.de1().rsCiudades;
+    rs.abrir("Select * From Ciudades order by CodigoCiudad");
+    rs.fijar("Provincia", 7);
+    rs.moverSiguiente();  // saves the first row
+    rs.fijar("Provincia", 8);
+    rs.cancelarCambios();
+    QCOMPARE(rs.campo("Provincia").toInt(), 1);
+    rs.agregarNuevo();  // an empty new row...
+    rs.moverPrimero();  // ...goes away when left
+    QCOMPARE(rs.cantidad(), 5);
+    rs.agregarNuevo();
+    rs.fijar("DescripcionCiudad", "Salta");
+    rs.agregarNuevo();  // saves Salta
+    rs.cerrar();        // drops the second, empty one
+    QCOMPARE(base.valor("SELECT Provincia FROM Ciudades WHERE CodigoCiudad = 1").toInt(), 7);
+    QCOMPARE(base.valor("SELECT Provincia FROM Ciudades WHERE CodigoCiudad = 2").toInt(), 1);
+    QCOMPARE(base.contar("Ciudades"), 6);
+    QCOMPARE(base.contar("Ciudades", "DescripcionCiudad = 'Salta'"), 1);
+}
+
+void TstBaseDatos::filtrar() {
+    BaseDemo base(BaseDemo::Contenido::Demo);
+    base.insertar("Personas", {{"NombrePersona", "Porcentaje 100% Real"}, {"Documento", "1_2"}});
+    base.insertar("Personas", {{"NombrePersona", "D'Angelo Luis"}, {"Documento", "3x2"}});
+    Recordset& rs = base.de1().rsPersonas;
+    rs.abrir("Select * From Personas");
+    rs.filtrar("NombrePersona", "ez");
+    QCOMPARE(rs.cantidad(), 7);  // Benítez, Fernández, Gómez, Ibáñez, Juárez, López, Núñez
+    rs.filtrar("NombrePersona", "%");
+    QCOMPARE(rs.cantidad(), 1);
+    QCOMPARE(rs.campo("Documento").toString(), QString("1_2"));
+    rs.filtrar("Documento", "_");
+    QCOMPARE(rs.cantidad(), 1);
+    rs.filtrar("NombrePersona", "d'a");
+    QCOMPARE(rs.cantidad(), 1);
+    QCOMPARE(rs.campo("Documento").toString(), QString("3x2"));
+    // A row added under a filter stays visible and goes to the database.
+    rs.agregarNuevo();
+    rs.fijar("NombrePersona", "Zapata Eva");
+    rs.actualizar();
+    QCOMPARE(rs.cantidad(), 2);
+    rs.filtrar("NombrePersona", "");
+    QCOMPARE(rs.cantidad(), 15);
+    rs.filtrar("NombrePersona", "ZZZ");
+    QVERIFY(rs.eof() && rs.bof());
+    rs.quitarFiltro();
+    QCOMPARE(rs.cantidad(), 15);
+    rs.cerrar();
+    QCOMPARE(base.contar("Personas"), 15);
+}
+
+void TstBaseDatos::textosEspecialesIdaYVuelta() {
+    BaseDemo base(BaseDemo::Contenido::Demo);
+    const QStringList textos = {"O'Brien", "100% _seguro_", "Ñandú Güemes-Álvarez", "''; DROP TABLE Personas; --",
+                                "línea\nnueva", "  con blancos  "};
+    Recordset& rs = base.de1().rsPersonas;
+    rs.abrir("Select * From Personas");
+    for (const QString& t : textos) {
+        rs.agregarNuevo();
+        rs.fijar("NombrePersona", t);
+        rs.actualizar();
+    }
+    rs.cerrar();
+    for (const QString& t : textos) {
+        rs.abrir("Select * From Personas where NombrePersona = ?", {t});
+        QCOMPARE(rs.cantidad(), 1);
+        QCOMPARE(rs.campo("NombrePersona").toString(), t);
+        rs.cerrar();
+    }
+    QCOMPARE(base.contar("Personas"), 12 + int(textos.size()));
+    // A LIKE pattern bound as a value matches its wildcards only where the caller puts them.
+    QCOMPARE(base.contar("Personas", "NombrePersona LIKE ? ESCAPE '\\'", {"%100\\% \\_seguro\\_%"}), 1);
+}
+
+void TstBaseDatos::textosSinDistinguirMayusculas() {
+    // Every text column of the shared tables compares as the server does: without regard to case.
+    BaseDemo base(BaseDemo::Contenido::SoloEsquema);
+    De1& de1 = base.de1();
+    const QStringList tablas = {"Personas", "Documentos", "Ciudades", "Usuarios", "Responsables", "Examenes",
+                                "Preguntas", "Respuestas", "Carpetas", "DetalleExamenes", "Resultados",
+                                "Configuracion", "Items"};
+    int n = 0;
+    for (const QString& tabla : tablas) {
+        const De1::InfoTabla info = de1.infoTabla(tabla);
+        QVERIFY2(!info.columnas.isEmpty(), qPrintable(tabla));
+        for (const QString& col : info.columnas) {
+            if (!info.tipos.value(col.toLower()).startsWith("nvarchar"))
+                continue;
+            ++n;
+            const QString valor = QString("vAlOr %1").arg(n);
+            QVariantMap fila{{col, valor}};
+            if (tabla == "Examenes")
+                fila.insert("CodigoExamen", n);
+            if (tabla == "Usuarios" && col != "NombreUsuario")
+                fila.insert("NombreUsuario", QString("u%1").arg(n));
+            if (tabla == "Configuracion" && col != "Item")
+                fila.insert("Item", QString("i%1").arg(n));
+            base.insertar(tabla, fila);
+            QVERIFY2(base.contar(tabla, col + " = ?", {valor.toUpper()}) == 1, qPrintable(tabla + "." + col));
+        }
+    }
+    QCOMPARE(n, 36);  // every text column of the schema was tried
+    // Texts are not trimmed or otherwise folded.
+    QCOMPARE(base.contar("Ciudades", "DescripcionCiudad = ?", {"VALOR 1 "}), 0);
+}
+
+// ---- Transactions ---------------------------------------------------------------------------------
+
+void TstBaseDatos::transaccionDeshechaNoDejaNada() {
+    BaseDemo base(BaseDemo::Contenido::DemoConGrupos);
+    De1& de1 = base.de1();
+    Recordset& rs = de1.rsCarpetas;
+    rs.abrir("select * from carpetas where persona = ?", {1});
+    QCOMPARE(rs.cantidad(), 0);
+    const QString contador = LeerConfiguracion(de1, "TxtNroExamenCons");
+
+    de1.comenzarTransaccion();
+    rs.agregarNuevo();
+    rs.fijar("Persona", 1);
+    rs.fijar("DescripcionCarpeta", "Teorico 01/02/2024");
+    rs.actualizar();
+    QVERIFY(!rs.esNulo("CodigoCarpeta"));
+    GuardarConfiguracion(de1, "TxtNroExamenCons", " 1");
+    const int item = CodigoDeItem(de1, "Nuevo ítem");
+    de1.ejecutar("DELETE FROM GruposPersonas WHERE Grupo = ?", {1});
+    de1.ejecutar("DELETE FROM Grupos WHERE CodigoGrupo = ?", {1});
+    de1.deshacerTransaccion();
+
+    QVERIFY(!de1.enTransaccion());
+    QCOMPARE(base.contar("Carpetas"), 0);
+    QCOMPARE(base.contar("GruposPersonas", "Grupo = 1"), 5);
+    QCOMPARE(base.contar("Grupos"), 2);
+    QCOMPARE(base.contar("Items"), 1);
+    QCOMPARE(base.valor("SELECT Valor FROM Configuracion WHERE Item = 'TxtNroExamenCons'").toString(), contador);
+    // The snapshots read the same as the database again.
+    QCOMPARE(rs.cantidad(), 0);
+    QCOMPARE(LeerConfiguracion(de1, "TxtNroExamenCons"), contador);
+    const int otraVez = CodigoDeItem(de1, "Nuevo ítem");
+    QCOMPARE(base.valor("SELECT CodigoItem FROM Items WHERE DescripcionItem = ?", {"Nuevo ítem"}).toInt(), otraVez);
+    Q_UNUSED(item);
+    rs.cerrar();
+
+    // A confirmed one stays.
+    de1.comenzarTransaccion();
+    de1.ejecutar("DELETE FROM GruposPersonas WHERE Grupo = ?", {1});
+    de1.ejecutar("DELETE FROM Grupos WHERE CodigoGrupo = ?", {1});
+    de1.confirmarTransaccion();
+    QCOMPARE(base.contar("GruposPersonas", "Grupo = 1"), 0);
+    QCOMPARE(base.contar("Grupos"), 1);
+}
+
+void TstBaseDatos::transaccionesAnidadas() {
+    BaseDemo base(BaseDemo::Contenido::Demo);
+    De1& de1 = base.de1();
+    const auto agregar = [&](const QString& nombre) {
+        de1.ejecutar("INSERT INTO Ciudades (DescripcionCiudad) VALUES (?)", {nombre});
+    };
+
+    // The inner confirmation does not commit: the outer rollback undoes both.
+    de1.comenzarTransaccion();
+    agregar("A");
+    de1.comenzarTransaccion();
+    agregar("B");
+    de1.confirmarTransaccion();
+    QVERIFY(de1.enTransaccion());
+    de1.deshacerTransaccion();
+    QCOMPARE(base.contar("Ciudades"), 5);
+
+    // An inner rollback undoes the whole; nothing more may be written, and the outer level
+    // cannot confirm.
+    de1.comenzarTransaccion();
+    agregar("C");
+    de1.comenzarTransaccion();
+    agregar("D");
+    de1.deshacerTransaccion();
+    QVERIFY(!errorDe([&] { agregar("E"); }).isEmpty());
+    QVERIFY(!errorDe([&] { de1.confirmarTransaccion(); }).isEmpty());
+    QVERIFY(!de1.enTransaccion());
+    QCOMPARE(base.contar("Ciudades"), 5);
+
+    // Both levels confirmed: written.
+    de1.comenzarTransaccion();
+    de1.comenzarTransaccion();
+    agregar("F");
+    de1.confirmarTransaccion();
+    de1.confirmarTransaccion();
+    QCOMPARE(base.contar("Ciudades", "DescripcionCiudad = 'F'"), 1);
+    QVERIFY(!errorDe([&] { de1.confirmarTransaccion(); }).isEmpty());
+}
+
+// ---- Data source ----------------------------------------------------------------------------------
+
+void TstBaseDatos::cadenaOdbc_data() {
+    QTest::addColumn<QString>("server");
+    QTest::addColumn<QString>("password");
+    QTest::addColumn<QString>("esperada");  // empty: refused
+
+    const QString resto = ";DATABASE=ZunderbalkEVX;UID=Zunderbalk;PWD={%1};TDS_Version=7.4;ClientCharset=UTF-8";
+    QTest::newRow("instancia") << "SERVIDOR\\SQLEXPRESS" << "Gumtrel"
+                               << "DRIVER={FreeTDS};SERVER=SERVIDOR\\SQLEXPRESS" + resto.arg("Gumtrel");
+    QTest::newRow("puerto") << "10.0.0.5,1433" << "x" << "DRIVER={FreeTDS};SERVER=10.0.0.5,1433" + resto.arg("x");
+    QTest::newRow("clave con ; = y }") << "srv" << "a;UID=sa}b"
+                                       << "DRIVER={FreeTDS};SERVER=srv" + resto.arg("a;UID=sa}}b");
+    QTest::newRow("punto y coma") << "srv;UID=sa" << "x" << "";
+    QTest::newRow("igual") << "srv=1" << "x" << "";
+    QTest::newRow("llave abre") << "{srv" << "x" << "";
+    QTest::newRow("llave cierra") << "srv}" << "x" << "";
+    QTest::newRow("control") << "srv\nUID=sa" << "x" << "";
+    QTest::newRow("vacío") << "  " << "x" << "";
+}
+
+void TstBaseDatos::cadenaOdbc() {
+    QFETCH(QString, server);
+    QFETCH(QString, password);
+    QFETCH(QString, esperada);
+    if (!esperada.isEmpty()) {
+        QCOMPARE(De1::cadenaOdbc(server, password), esperada);
+        return;
+    }
+    const QString error = errorDe([&] { De1::cadenaOdbc(server, "Secreto99"); });
+    QVERIFY(!error.isEmpty());
+    QVERIFY(!error.contains("Secreto99"));
+    // Through the data-access object: refused at first use, with no connection attempt.
+    EstacionTemporal est;
+    De1 de1;
+    de1.configurar(server, "Secreto99", est.estacion());
+    const QString alUsar = errorDe([&] { de1.C1(); });
+    QVERIFY2(alUsar.startsWith("No se puede abrir la base de datos"), qPrintable(alUsar));
+    QVERIFY(!alUsar.contains("Secreto99"));
+    QVERIFY(!de1.conectado());
+}
+
+void TstBaseDatos::servidorFaltanteFallaConMensajeClaro() {
+    EstacionTemporal est;
+    De1 de1;
+    de1.configurar("ERROR", "Secreto99", est.estacion());  // what LeerIni gives for a missing key
+    QVERIFY(!de1.origenDatos().contains("Secreto99"));
+    QVERIFY(de1.origenDatos().contains("ERROR"));
+    const QString error = errorDe([&] { ::ActualizarBase(de1); });
+    QVERIFY2(error.contains("\"Server\"") && error.contains("ERROR"), qPrintable(error));
+    QVERIFY(!error.contains("Secreto99"));
+    QVERIFY(!errorDe([&] { de1.rsPersonas.abrir("select * from personas"); }).isEmpty());
+}
+
+void TstBaseDatos::archivoSqliteInexistente() {
+    EstacionTemporal est;
+    De1 de1;
+    de1.configurar("sqlite:C:\\Zunderbalk\\NoExiste.db", "Secreto99", est.estacion());
+    const QString error = errorDe([&] { de1.C1(); });
+    QVERIFY2(error.contains("NoExiste.db"), qPrintable(error));
+    QVERIFY(!QFileInfo::exists(est.local("C:\\Zunderbalk\\NoExiste.db")));
+    QCOMPARE(de1.motor(), De1::Motor::SQLite);
+}
+
+void TstBaseDatos::servidorInalcanzableNoMuestraLaClave() {
+    if (!QSqlDatabase::isDriverAvailable("QODBC"))
+        QSKIP("QODBC driver not installed");
+    EstacionTemporal est;
+    De1 de1;
+    de1.configurar("127.0.0.1", "Secreto99", est.estacion());
+    QCOMPARE(de1.motor(), De1::Motor::SqlServer);
+    const QString error = errorDe([&] { de1.C1(); });
+    QVERIFY2(error.startsWith("No se puede abrir la base de datos"), qPrintable(error));
+    QVERIFY2(error.contains("127.0.0.1"), qPrintable(error));
+    QVERIFY(!error.contains("Secreto99"));
+}
+
+QTEST_GUILESS_MAIN(TstBaseDatos)
+#include "tst_basedatos.moc"

@@ -1,0 +1,138 @@
+#include "EstacionTemporal.h"
+#include "Module1.h"
+#include "Multimedia.h"
+#include "Pantalla.h"
+#include "Sistema.h"
+#include "SonidoEfecto.h"
+#include "SonidoFalso.h"
+
+#include <QFile>
+#include <QFileInfo>
+#include <QTest>
+#include <QWidget>
+
+class TstProcedimientos : public QObject {
+    Q_OBJECT
+private slots:
+    void nombrePropio_data();
+    void nombrePropio();
+    void unidadImagenes_data();
+    void unidadImagenes();
+    void reproducirSonidoEnCarpetaPrograma();
+    void reproducirSonidoArchivoAusenteCalla();
+    void sonidoEfectoSinArchivoNoFalla();
+    void quitarAtributos();
+    void siempreVisibleNoMueveNiRedimensiona();
+};
+
+void TstProcedimientos::nombrePropio_data() {
+    QTest::addColumn<QString>("texto");
+    QTest::addColumn<QString>("esperado");
+    QTest::newRow("blancos dobles interiores") << "  juan  PEREZ y de la rosa " << "Juan  Perez y De La Rosa";
+    QTest::newRow("una letra") << "a" << "a";
+    QTest::newRow("una letra al principio") << "Y LUEGO" << "y Luego";
+    QTest::newRow("dos letras") << "de LA" << "De La";
+    QTest::newRow("acentos") << "JOSÉ ÑANDÚ" << "José Ñandú";
+    QTest::newRow("solo blancos") << "   " << "";
+    QTest::newRow("vacio") << "" << "";
+    QTest::newRow("tres blancos seguidos") << "ana   MARIA" << "Ana   Maria";
+    // Only blanks separate words: a tab stays inside its word.
+    QTest::newRow("tabulador") << "SAN\tJUAN" << "San\tjuan";
+}
+
+void TstProcedimientos::nombrePropio() {
+    QFETCH(QString, texto);
+    QFETCH(QString, esperado);
+    QCOMPARE(NombrePropio(texto), esperado);
+}
+
+void TstProcedimientos::unidadImagenes_data() {
+    QTest::addColumn<QString>("carpeta");
+    QTest::addColumn<QString>("esperado");
+    QTest::newRow("unidad F") << "F:\\Zunderbalk\\EVX" << "F:";
+    QTest::newRow("unidad F con blancos") << "  F:\\EVX  " << "F:";
+    QTest::newRow("f minuscula") << "f:\\Zunderbalk\\EVX" << "C:";
+    QTest::newRow("unidad C") << "C:\\Zunderbalk\\EVX" << "C:";
+    QTest::newRow("unidad D") << "D:\\EVX" << "C:";
+    QTest::newRow("ruta de red") << "\\\\servidor\\EVX" << "C:";
+    QTest::newRow("solo F") << "F" << "C:";
+}
+
+void TstProcedimientos::unidadImagenes() {
+    QFETCH(QString, carpeta);
+    QFETCH(QString, esperado);
+    QCOMPARE(UnidadImagenes(carpeta), esperado);
+    EstacionTemporal est(carpeta);
+    QCOMPARE(UnidadImagenes(est.estacion()), esperado);
+}
+
+void TstProcedimientos::reproducirSonidoEnCarpetaPrograma() {
+    EstacionTemporal est;
+    QVERIFY(est.escribir(QStringLiteral("C:\\Zunderbalk\\EVX\\Bien.wav"), QByteArray("RIFF")));
+    SonidoFalso sonido;
+    QCOMPARE(ReproducirSonido(sonido, est.estacion(), QStringLiteral("Bien.wav")), 1);
+    QCOMPARE(sonido.reproducidos(),
+             QStringList{QFileInfo(est.local(QStringLiteral("C:\\Zunderbalk\\EVX\\Bien.wav"))).filePath()});
+    QVERIFY(QFileInfo(sonido.reproducidos().first()).isFile());
+}
+
+void TstProcedimientos::reproducirSonidoArchivoAusenteCalla() {
+    EstacionTemporal est;
+    SonidoFalso sonido;
+    QCOMPARE(ReproducirSonido(sonido, est.estacion(), QStringLiteral("Bien.wav")), 0);
+    QVERIFY(sonido.reproducidos().isEmpty());
+}
+
+void TstProcedimientos::sonidoEfectoSinArchivoNoFalla() {
+    // The real backend with nothing to play, and with a file that is not a sound: no device is
+    // needed and nothing is thrown or reported.
+    EstacionTemporal est;
+    const QString basura = est.local(QStringLiteral("C:\\Zunderbalk\\EVX\\Mal.wav"));
+    QVERIFY(est.escribir(QStringLiteral("C:\\Zunderbalk\\EVX\\Mal.wav"), QByteArray("no es un sonido")));
+    SonidoEfecto sonido;
+    sonido.reproducir(est.local(QStringLiteral("C:\\Zunderbalk\\EVX\\NoEsta.wav")));
+    QVERIFY(sonido.findChildren<QObject*>().isEmpty()); // nothing opened for a missing file
+    sonido.reproducir(basura);
+    QTest::qWait(50);
+}
+
+void TstProcedimientos::quitarAtributos() {
+    EstacionTemporal est;
+    const QString ruta = est.local(QStringLiteral("C:\\Templates\\~pha\\~pha$00000001.pha"));
+    QVERIFY(est.escribir(QStringLiteral("C:\\Templates\\~pha\\~pha$00000001.pha"), QByteArray("x")));
+    QVERIFY(Estacion::marcarSoloLectura(ruta));
+    // The owner's write bit, whoever runs the test (root may write anyway).
+    QVERIFY(!(QFile::permissions(ruta) & QFile::WriteOwner));
+    QCOMPARE(QuitarAtributos(ruta), ruta);
+    QVERIFY(QFile::permissions(ruta) & QFile::WriteOwner);
+    QFile f(ruta);
+    QVERIFY(f.open(QIODevice::WriteOnly));
+
+    const QString ausente = est.local(QStringLiteral("C:\\NoEsta.pha"));
+    QCOMPARE(QuitarAtributos(ausente), ausente);
+    QVERIFY(!QFileInfo::exists(ausente));
+}
+
+void TstProcedimientos::siempreVisibleNoMueveNiRedimensiona() {
+    QWidget ventana;
+    ventana.setGeometry(120, 90, 300, 200);
+    ventana.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&ventana));
+    const QRect antes = ventana.geometry();
+    SiempreVisible(&ventana, true);
+    QVERIFY(ventana.windowFlags().testFlag(Qt::WindowStaysOnTopHint));
+    QVERIFY(ventana.isVisible());
+    QCOMPARE(ventana.geometry(), antes);
+    SiempreVisible(&ventana, false);
+    QVERIFY(!ventana.windowFlags().testFlag(Qt::WindowStaysOnTopHint));
+    QVERIFY(ventana.isVisible());
+    QCOMPARE(ventana.geometry(), antes);
+
+    QWidget oculta;
+    SiempreVisible(&oculta, true);
+    QVERIFY(oculta.windowFlags().testFlag(Qt::WindowStaysOnTopHint));
+    QVERIFY(!oculta.isVisible());
+}
+
+QTEST_MAIN(TstProcedimientos)
+#include "tst_procedimientos.moc"
