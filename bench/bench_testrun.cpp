@@ -33,17 +33,23 @@ struct Escenario {
     QVector<qint32> personas;
 
     Escenario() {
-        base.insertar("Examenes", {{"CodigoExamen", Examen}, {"DescripcionExamen", "Banco"}, {"TipoExamen", "T"}});
+        base.insertar("Examenes",
+                      {{"CodigoExamen", Examen}, {"DescripcionExamen", "Banco"}, {"TipoExamen", "T"}});
         base.de1().comenzarTransaccion();
         for (int i = 0; i < Candidatos; ++i)
             personas << base.insertar("Personas", {{"NombrePersona", QStringLiteral("Persona %1").arg(i)},
                                                    {"FechaNac", "1990-01-01 00:00:00"}})
                             .toInt();
         for (int q = 0; q < Preguntas; ++q) {
-            const QVariant p = base.insertar("Preguntas", {{"Valoracion", Examen}, {"Pregunta", "Texto"},
-                                                           {"Ensayo", 0}, {"Tiempo", 16}, {"Orden", q + 1}});
+            const QVariant p = base.insertar("Preguntas", {{"Valoracion", Examen},
+                                                           {"Pregunta", "Texto"},
+                                                           {"Ensayo", 0},
+                                                           {"Tiempo", 16},
+                                                           {"Orden", q + 1}});
             for (int a = 1; a <= 4; ++a)
-                base.insertar("Respuestas", {{"Pregunta", p}, {"Respuesta", "R"}, {"Correcta", a == 1 + q % 4 ? 1 : 0},
+                base.insertar("Respuestas", {{"Pregunta", p},
+                                             {"Respuesta", "R"},
+                                             {"Correcta", a == 1 + q % 4 ? 1 : 0},
                                              {"Orden", a}});
         }
         base.de1().confirmarTransaccion();
@@ -64,7 +70,8 @@ void BM_GuardarResultados(benchmark::State& state) {
     for (auto _ : state) {
         // Each round on a day of its own, so every folder is a new one and takes a number.
         state.PauseTiming();
-        e.base.ejecutarSql("update Carpetas set DescripcionCarpeta = 'Antigua " + QString::number(++vuelta) + "'");
+        e.base.ejecutarSql("update Carpetas set DescripcionCarpeta = 'Antigua " + QString::number(++vuelta) +
+                           "'");
         state.ResumeTiming();
         QElapsedTimer t;
         t.start();
@@ -83,7 +90,8 @@ BENCHMARK(BM_GuardarResultados)->Unit(benchmark::kMillisecond)->Iterations(10);
 double segundosCpu() {
     rusage u{};
     getrusage(RUSAGE_SELF, &u);
-    return double(u.ru_utime.tv_sec + u.ru_stime.tv_sec) + double(u.ru_utime.tv_usec + u.ru_stime.tv_usec) / 1e6;
+    return double(u.ru_utime.tv_sec + u.ru_stime.tv_sec) +
+           double(u.ru_utime.tv_usec + u.ru_stime.tv_usec) / 1e6;
 }
 
 struct Dialogo {
@@ -91,8 +99,12 @@ struct Dialogo {
     MensajesGuionados mensajes;
     SonidoFalso sonido;
     RelojSistema reloj;
-    Entorno entorno{e.base.estacionTemporal()->estacion(), e.base.estacionTemporal()->ini(), e.base.de1(), mensajes,
-                    reloj, sonido};
+    Entorno entorno{e.base.estacionTemporal()->estacion(),
+                    e.base.estacionTemporal()->ini(),
+                    e.base.de1(),
+                    mensajes,
+                    reloj,
+                    sonido};
     ReceptorSimulado receptor;
     std::unique_ptr<FrmInteligencia> f;
 

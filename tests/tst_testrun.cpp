@@ -277,10 +277,14 @@ void TstTestrun::posicionCorrecta() {
 void TstTestrun::valorIni_data() {
     QTest::addColumn<QString>("tecla");
     QTest::addColumn<QString>("ini");
-    QTest::newRow("3") << "3" << " 3";
-    QTest::newRow("0") << "0" << " 0";
-    QTest::newRow("vacia") << "" << " 0";
-    QTest::newRow("letra") << "A" << " 0";
+    QTest::newRow("3") << "3"
+                       << " 3";
+    QTest::newRow("0") << "0"
+                       << " 0";
+    QTest::newRow("vacia") << ""
+                           << " 0";
+    QTest::newRow("letra") << "A"
+                           << " 0";
 }
 
 void TstTestrun::valorIni() {
@@ -311,10 +315,22 @@ void TstTestrun::numeracion_data() {
     QTest::addColumn<QString>("prefijo");
     QTest::addColumn<QString>("carpeta");
     QTest::addColumn<QString>("nuevoContador");
-    QTest::newRow("41") << " 41" << "A-" << "A-00000042" << " 42";
-    QTest::newRow("vacio") << "" << "" << "00000001" << " 1";
-    QTest::newRow("sin numero") << "x" << "B" << "B00000001" << " 1";
-    QTest::newRow("nueve cifras") << " 123456789" << "A-" << "A-23456790" << " 123456790";
+    QTest::newRow("41") << " 41"
+                        << "A-"
+                        << "A-00000042"
+                        << " 42";
+    QTest::newRow("vacio") << ""
+                           << ""
+                           << "00000001"
+                           << " 1";
+    QTest::newRow("sin numero") << "x"
+                                << "B"
+                                << "B00000001"
+                                << " 1";
+    QTest::newRow("nueve cifras") << " 123456789"
+                                  << "A-"
+                                  << "A-23456790"
+                                  << " 123456790";
 }
 
 void TstTestrun::numeracion() {

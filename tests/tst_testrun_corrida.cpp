@@ -65,13 +65,17 @@ void TstTestrunCorrida::init() {
     b.ejecutarSql("insert into Preguntas (Valoracion, Pregunta, Ensayo, Tiempo, Orden, Foto) select 2, "
                   "'Primera', 0, 16, 1, Foto from Preguntas where CodigoPregunta = 3");
     const QVariant p1 = b.valor("select max(CodigoPregunta) from Preguntas");
-    const QVariant p2 = b.insertar("Preguntas", {{"Valoracion", 2}, {"Pregunta", "Segunda"}, {"Ensayo", 0}, {"Orden", 2}});
-    const QVariant ensayo = b.insertar(
-        "Preguntas", {{"Valoracion", 2}, {"Pregunta", "Ensayo"}, {"Ensayo", 1}, {"Tiempo", 16}, {"Orden", 3}});
-    const QVariant p3 = b.insertar(
-        "Preguntas", {{"Valoracion", 2}, {"Pregunta", "Tercera"}, {"Ensayo", 0}, {"Tiempo", 10}, {"Orden", 4}});
+    const QVariant p2 =
+        b.insertar("Preguntas", {{"Valoracion", 2}, {"Pregunta", "Segunda"}, {"Ensayo", 0}, {"Orden", 2}});
+    const QVariant ensayo =
+        b.insertar("Preguntas",
+                   {{"Valoracion", 2}, {"Pregunta", "Ensayo"}, {"Ensayo", 1}, {"Tiempo", 16}, {"Orden", 3}});
+    const QVariant p3 =
+        b.insertar("Preguntas",
+                   {{"Valoracion", 2}, {"Pregunta", "Tercera"}, {"Ensayo", 0}, {"Tiempo", 10}, {"Orden", 4}});
     auto respuesta = [&](const QVariant& p, const char* texto, bool correcta, int orden) {
-        b.insertar("Respuestas", {{"Pregunta", p}, {"Respuesta", texto}, {"Correcta", correcta ? 1 : 0}, {"Orden", orden}});
+        b.insertar("Respuestas",
+                   {{"Pregunta", p}, {"Respuesta", texto}, {"Correcta", correcta ? 1 : 0}, {"Orden", orden}});
     };
     respuesta(p1, "Uno", false, 1);
     respuesta(p1, "Dos", true, 2);
@@ -232,7 +236,8 @@ void TstTestrunCorrida::corridaCompleta() {
     entregar();
     QCOMPARE(t.celda(0, 2), QStringLiteral("3"));
 
-    const QString ini = QString::fromLatin1(m_base->estacionTemporal()->leer("C:\\Zunderbalk\\ZunderbalkEVX.ini"));
+    const QString ini =
+        QString::fromLatin1(m_base->estacionTemporal()->leer("C:\\Zunderbalk\\ZunderbalkEVX.ini"));
     for (const char* linea : {"[Evaluado1]", "[Evaluado3]", "Pregunta3= 3", "Pregunta3= 0", "Pregunta1= 2"})
         QVERIFY2(ini.contains(QLatin1String(linea)), linea);
     QVERIFY(!ini.contains(QLatin1String("Pregunta4")));
@@ -245,10 +250,11 @@ void TstTestrunCorrida::corridaCompleta() {
     QCOMPARE(b.contar("Carpetas", "DescripcionCarpeta = 'Teorico 15/03/2026'"), 3);
     // Against 2, 1, 3 (two answers marked: the later counts): candidate 1 keyed 2, -, 3 -> 2 right;
     // candidate 2 keyed 2, -, * -> 1 right; candidate 3 keyed -, 1, - -> 1 right.
-    const QString sql = QStringLiteral(
-        "select r.Valor || '/' || r.Percentil || ' ' || r.Resultado || ' ' || c.NumeroCarpetaCons from Resultados r "
-        "join DetalleExamenes d on d.CodigoDetalleExamen = r.DetalleExamen join Carpetas c on c.CodigoCarpeta = "
-        "d.Carpeta where c.Persona = ?");
+    const QString sql = QStringLiteral("select r.Valor || '/' || r.Percentil || ' ' || r.Resultado || ' ' || "
+                                       "c.NumeroCarpetaCons from Resultados r "
+                                       "join DetalleExamenes d on d.CodigoDetalleExamen = r.DetalleExamen "
+                                       "join Carpetas c on c.CodigoCarpeta = "
+                                       "d.Carpeta where c.Persona = ?");
     QCOMPARE(b.valor(sql, {1}).toString(), QStringLiteral("2/1 Aprobado A-00000001"));
     QCOMPARE(b.valor(sql, {2}).toString(), QStringLiteral("1/2 Reprobado A-00000002"));
     QCOMPARE(b.valor(sql, {3}).toString(), QStringLiteral("1/2 Reprobado A-00000003"));
@@ -292,8 +298,9 @@ void TstTestrunCorrida::escapeDuranteLaCorrida() {
 }
 
 void TstTestrunCorrida::falloAlGuardarSeInformaYSeReintenta() {
-    m_base->de1().ejecutar("create trigger falla before insert on Resultados when (select count(*) from Resultados) "
-                        ">= 1 begin select raise(abort, 'disco lleno'); end");
+    m_base->de1().ejecutar(
+        "create trigger falla before insert on Resultados when (select count(*) from Resultados) "
+        ">= 1 begin select raise(abort, 'disco lleno'); end");
     m_mensajes->respuestas = {Dialogos::Respuesta::Si, Dialogos::Respuesta::No};
     auto f = abrir({1, 2, 3});
     QTest::keyClick(f.get(), Qt::Key_Space);

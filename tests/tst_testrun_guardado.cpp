@@ -39,8 +39,12 @@ TablaTeclas TstTestrunGuardado::teclas(const QStringList& filas) const {
     return t;
 }
 
-void TstTestrunGuardado::init() { m_base = std::make_unique<BaseDemo>(BaseDemo::Contenido::Demo); }
-void TstTestrunGuardado::cleanup() { m_base.reset(); }
+void TstTestrunGuardado::init() {
+    m_base = std::make_unique<BaseDemo>(BaseDemo::Contenido::Demo);
+}
+void TstTestrunGuardado::cleanup() {
+    m_base.reset();
+}
 
 void TstTestrunGuardado::escribeCarpetaDetalleYResultado() {
     BaseDemo& b = *m_base;
@@ -65,7 +69,8 @@ void TstTestrunGuardado::escribeCarpetaDetalleYResultado() {
     // Settings-file copies, also for the candidate without a person row.
     QCOMPARE(ini.LeerIni("Evaluado1", "Pregunta3"), QStringLiteral("3"));
     // The value keeps its leading blank in the file ("Pregunta1= 0"), which LeerIni trims.
-    const QString archivo = QString::fromLatin1(b.estacionTemporal()->leer("C:\\Zunderbalk\\ZunderbalkEVX.ini"));
+    const QString archivo =
+        QString::fromLatin1(b.estacionTemporal()->leer("C:\\Zunderbalk\\ZunderbalkEVX.ini"));
     QVERIFY(archivo.contains(QStringLiteral("[Evaluado2]")));
     QVERIFY(archivo.contains(QStringLiteral("Pregunta1= 0")));
     QVERIFY(archivo.contains(QStringLiteral("Pregunta3= 3")));
@@ -79,8 +84,10 @@ void TstTestrunGuardado::escribeCarpetaDetalleYResultado() {
              QStringLiteral(" 3"));
 
     const QString sql = QStringLiteral(
-        "select c.Persona, c.DescripcionCarpeta, c.FechaCarpeta, c.Bloq, c.Resultado, c.EdadCarpeta, c.Lugar, "
-        "c.Empresa, c.NroCurso, c.NroInforme, c.Observaciones, c.TipoTramite, c.Factura, c.Licencia, c.TipoExamen, "
+        "select c.Persona, c.DescripcionCarpeta, c.FechaCarpeta, c.Bloq, c.Resultado, c.EdadCarpeta, "
+        "c.Lugar, "
+        "c.Empresa, c.NroCurso, c.NroInforme, c.Observaciones, c.TipoTramite, c.Factura, c.Licencia, "
+        "c.TipoExamen, "
         "c.NumeroCarpetaCons, d.Fecha, d.Examen, d.Resultado, d.Responsable, r.Item, r.Resultado, r.Valor, "
         "r.Percentil, r.Orden from Carpetas c join DetalleExamenes d on d.Carpeta = c.CodigoCarpeta "
         "join Resultados r on r.DetalleExamen = d.CodigoDetalleExamen where c.Persona = ?");
@@ -135,10 +142,13 @@ void TstTestrunGuardado::carpetaDelDiaReutilizada() {
     BaseDemo& b = *m_base;
     b.ejecutarSql("update Configuracion set Valor = ' 41' where Item = 'TxtNroExamenCons'");
     // Today's folders: person 1's with a number, person 2's without; person 3's is of another day.
-    b.insertar("Carpetas", {{"Persona", 1}, {"DescripcionCarpeta", "Teorico 14/03/2026"}, {"NumeroCarpetaCons", "X-7"},
+    b.insertar("Carpetas", {{"Persona", 1},
+                            {"DescripcionCarpeta", "Teorico 14/03/2026"},
+                            {"NumeroCarpetaCons", "X-7"},
                             {"Resultado", "Reprobado"}});
     b.insertar("Carpetas", {{"Persona", 2}, {"DescripcionCarpeta", "Teorico 14/03/2026"}});
-    b.insertar("Carpetas", {{"Persona", 3}, {"DescripcionCarpeta", "Teorico 13/03/2026"}, {"NumeroCarpetaCons", "X-8"}});
+    b.insertar("Carpetas",
+               {{"Persona", 3}, {"DescripcionCarpeta", "Teorico 13/03/2026"}, {"NumeroCarpetaCons", "X-8"}});
 
     for (int vez = 1; vez <= 2; ++vez) {
         RegistroResultados r(b.de1(), b.estacionTemporal()->ini(), m_reloj, 1, 0);
@@ -147,8 +157,10 @@ void TstTestrunGuardado::carpetaDelDiaReutilizada() {
         QVERIFY(r.guardarPendientes());
     }
     QCOMPARE(b.contar("Carpetas"), 4);
-    QCOMPARE(b.valor("select NumeroCarpetaCons from Carpetas where Persona = 1").toString(), QStringLiteral("X-7"));
-    QCOMPARE(b.valor("select Resultado from Carpetas where Persona = 1").toString(), QStringLiteral("Aprobado"));
+    QCOMPARE(b.valor("select NumeroCarpetaCons from Carpetas where Persona = 1").toString(),
+             QStringLiteral("X-7"));
+    QCOMPARE(b.valor("select Resultado from Carpetas where Persona = 1").toString(),
+             QStringLiteral("Aprobado"));
     QCOMPARE(b.valor("select NumeroCarpetaCons from Carpetas where Persona = 2").toString(),
              QStringLiteral("A-00000042"));
     QCOMPARE(b.valor("select NumeroCarpetaCons from Carpetas where Persona = 3 and DescripcionCarpeta = ?",
@@ -158,15 +170,17 @@ void TstTestrunGuardado::carpetaDelDiaReutilizada() {
     QCOMPARE(b.valor("select Valor from Configuracion where Item = 'TxtNroExamenCons'").toString(),
              QStringLiteral(" 43"));
     // Two runs: two detail and result rows for each person, on the one folder.
-    QCOMPARE(b.contar("DetalleExamenes d join Carpetas c on c.CodigoCarpeta = d.Carpeta", "c.Persona = 1"), 2);
+    QCOMPARE(b.contar("DetalleExamenes d join Carpetas c on c.CodigoCarpeta = d.Carpeta", "c.Persona = 1"),
+             2);
     QCOMPARE(b.contar("Resultados"), 6);
 }
 
 void TstTestrunGuardado::fallaAMitadDeshaceSoloEseCandidato() {
     BaseDemo& b = *m_base;
     // The second result row cannot be written.
-    b.de1().ejecutar("create trigger falla before insert on Resultados when (select count(*) from Resultados) >= 1 "
-                  "begin select raise(abort, 'disco lleno'); end");
+    b.de1().ejecutar(
+        "create trigger falla before insert on Resultados when (select count(*) from Resultados) >= 1 "
+        "begin select raise(abort, 'disco lleno'); end");
     RegistroResultados r(b.de1(), b.estacionTemporal()->ini(), m_reloj, 1, 0);
     r.cargarExamen();
     r.calificar({1, 2, 3}, teclas({"11323", "11111", "....."}));

@@ -28,7 +28,7 @@ QString Calificacion::textoResultado(int bien, int preguntas) {
     if (preguntas <= 0)
         return QStringLiteral("Reprobado");
     return double(bien) * 100.0 / double(preguntas) >= 60.0 ? QStringLiteral("Aprobado")
-                                                           : QStringLiteral("Reprobado");
+                                                            : QStringLiteral("Reprobado");
 }
 
 Calificacion::Resultado Calificacion::calificar(const QVector<int>& posicionesCorrectas,
@@ -61,7 +61,9 @@ QString Calificacion::numeroCarpeta(const QString& prefijo, qint64 numero) {
     return prefijo + (QStringLiteral("00000000000") + QString::number(numero)).right(8);
 }
 
-QString Calificacion::textoContador(qint64 numero) { return Numeros::ConSigno(numero); }
+QString Calificacion::textoContador(qint64 numero) {
+    return Numeros::ConSigno(numero);
+}
 
 QString Calificacion::descripcionCarpeta(const QDate& fecha) {
     return QStringLiteral("Teorico ") + fecha.toString(QStringLiteral("dd/MM/yyyy"));

@@ -11,8 +11,8 @@ class Calificacion {
 public:
     struct Resultado {
         int bien = 0;
-        int mal = 0;           // unanswered questions included
-        QString texto;         // "Aprobado" or "Reprobado"
+        int mal = 0;            // unanswered questions included
+        QString texto;          // "Aprobado" or "Reprobado"
         QStringList valoresIni; // the settings-file copy of each key, in question order
     };
 

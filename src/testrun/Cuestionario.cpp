@@ -9,8 +9,9 @@ QVector<Cuestionario::Pregunta> Cuestionario::cargar(De1& de1, qint32 codigoExam
     Recordset& rsRespuestas = de1.rsRespuestas;
     if (rsPreguntas.abierto())
         rsPreguntas.cerrar();
-    rsPreguntas.abrir(QStringLiteral("Select * From Preguntas where Ensayo = 0 and Valoracion = ? order by Orden"),
-                      {codigoExamen});
+    rsPreguntas.abrir(
+        QStringLiteral("Select * From Preguntas where Ensayo = 0 and Valoracion = ? order by Orden"),
+        {codigoExamen});
     for (; !rsPreguntas.eof(); rsPreguntas.moverSiguiente()) {
         Pregunta p;
         p.codigo = rsPreguntas.campo(QStringLiteral("CodigoPregunta")).toInt();
@@ -25,7 +26,8 @@ QVector<Cuestionario::Pregunta> Cuestionario::cargar(De1& de1, qint32 codigoExam
     for (Pregunta& p : preguntas) {
         if (rsRespuestas.abierto())
             rsRespuestas.cerrar();
-        rsRespuestas.abrir(QStringLiteral("Select * From Respuestas where Pregunta = ? order by Orden"), {p.codigo});
+        rsRespuestas.abrir(QStringLiteral("Select * From Respuestas where Pregunta = ? order by Orden"),
+                           {p.codigo});
         QVector<bool> correctas;
         for (; !rsRespuestas.eof(); rsRespuestas.moverSiguiente()) {
             p.respuestas << rsRespuestas.campo(QStringLiteral("Respuesta")).toString();

@@ -15,8 +15,8 @@ public:
     struct Pregunta {
         qint32 codigo = 0;
         QString texto;
-        QVariant tiempo;    // as stored; may be null
-        QByteArray foto;    // picture file bytes; null when the question has none
+        QVariant tiempo; // as stored; may be null
+        QByteArray foto; // picture file bytes; null when the question has none
         QStringList respuestas;
         int posicionCorrecta = 0; // from 1; 0 when no answer is correct
     };

@@ -167,8 +167,9 @@ void FrmInteligencia::construir() {
     m_picture3 = new QWidget(this);
     m_picture3->setObjectName(QStringLiteral("Picture3"));
     colorDeFondo(m_picture3, palette().color(QPalette::Base));
-    m_lblTitulo = etiqueta(m_picture3, "LblTitulo", tw(240, 240, 9435, 450), TextoEspera,
-                           fuente(QStringLiteral("Arial Black"), 15.75, false), palette().color(QPalette::WindowText));
+    m_lblTitulo =
+        etiqueta(m_picture3, "LblTitulo", tw(240, 240, 9435, 450), TextoEspera,
+                 fuente(QStringLiteral("Arial Black"), 15.75, false), palette().color(QPalette::WindowText));
     m_picture1 = new QWidget(m_picture3);
     m_picture1->setObjectName(QStringLiteral("Picture1"));
     m_picture1->setGeometry(0, 90 / 15, 1695 / 15, 825 / 15);
@@ -270,12 +271,13 @@ void FrmInteligencia::keyPressEvent(QKeyEvent* evento) {
 
 void FrmInteligencia::comenzar() {
     if (m_candidatos.size() > MaximoCandidatos) {
-        m_entorno.dialogos.aviso(this,
-                                 QStringLiteral("El grupo tiene %1 evaluados y el receptor atiende como máximo %2 "
-                                                "controles. Divida el grupo para tomar el examen.")
-                                     .arg(m_candidatos.size())
-                                     .arg(MaximoCandidatos),
-                                 Dialogos::Icono::Exclamacion);
+        m_entorno.dialogos.aviso(
+            this,
+            QStringLiteral("El grupo tiene %1 evaluados y el receptor atiende como máximo %2 "
+                           "controles. Divida el grupo para tomar el examen.")
+                .arg(m_candidatos.size())
+                .arg(MaximoCandidatos),
+            Dialogos::Icono::Exclamacion);
         return;
     }
     // The whole exam is read before the first question, so nothing waits on the database while
@@ -345,8 +347,8 @@ void FrmInteligencia::mostrarPregunta() {
         l->setProperty("Index", i + 1);
         l->setFont(m_lblRespuestaPlantilla->font());
         l->setPalette(m_lblRespuestaPlantilla->palette());
-        l->setGeometry(anterior->x(), anterior->y() + anterior->height() + 20, m_picRespuestas->width() - 300 / 15,
-                       anterior->height());
+        l->setGeometry(anterior->x(), anterior->y() + anterior->height() + 20,
+                       m_picRespuestas->width() - 300 / 15, anterior->height());
         l->show();
         l->raise();
         m_lblRespuestas << l;
@@ -381,7 +383,8 @@ void FrmInteligencia::GuardarResultados() {
     m_lblTitulo->setText(QStringLiteral("GUARDANDO REGISTROS..."));
 
     // Scored against the questions as the candidates saw them.
-    RegistroResultados registro(m_entorno.de1, m_entorno.ini, m_entorno.reloj, m_codigoExamen, ResponsableActual);
+    RegistroResultados registro(m_entorno.de1, m_entorno.ini, m_entorno.reloj, m_codigoExamen,
+                                ResponsableActual);
     QVector<int> correctas;
     for (const Cuestionario::Pregunta& p : m_preguntas)
         correctas << p.posicionCorrecta;
@@ -398,21 +401,23 @@ void FrmInteligencia::GuardarResultados() {
             else if (lista.at(i).estado == RegistroResultados::Estado::Guardado)
                 guardados << nombre;
         }
-        QString texto = QStringLiteral("No se pudieron guardar los resultados de %1 evaluado(s):\n").arg(pendientes.size()) +
+        QString texto = QStringLiteral("No se pudieron guardar los resultados de %1 evaluado(s):\n")
+                            .arg(pendientes.size()) +
                         pendientes.join(QLatin1Char('\n'));
         texto += guardados.isEmpty() ? QStringLiteral("\n\nNingún evaluado quedó guardado.")
-                                     : QStringLiteral("\n\nGuardados: ") + guardados.join(QStringLiteral(", ")) +
-                                           QLatin1Char('.');
+                                     : QStringLiteral("\n\nGuardados: ") +
+                                           guardados.join(QStringLiteral(", ")) + QLatin1Char('.');
         texto += QStringLiteral("\n\n¿Desea intentar guardar de nuevo los que faltan?");
         if (m_entorno.dialogos.mensaje(this, texto, Dialogos::Botones::SiNo, Dialogos::Icono::Critico,
                                        TituloGuardar) != Dialogos::Respuesta::Si)
             break;
     }
     if (!registro.copiasIniEscritas())
-        m_entorno.dialogos.aviso(this,
-                                 QStringLiteral("No se pudo escribir la copia de las respuestas en el archivo de "
-                                                "configuración."),
-                                 Dialogos::Icono::Exclamacion, TituloGuardar);
+        m_entorno.dialogos.aviso(
+            this,
+            QStringLiteral("No se pudo escribir la copia de las respuestas en el archivo de "
+                           "configuración."),
+            Dialogos::Icono::Exclamacion, TituloGuardar);
     m_guardando = false;
     accept();
 }
@@ -430,8 +435,9 @@ void FrmInteligencia::reject() {
         // An interrupted run writes nothing; a slip of the finger must not end it for the group.
         m_cuenta.pausar();
         const auto r = m_entorno.dialogos.mensaje(
-            this, QStringLiteral("El examen está en curso. Si vuelve al menú no se guardará ningún resultado.\n\n"
-                                 "¿Desea abandonar el examen?"),
+            this,
+            QStringLiteral("El examen está en curso. Si vuelve al menú no se guardará ningún resultado.\n\n"
+                           "¿Desea abandonar el examen?"),
             Dialogos::Botones::SiNo, Dialogos::Icono::Pregunta, QStringLiteral("Advertencia!"));
         if (r != Dialogos::Respuesta::Si) {
             m_cuenta.reanudar();

@@ -1,9 +1,9 @@
 #include "RegistroResultados.h"
 
 #include "ArchivoIni.h"
+#include "Cuestionario.h"
 #include "De1.h"
 #include "ErrorBaseDatos.h"
-#include "Cuestionario.h"
 #include "Reloj.h"
 #include "TablaTeclas.h"
 
@@ -68,8 +68,8 @@ void RegistroResultados::escribirCopiasIni() {
             continue;
         const QString seccion = QStringLiteral("Evaluado") + QString::number(i + 1);
         for (int q = 0; q < c.resultado.valoresIni.size(); ++q)
-            entradas.append({seccion, QStringLiteral("Pregunta") + QString::number(q + 1),
-                             c.resultado.valoresIni.at(q)});
+            entradas.append(
+                {seccion, QStringLiteral("Pregunta") + QString::number(q + 1), c.resultado.valoresIni.at(q)});
     }
     m_iniEscrito = entradas.isEmpty() || m_ini.EscribirIni(entradas);
 }
@@ -107,7 +107,8 @@ bool RegistroResultados::guardarPendientes() {
                 // The connection is gone: the server drops the open transaction with it.
             }
         }
-        for (Recordset* rs : {&m_de1.rsPersonas, &m_de1.rsCarpetas, &m_de1.rsDetalleExamenes, &m_de1.rsResultados})
+        for (Recordset* rs :
+             {&m_de1.rsPersonas, &m_de1.rsCarpetas, &m_de1.rsDetalleExamenes, &m_de1.rsResultados})
             if (rs->abierto())
                 rs->cerrar();
     }
