@@ -1,7 +1,9 @@
 #include "BaseDemo.h"
 #include "De1.h"
+#include "Dialecto.h"
 #include "ErrorBaseDatos.h"
 #include "EstacionTemporal.h"
+#include "GuionSql.h"
 
 #include <QDateTime>
 #include <QFileInfo>
@@ -20,8 +22,7 @@ QStringList columnasDe(BaseDemo& base, const QString& tabla) {
 }
 
 // Runs f and returns the message of the ErrorBaseDatos it throws; fails the test when it throws none.
-template <typename F>
-QString errorDe(F f) {
+template <typename F> QString errorDe(F f) {
     try {
         f();
     } catch (const ErrorBaseDatos& e) {
@@ -65,6 +66,7 @@ private slots:
     // Transactions
     void transaccionDeshechaNoDejaNada();
     void transaccionesAnidadas();
+    void desconectarEnTransaccionDeshace();
 
     // Data source
     void cadenaOdbc_data();
@@ -72,12 +74,17 @@ private slots:
     void servidorFaltanteFallaConMensajeClaro();
     void archivoSqliteInexistente();
     void servidorInalcanzableNoMuestraLaClave();
+    void ajustesDelArchivoDeConfiguracion();
+    void reconfigurarCierraLosRecordsets();
+    void insercionPorMotor_data();
+    void insercionPorMotor();
+    void guionSql();
 };
 
 // ---- Schema upgrade -------------------------------------------------------------------------------
 
 void TstBaseDatos::actualizarBase_data() {
-    QTest::addColumn<QVariant>("nivel");  // null: no "DBVersionVantorDesk" row
+    QTest::addColumn<QVariant>("nivel"); // null: no "DBVersionVantorDesk" row
     QTest::addColumn<bool>("creaGrupos");
     QTest::addColumn<bool>("creaGruposPersonas");
     QTest::addColumn<QString>("nivelFinal");
@@ -116,9 +123,11 @@ void TstBaseDatos::actualizarBase() {
         QCOMPARE(columnasDe(base, "Grupos"),
                  QStringList({"CodigoGrupo", "NroCurso", "Responsable", "Descripcion", "Fecha"}));
     if (creaGruposPersonas)
-        QCOMPARE(columnasDe(base, "GruposPersonas"), QStringList({"CodigoGrupoPersona", "Grupo", "Persona", "Remoto"}));
+        QCOMPARE(columnasDe(base, "GruposPersonas"),
+                 QStringList({"CodigoGrupoPersona", "Grupo", "Persona", "Remoto"}));
     QCOMPARE(base.contar("Configuracion", "Item = 'DBVersionVantorDesk'"), 1);
-    QCOMPARE(base.valor("SELECT Valor FROM Configuracion WHERE Item = 'DBVersionVantorDesk'").toString(), nivelFinal);
+    QCOMPARE(base.valor("SELECT Valor FROM Configuracion WHERE Item = 'DBVersionVantorDesk'").toString(),
+             nivelFinal);
     // The stored level is seen by the next read of this run as well.
     QCOMPARE(LeerConfiguracion(base.de1(), "DBVersionVantorDesk"), nivelFinal);
 
@@ -139,14 +148,25 @@ void TstBaseDatos::actualizarBaseCompletaTablasAMedioHacer() {
 
     ::ActualizarBase(base.de1());
 
-    QCOMPARE(columnasDe(base, "Grupos"), QStringList({"CodigoGrupo", "NroCurso", "Responsable", "Descripcion", "Fecha"}));
-    QCOMPARE(columnasDe(base, "GruposPersonas"), QStringList({"CodigoGrupoPersona", "Grupo", "Persona", "Remoto"}));
+    QCOMPARE(columnasDe(base, "Grupos"),
+             QStringList({"CodigoGrupo", "NroCurso", "Responsable", "Descripcion", "Fecha"}));
+    QCOMPARE(columnasDe(base, "GruposPersonas"),
+             QStringList({"CodigoGrupoPersona", "Grupo", "Persona", "Remoto"}));
     QCOMPARE(base.valor("SELECT NroCurso FROM Grupos").toString(), QString("C-9"));
     QCOMPARE(LeerConfiguracion(base.de1(), "DBVersionVantorDesk"), QString("2"));
 
     // The completed tables take the demo groups.
     base.ejecutarArchivo("demo-grupos.sql");
     QCOMPARE(base.contar("GruposPersonas", "Grupo = ?", {1}), 5);
+
+    // Complete tables with the level row lost: the upgrade runs again and keeps every row.
+    base.ejecutarSql("DELETE FROM Configuracion WHERE Item = 'DBVersionVantorDesk'");
+    De1 otraVez;
+    otraVez.configurar(BaseDemo::servidor(), QString(), base.estacionTemporal()->estacion());
+    ::ActualizarBase(otraVez);
+    QCOMPARE(base.contar("GruposPersonas"), 9);
+    QCOMPARE(base.contar("Grupos"), 3);
+    QCOMPARE(LeerConfiguracion(otraVez, "DBVersionVantorDesk"), QString("2"));
 }
 
 void TstBaseDatos::actualizarBaseCreaClavesAutonumericas() {
@@ -182,7 +202,7 @@ void TstBaseDatos::leerConfiguracion() {
     QCOMPARE(LeerConfiguracion(de1, "PrefijoExamenCons"), QString("A-"));
     QVERIFY(de1.rsConfiguracion.abierto());
     QCOMPARE(LeerConfiguracion(de1, "TxtNroExamenCons"), QString(" 0"));
-    QCOMPARE(LeerConfiguracion(de1, "prefijoexamencons"), QString("A-"));  // the server's comparison
+    QCOMPARE(LeerConfiguracion(de1, "prefijoexamencons"), QString("A-")); // the server's comparison
     QCOMPARE(LeerConfiguracion(de1, "NoExiste"), QString());
     QCOMPARE(LeerConfiguracion(de1, "Nulo"), QString());
     QCOMPARE(LeerConfiguracion(de1, "Comilla'Item"), QString("con ' comilla"));
@@ -225,7 +245,8 @@ void TstBaseDatos::guardarConfiguracion() {
 
     GuardarConfiguracion(de1, "TxtNroExamenCons", " 42");
     QCOMPARE(base.contar("Configuracion"), filas);
-    QCOMPARE(base.valor("SELECT Valor FROM Configuracion WHERE Item = 'TxtNroExamenCons'").toString(), QString(" 42"));
+    QCOMPARE(base.valor("SELECT Valor FROM Configuracion WHERE Item = 'TxtNroExamenCons'").toString(),
+             QString(" 42"));
     QCOMPARE(LeerConfiguracion(de1, "TxtNroExamenCons"), QString(" 42"));
 
     GuardarConfiguracion(de1, "Nuevo'Item", "50% _de_ 'todo'");
@@ -245,7 +266,8 @@ void TstBaseDatos::codigoDeItem() {
 
     const int nuevo = CodigoDeItem(de1, "Tiempo 'medio'");
     QCOMPARE(base.contar("Items"), 2);
-    QCOMPARE(base.valor("SELECT CodigoItem FROM Items WHERE DescripcionItem = ?", {"Tiempo 'medio'"}).toInt(), nuevo);
+    QCOMPARE(base.valor("SELECT CodigoItem FROM Items WHERE DescripcionItem = ?", {"Tiempo 'medio'"}).toInt(),
+             nuevo);
     QVERIFY(nuevo != 1);
     QCOMPARE(CodigoDeItem(de1, "Tiempo 'medio'"), nuevo);
     QCOMPARE(base.contar("Items"), 2);
@@ -376,11 +398,11 @@ void TstBaseDatos::buscarHaciaAdelante() {
     rs.abrir("Select * From Ciudades order by CodigoCiudad");
     QVERIFY(rs.buscar("DescripcionCiudad", "rosario"));
     QCOMPARE(rs.campo("CodigoCiudad").toInt(), 2);
-    QVERIFY(rs.buscar("DescripcionCiudad", "ROSARIO"));  // the current row is included
+    QVERIFY(rs.buscar("DescripcionCiudad", "ROSARIO")); // the current row is included
     QCOMPARE(rs.posicion(), 2);
-    QVERIFY(!rs.buscar("DescripcionCiudad", "córdoba"));  // behind the current row
+    QVERIFY(!rs.buscar("DescripcionCiudad", "córdoba")); // behind the current row
     QVERIFY(rs.eof());
-    QVERIFY(!rs.buscar("DescripcionCiudad", "Rosario"));  // from EOF
+    QVERIFY(!rs.buscar("DescripcionCiudad", "Rosario")); // from EOF
     rs.moverPrimero();
     QVERIFY(rs.buscar("DescripcionCiudad", "córdoba"));
     QCOMPARE(rs.posicion(), 1);
@@ -434,6 +456,22 @@ void TstBaseDatos::agregarYLeerLaClave() {
     QCOMPARE(ex.campo("Disponible"), QVariant(true));
     ex.cerrar();
     QCOMPARE(base.contar("Examenes", "Disponible = 1"), 2);
+
+    // A question with its picture: the bytes stay as written and the key comes back.
+    const QByteArray foto = QByteArray("BM") + QByteArray(64, '\0') + QByteArray("\xff\x01'", 3);
+    Recordset& pr = base.de1().rsPreguntas;
+    pr.abrir("select * from preguntas");
+    pr.agregarNuevo();
+    pr.fijar("Pregunta", "¿Con foto?");
+    pr.fijar("Valoracion", 2);
+    pr.fijar("Foto", foto);
+    pr.actualizar();
+    const int pregunta = pr.campo("CodigoPregunta").toInt();
+    QCOMPARE(pregunta, 6);
+    QCOMPARE(pr.campo("Foto").toByteArray(), foto);
+    pr.cerrar();
+    QCOMPARE(base.valor("SELECT Foto FROM Preguntas WHERE CodigoPregunta = ?", {pregunta}).toByteArray(),
+             foto);
 }
 
 void TstBaseDatos::modificarUnaFila() {
@@ -446,9 +484,11 @@ void TstBaseDatos::modificarUnaFila() {
     rs.actualizar();
     QVERIFY(!rs.hayCambios());
     rs.cerrar();
-    QCOMPARE(base.valor("SELECT Domicilio FROM Personas WHERE CodigoPersona = 3").toString(), QString("Nueva 1"));
+    QCOMPARE(base.valor("SELECT Domicilio FROM Personas WHERE CodigoPersona = 3").toString(),
+             QString("Nueva 1"));
     QVERIFY(base.valor("SELECT FechaNac FROM Personas WHERE CodigoPersona = 3").isNull());
-    QCOMPARE(base.valor("SELECT Domicilio FROM Personas WHERE CodigoPersona = 4").toString(), QString("Mitre 77"));
+    QCOMPARE(base.valor("SELECT Domicilio FROM Personas WHERE CodigoPersona = 4").toString(),
+             QString("Mitre 77"));
     QCOMPARE(base.valor("SELECT NombrePersona FROM Personas WHERE CodigoPersona = 3").toString(),
              QString("Castro Pablo"));
 
@@ -492,7 +532,8 @@ void TstBaseDatos::joinEscribeSoloLaTablaBase() {
     QCOMPARE(base.valor("SELECT NombrePersona FROM Personas WHERE CodigoPersona = 6").toString(),
              QString("Fernández Ana"));
     QCOMPARE(base.contar("Personas"), 12);
-    QCOMPARE(base.valor("SELECT Persona FROM GruposPersonas WHERE CodigoGrupoPersona = ?", {nuevo}).toInt(), 12);
+    QCOMPARE(base.valor("SELECT Persona FROM GruposPersonas WHERE CodigoGrupoPersona = ?", {nuevo}).toInt(),
+             12);
     rs.abrir(miembros, {2});
     QCOMPARE(rs.cantidad(), 5);
     QVERIFY(rs.buscar("CodigoGrupoPersona", nuevo));
@@ -501,9 +542,10 @@ void TstBaseDatos::joinEscribeSoloLaTablaBase() {
 
     // The group join: a new group written to Grupos, its responsible's columns left alone.
     Recordset& gr = de1.rsGrupos;
-    gr.abrir("Select * From Grupos INNER JOIN Responsables on Grupos.Responsable = Responsables.CodigoResponsable "
-             "where CodigoGrupo = ?",
-             {0});
+    gr.abrir(
+        "Select * From Grupos INNER JOIN Responsables on Grupos.Responsable = Responsables.CodigoResponsable "
+        "where CodigoGrupo = ?",
+        {0});
     gr.agregarNuevo();
     gr.fijar("NroCurso", "C-200");
     gr.fijar("Responsable", 2);
@@ -514,8 +556,9 @@ void TstBaseDatos::joinEscribeSoloLaTablaBase() {
     QCOMPARE(grupo, 3);
     gr.cerrar();
     QCOMPARE(base.contar("Responsables"), 2);
-    gr.abrir("Select * From Grupos INNER JOIN Responsables on Grupos.Responsable = Responsables.CodigoResponsable "
-             "order by CodigoGrupo DESC");
+    gr.abrir(
+        "Select * From Grupos INNER JOIN Responsables on Grupos.Responsable = Responsables.CodigoResponsable "
+        "order by CodigoGrupo DESC");
     QCOMPARE(gr.campo("CodigoGrupo").toInt(), 3);
     QCOMPARE(gr.campo("NombreResponsable").toString(), QString("Raúl Peña"));
     gr.cerrar();
@@ -530,6 +573,14 @@ void TstBaseDatos::soloLectura() {
     QVERIFY(!errorDe([&] { rs.actualizar(); }).isEmpty());
     rs.cerrar();
     QCOMPARE(base.contar("Examenes"), 1);
+
+    // A query that brings none of its base table's columns (here: Grupos before the upgrade)
+    // cannot save, and says so.
+    Recordset& gr = base.de1().rsGrupos;
+    gr.abrir("select 'C-1' as NroCurso");
+    gr.fijar("NroCurso", "C-2");
+    QVERIFY(!errorDe([&] { gr.actualizar(); }).isEmpty());
+    gr.cerrar();
 }
 
 void TstBaseDatos::moverGuardaLosCambios() {
@@ -537,17 +588,17 @@ void TstBaseDatos::moverGuardaLosCambios() {
     Recordset& rs = base.de1().rsCiudades;
     rs.abrir("Select * From Ciudades order by CodigoCiudad");
     rs.fijar("Provincia", 7);
-    rs.moverSiguiente();  // saves the first row
+    rs.moverSiguiente(); // saves the first row
     rs.fijar("Provincia", 8);
     rs.cancelarCambios();
     QCOMPARE(rs.campo("Provincia").toInt(), 1);
-    rs.agregarNuevo();  // an empty new row...
-    rs.moverPrimero();  // ...goes away when left
+    rs.agregarNuevo(); // an empty new row...
+    rs.moverPrimero(); // ...goes away when left
     QCOMPARE(rs.cantidad(), 5);
     rs.agregarNuevo();
     rs.fijar("DescripcionCiudad", "Salta");
-    rs.agregarNuevo();  // saves Salta
-    rs.cerrar();        // drops the second, empty one
+    rs.agregarNuevo(); // saves Salta
+    rs.cerrar();       // drops the second, empty one
     QCOMPARE(base.valor("SELECT Provincia FROM Ciudades WHERE CodigoCiudad = 1").toInt(), 7);
     QCOMPARE(base.valor("SELECT Provincia FROM Ciudades WHERE CodigoCiudad = 2").toInt(), 1);
     QCOMPARE(base.contar("Ciudades"), 6);
@@ -561,7 +612,7 @@ void TstBaseDatos::filtrar() {
     Recordset& rs = base.de1().rsPersonas;
     rs.abrir("Select * From Personas");
     rs.filtrar("NombrePersona", "ez");
-    QCOMPARE(rs.cantidad(), 7);  // Benítez, Fernández, Gómez, Ibáñez, Juárez, López, Núñez
+    QCOMPARE(rs.cantidad(), 7); // Benítez, Fernández, Gómez, Ibáñez, Juárez, López, Núñez
     rs.filtrar("NombrePersona", "%");
     QCOMPARE(rs.cantidad(), 1);
     QCOMPARE(rs.campo("Documento").toString(), QString("1_2"));
@@ -587,8 +638,9 @@ void TstBaseDatos::filtrar() {
 
 void TstBaseDatos::textosEspecialesIdaYVuelta() {
     BaseDemo base(BaseDemo::Contenido::Demo);
-    const QStringList textos = {"O'Brien", "100% _seguro_", "Ñandú Güemes-Álvarez", "''; DROP TABLE Personas; --",
-                                "línea\nnueva", "  con blancos  "};
+    const QStringList textos = {
+        "O'Brien",      "100% _seguro_",  "Ñandú Güemes-Álvarez", "''; DROP TABLE Personas; --",
+        "línea\nnueva", "  con blancos  "};
     Recordset& rs = base.de1().rsPersonas;
     rs.abrir("Select * From Personas");
     for (const QString& t : textos) {
@@ -612,9 +664,9 @@ void TstBaseDatos::textosSinDistinguirMayusculas() {
     // Every text column of the shared tables compares as the server does: without regard to case.
     BaseDemo base(BaseDemo::Contenido::SoloEsquema);
     De1& de1 = base.de1();
-    const QStringList tablas = {"Personas", "Documentos", "Ciudades", "Usuarios", "Responsables", "Examenes",
-                                "Preguntas", "Respuestas", "Carpetas", "DetalleExamenes", "Resultados",
-                                "Configuracion", "Items"};
+    const QStringList tablas = {"Personas",   "Documentos",    "Ciudades",   "Usuarios", "Responsables",
+                                "Examenes",   "Preguntas",     "Respuestas", "Carpetas", "DetalleExamenes",
+                                "Resultados", "Configuracion", "Items"};
     int n = 0;
     for (const QString& tabla : tablas) {
         const De1::InfoTabla info = de1.infoTabla(tabla);
@@ -635,7 +687,7 @@ void TstBaseDatos::textosSinDistinguirMayusculas() {
             QVERIFY2(base.contar(tabla, col + " = ?", {valor.toUpper()}) == 1, qPrintable(tabla + "." + col));
         }
     }
-    QCOMPARE(n, 36);  // every text column of the schema was tried
+    QCOMPARE(n, 36); // every text column of the schema was tried
     // Texts are not trimmed or otherwise folded.
     QCOMPARE(base.contar("Ciudades", "DescripcionCiudad = ?", {"VALOR 1 "}), 0);
 }
@@ -667,12 +719,14 @@ void TstBaseDatos::transaccionDeshechaNoDejaNada() {
     QCOMPARE(base.contar("GruposPersonas", "Grupo = 1"), 5);
     QCOMPARE(base.contar("Grupos"), 2);
     QCOMPARE(base.contar("Items"), 1);
-    QCOMPARE(base.valor("SELECT Valor FROM Configuracion WHERE Item = 'TxtNroExamenCons'").toString(), contador);
+    QCOMPARE(base.valor("SELECT Valor FROM Configuracion WHERE Item = 'TxtNroExamenCons'").toString(),
+             contador);
     // The snapshots read the same as the database again.
     QCOMPARE(rs.cantidad(), 0);
     QCOMPARE(LeerConfiguracion(de1, "TxtNroExamenCons"), contador);
     const int otraVez = CodigoDeItem(de1, "Nuevo ítem");
-    QCOMPARE(base.valor("SELECT CodigoItem FROM Items WHERE DescripcionItem = ?", {"Nuevo ítem"}).toInt(), otraVez);
+    QCOMPARE(base.valor("SELECT CodigoItem FROM Items WHERE DescripcionItem = ?", {"Nuevo ítem"}).toInt(),
+             otraVez);
     Q_UNUSED(item);
     rs.cerrar();
 
@@ -724,25 +778,58 @@ void TstBaseDatos::transaccionesAnidadas() {
     QVERIFY(!errorDe([&] { de1.confirmarTransaccion(); }).isEmpty());
 }
 
+void TstBaseDatos::desconectarEnTransaccionDeshace() {
+    BaseDemo base(BaseDemo::Contenido::Demo);
+    De1& de1 = base.de1();
+    Recordset& rs = de1.rsCiudades;
+    rs.abrir("Select * From Ciudades");
+    de1.comenzarTransaccion();
+    rs.agregarNuevo();
+    rs.fijar("DescripcionCiudad", "Jujuy");
+    rs.actualizar();
+    de1.desconectar();
+    QVERIFY(!de1.enTransaccion());
+    QCOMPARE(rs.cantidad(), 5);
+    QCOMPARE(base.contar("Ciudades"), 5);
+    rs.cerrar();
+}
+
 // ---- Data source ----------------------------------------------------------------------------------
 
 void TstBaseDatos::cadenaOdbc_data() {
     QTest::addColumn<QString>("server");
     QTest::addColumn<QString>("password");
-    QTest::addColumn<QString>("esperada");  // empty: refused
+    QTest::addColumn<QString>("esperada"); // empty: refused
 
-    const QString resto = ";DATABASE=ZunderbalkEVX;UID=Zunderbalk;PWD={%1};TDS_Version=7.4;ClientCharset=UTF-8";
-    QTest::newRow("instancia") << "SERVIDOR\\SQLEXPRESS" << "Gumtrel"
+    const QString resto =
+        ";DATABASE=ZunderbalkEVX;UID=Zunderbalk;PWD={%1};TDS_Version=7.4;ClientCharset=UTF-8";
+    QTest::newRow("instancia") << "SERVIDOR\\SQLEXPRESS"
+                               << "Gumtrel"
                                << "DRIVER={FreeTDS};SERVER=SERVIDOR\\SQLEXPRESS" + resto.arg("Gumtrel");
-    QTest::newRow("puerto") << "10.0.0.5,1433" << "x" << "DRIVER={FreeTDS};SERVER=10.0.0.5,1433" + resto.arg("x");
-    QTest::newRow("clave con ; = y }") << "srv" << "a;UID=sa}b"
+    QTest::newRow("puerto") << "10.0.0.5,1433"
+                            << "x"
+                            << "DRIVER={FreeTDS};SERVER=10.0.0.5,1433" + resto.arg("x");
+    QTest::newRow("clave con ; = y }") << "srv"
+                                       << "a;UID=sa}b"
                                        << "DRIVER={FreeTDS};SERVER=srv" + resto.arg("a;UID=sa}}b");
-    QTest::newRow("punto y coma") << "srv;UID=sa" << "x" << "";
-    QTest::newRow("igual") << "srv=1" << "x" << "";
-    QTest::newRow("llave abre") << "{srv" << "x" << "";
-    QTest::newRow("llave cierra") << "srv}" << "x" << "";
-    QTest::newRow("control") << "srv\nUID=sa" << "x" << "";
-    QTest::newRow("vacío") << "  " << "x" << "";
+    QTest::newRow("punto y coma") << "srv;UID=sa"
+                                  << "x"
+                                  << "";
+    QTest::newRow("igual") << "srv=1"
+                           << "x"
+                           << "";
+    QTest::newRow("llave abre") << "{srv"
+                                << "x"
+                                << "";
+    QTest::newRow("llave cierra") << "srv}"
+                                  << "x"
+                                  << "";
+    QTest::newRow("control") << "srv\nUID=sa"
+                             << "x"
+                             << "";
+    QTest::newRow("vacío") << "  "
+                           << "x"
+                           << "";
 }
 
 void TstBaseDatos::cadenaOdbc() {
@@ -769,7 +856,7 @@ void TstBaseDatos::cadenaOdbc() {
 void TstBaseDatos::servidorFaltanteFallaConMensajeClaro() {
     EstacionTemporal est;
     De1 de1;
-    de1.configurar("ERROR", "Secreto99", est.estacion());  // what LeerIni gives for a missing key
+    de1.configurar("ERROR", "Secreto99", est.estacion()); // what LeerIni gives for a missing key
     QVERIFY(!de1.origenDatos().contains("Secreto99"));
     QVERIFY(de1.origenDatos().contains("ERROR"));
     const QString error = errorDe([&] { ::ActualizarBase(de1); });
@@ -799,6 +886,87 @@ void TstBaseDatos::servidorInalcanzableNoMuestraLaClave() {
     QVERIFY2(error.startsWith("No se puede abrir la base de datos"), qPrintable(error));
     QVERIFY2(error.contains("127.0.0.1"), qPrintable(error));
     QVERIFY(!error.contains("Secreto99"));
+}
+
+void TstBaseDatos::ajustesDelArchivoDeConfiguracion() {
+    QCOMPARE(De1::passwordDeAjuste("ERROR"), QString("Gumtrel"));
+    QCOMPARE(De1::passwordDeAjuste("otra"), QString("otra"));
+    QCOMPARE(De1::passwordDeAjuste(""), QString());
+
+    EstacionTemporal est;
+    BaseDemo base(est.estacion(), BaseDemo::Contenido::Demo);
+    QVERIFY(est.escribir("C:\\Zunderbalk\\ZunderbalkEVX.ini",
+                         "[Control]\r\nServer=" + BaseDemo::servidor().toLatin1() + "\r\n"));
+    if (est.ini().LeerIni("Control", "Server") == "ERROR")
+        QSKIP("the settings file reader is not available in this build");
+    De1 de1;
+    de1.configurarDesdeIni(est.ini(), est.estacion());
+    QCOMPARE(de1.motor(), De1::Motor::SQLite);
+    QCOMPARE(LeerConfiguracion(de1, "PrefijoExamenCons"), QString("A-"));
+}
+
+void TstBaseDatos::reconfigurarCierraLosRecordsets() {
+    EstacionTemporal est;
+    BaseDemo base(est.estacion(), BaseDemo::Contenido::Demo);
+    De1& de1 = base.de1();
+    QCOMPARE(LeerConfiguracion(de1, "ChkEFoto"), QString("0"));
+    de1.rsPersonas.abrir("Select * From Personas");
+    // Another database with other values.
+    EstacionTemporal otra;
+    BaseDemo otraBase(otra.estacion(), BaseDemo::Contenido::Demo);
+    otraBase.ejecutarSql("UPDATE Configuracion SET Valor = '1' WHERE Item = 'ChkEFoto'");
+    de1.configurar(BaseDemo::servidor(), QString(), otra.estacion());
+    QVERIFY(!de1.rsPersonas.abierto());
+    QCOMPARE(LeerConfiguracion(de1, "ChkEFoto"), QString("1"));
+}
+
+void TstBaseDatos::insercionPorMotor_data() {
+    QTest::addColumn<bool>("sqlServer");
+    QTest::addColumn<QStringList>("columnas");
+    QTest::addColumn<QString>("esperada");
+    const QStringList dos = {"[A]", "[B]"};
+    QTest::newRow("SQLite") << false << dos << "INSERT INTO [T] ([A], [B]) VALUES (?, ?) RETURNING [K], [A]";
+    QTest::newRow("SQL Server")
+        << true << dos << "INSERT INTO [T] ([A], [B]) OUTPUT INSERTED.[K], INSERTED.[A] VALUES (?, ?)";
+    QTest::newRow("SQLite sin valores")
+        << false << QStringList() << "INSERT INTO [T] DEFAULT VALUES RETURNING [K], [A]";
+    QTest::newRow("SQL Server sin valores")
+        << true << QStringList() << "INSERT INTO [T] OUTPUT INSERTED.[K], INSERTED.[A] DEFAULT VALUES";
+}
+
+void TstBaseDatos::insercionPorMotor() {
+    QFETCH(bool, sqlServer);
+    QFETCH(QStringList, columnas);
+    QFETCH(QString, esperada);
+    const De1::Motor motor = sqlServer ? De1::Motor::SqlServer : De1::Motor::SQLite;
+    QCOMPARE(Dialecto::insertar(motor, "[T]", columnas, {"[K]", "[A]"}), esperada);
+    QCOMPARE(Dialecto::claveAutonumerica(motor),
+             sqlServer ? QString("Int Primary Key IDENTITY") : QString("INTEGER PRIMARY KEY AUTOINCREMENT"));
+    // Dates and flags travel as each engine keeps them and come back as QDateTime and bool.
+    const QDateTime fecha(QDate(2024, 2, 29), QTime(13, 5, 9));
+    const QVariant enBase = Dialecto::paraBase(motor, fecha);
+    QCOMPARE(enBase, sqlServer ? QVariant(fecha) : QVariant("2024-02-29 13:05:09"));
+    QCOMPARE(Dialecto::desdeBase(motor, enBase, "datetime"), QVariant(fecha));
+    QCOMPARE(Dialecto::desdeBase(motor, Dialecto::paraBase(motor, true), "bit"), QVariant(true));
+}
+
+void TstBaseDatos::guionSql() {
+    const QStringList s = GuionSql::dividir("-- encabezado; con punto y coma\n"
+                                            "INSERT INTO T VALUES ('a;b -- no es comentario', 'O''Brien');\n"
+                                            "  ;\n"
+                                            "SELECT \"x;y\" FROM T -- fin\n");
+    QCOMPARE(s.size(), 2);
+    QCOMPARE(s[0], QString("INSERT INTO T VALUES ('a;b -- no es comentario', 'O''Brien')"));
+    QVERIFY(s[1].startsWith("SELECT \"x;y\" FROM T"));
+
+    // A failing statement leaves nothing of the script.
+    BaseDemo base(BaseDemo::Contenido::Demo);
+    QVERIFY(
+        !errorDe([&] {
+             base.ejecutarSql(
+                 "INSERT INTO Ciudades (DescripcionCiudad) VALUES ('X'); INSERT INTO NoExiste VALUES (1)");
+         }).isEmpty());
+    QCOMPARE(base.contar("Ciudades"), 5);
 }
 
 QTEST_GUILESS_MAIN(TstBaseDatos)

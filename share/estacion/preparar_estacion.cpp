@@ -7,7 +7,7 @@
 #include "De1.h"
 #include "ErrorBaseDatos.h"
 #include "Estacion.h"
-#include "ScriptSql.h"
+#include "GuionSql.h"
 
 #include <QCoreApplication>
 #include <QDir>
@@ -34,6 +34,8 @@ int main(int argc, char* argv[]) {
     }
     const QDir programa(share + QStringLiteral("/programa"));
     for (const QString& nombre : programa.entryList(QDir::Files)) {
+        if (nombre.endsWith(QLatin1String(".md")))
+            continue;
         const QString destino = estacion.carpetaPrograma() + QLatin1Char('/') + nombre;
         QFile::remove(destino);
         QFile::copy(programa.filePath(nombre), destino);
@@ -41,13 +43,16 @@ int main(int argc, char* argv[]) {
 
     const QString base = QStringLiteral("C:\\Zunderbalk\\ZunderbalkEVX.db");
     QFile::remove(estacion.aLocal(base));
+    QFile vacia(estacion.aLocal(base));  // the database object opens only an existing file
+    vacia.open(QIODevice::WriteOnly);
+    vacia.close();
     try {
         De1 de1;
-        de1.configurar(QStringLiteral("sqlite:") + base, QString(), estacion);
-        EjecutarArchivoSql(de1.C1(), share + QStringLiteral("/esquema-sqlite.sql"));
-        EjecutarArchivoSql(de1.C1(), share + QStringLiteral("/demo-datos.sql"));
+        de1.configurar(QLatin1String(De1::PrefijoSqlite) + base, QString(), estacion);
+        GuionSql::ejecutarArchivo(de1, share + QStringLiteral("/esquema-sqlite.sql"));
+        GuionSql::ejecutarArchivo(de1, share + QStringLiteral("/demo-datos.sql"));
         ActualizarBase(de1);
-        EjecutarArchivoSql(de1.C1(), share + QStringLiteral("/demo-grupos.sql"));
+        GuionSql::ejecutarArchivo(de1, share + QStringLiteral("/demo-grupos.sql"));
     } catch (const ErrorBaseDatos& e) {
         salida << "No se pudo crear la base de demostración: " << e.mensaje() << Qt::endl;
         return 1;
@@ -56,7 +61,7 @@ int main(int argc, char* argv[]) {
     // Written last: its presence marks a finished station.
     ArchivoIni ini(rutaIni);
     ini.EscribirIni({{QStringLiteral("Control"), QStringLiteral("Red"), QStringLiteral("C:\\Zunderbalk")},
-                     {QStringLiteral("Control"), QStringLiteral("Server"), QStringLiteral("sqlite:") + base}});
+                     {QStringLiteral("Control"), QStringLiteral("Server"), QLatin1String(De1::PrefijoSqlite) + base}});
     salida << "Estación de demostración creada en " << raiz << Qt::endl;
     return 0;
 }

@@ -80,8 +80,10 @@ qint32 CodigoDeItem(De1& de1, const QString& descripcion) {
     const QVariant codigo = rs.campo(QStringLiteral("CodigoItem"));
     bool ok = false;
     const qlonglong v = codigo.toLongLong(&ok);
-    if (codigo.isNull() || !ok || v < std::numeric_limits<qint32>::min() || v > std::numeric_limits<qint32>::max())
-        de1.fallar(QStringLiteral("El código del ítem \"%1\" no es válido").arg(descripcion), codigo.toString());
+    if (codigo.isNull() || !ok || v < std::numeric_limits<qint32>::min() ||
+        v > std::numeric_limits<qint32>::max())
+        de1.fallar(QStringLiteral("El código del ítem \"%1\" no es válido").arg(descripcion),
+                   codigo.toString());
     return static_cast<qint32>(v);
 }
 

@@ -27,7 +27,7 @@ bool Arranque::Main(const Estacion& estacion, const ArchivoIni& ini, De1& de1, c
     RutaTemplates = rutaTemplates(estacion, ini);
     QString password = ini.LeerIni(QStringLiteral("Control"), QStringLiteral("Password"));
     if (password == QLatin1String("ERROR"))
-        password = QStringLiteral("Gumtrel");  // the centre's long-standing default login
+        password = QString::fromLatin1(De1::PasswordPorDefecto);
     de1.configurar(ini.LeerIni(QStringLiteral("Control"), QStringLiteral("Server")), password, estacion);
     try {
         ActualizarBase(de1);

@@ -1,5 +1,6 @@
 #include "De1.h"
 
+#include "ArchivoIni.h"
 #include "Dialecto.h"
 #include "ErrorBaseDatos.h"
 #include "Estacion.h"
@@ -41,7 +42,8 @@ De1::De1()
       rsUsuarios(*this, QStringLiteral("Usuarios")), rsExamenes(*this, QStringLiteral("Examenes")),
       rsPreguntas(*this, QStringLiteral("Preguntas")), rsRespuestas(*this, QStringLiteral("Respuestas")),
       rsCarpetas(*this, QStringLiteral("Carpetas")),
-      rsDetalleExamenes(*this, QStringLiteral("DetalleExamenes"), QStringLiteral("Select * From DetalleExamenes")),
+      rsDetalleExamenes(*this, QStringLiteral("DetalleExamenes"),
+                        QStringLiteral("Select * From DetalleExamenes")),
       rsResultados(*this, QStringLiteral("Resultados"), QStringLiteral("Select * From Resultados")),
       rsItems(*this, QStringLiteral("Items"), QStringLiteral("Select * From Items")),
       rsConfiguracion(*this, QStringLiteral("Configuracion"), QStringLiteral("Select * From Configuracion")),
@@ -53,8 +55,21 @@ De1::~De1() {
     desconectar();
 }
 
+QString De1::passwordDeAjuste(const QString& leido) {
+    return leido == kSinServidor ? QString::fromLatin1(PasswordPorDefecto) : leido;
+}
+
+void De1::configurarDesdeIni(const ArchivoIni& ini, const Estacion& estacion) {
+    configurar(ini.LeerIni(QStringLiteral("Control"), QStringLiteral("Server")),
+               passwordDeAjuste(ini.LeerIni(QStringLiteral("Control"), QStringLiteral("Password"))),
+               estacion);
+}
+
 void De1::configurar(const QString& server, const QString& password, const Estacion& estacion) {
     desconectar();
+    // Rows fetched from another data source mean nothing on this one.
+    for (Recordset* rs : todos())
+        rs->cerrar();
     m_server = server;
     m_password = password;
     m_archivoSqlite.clear();
@@ -65,7 +80,8 @@ void De1::configurar(const QString& server, const QString& password, const Estac
         m_motor = Motor::SQLite;
         const QString ruta = server.mid(int(qstrlen(PrefijoSqlite))).trimmed();
         if (ruta.isEmpty())
-            m_errorConfiguracion = QStringLiteral("el valor \"Server\" no indica el archivo de la base de datos");
+            m_errorConfiguracion =
+                QStringLiteral("el valor \"Server\" no indica el archivo de la base de datos");
         else
             m_archivoSqlite = estacion.aLocal(ruta);
     } else {
@@ -98,9 +114,10 @@ QString De1::cadenaOdbc(const QString& server, const QString& password) {
         throw ErrorBaseDatos(QStringLiteral("El servidor de la base de datos está vacío."));
     for (const QChar c : s) {
         if (c == u';' || c == u'{' || c == u'}' || c == u'=' || c.unicode() < 0x20 || c.unicode() == 0x7f)
-            throw ErrorBaseDatos(QStringLiteral("El servidor de la base de datos \"%1\" contiene caracteres no "
-                                                "permitidos (; { } = o de control).")
-                                     .arg(s));
+            throw ErrorBaseDatos(
+                QStringLiteral("El servidor de la base de datos \"%1\" contiene caracteres no "
+                               "permitidos (; { } = o de control).")
+                    .arg(s));
     }
     // Brace-quoted, a closing brace doubled: the password may hold ';' or '=' and stays one value.
     QString clave = password;
@@ -115,7 +132,10 @@ void De1::fallar(const QString& contexto, const QString& detalle) const {
     if (!detalle.isEmpty())
         texto += QStringLiteral(": ") + detalle;
     texto += QStringLiteral(" [origen de datos: %1]").arg(origenDatos());
-    if (!m_password.isEmpty())
+    // The driver's text should never hold the password; should one ever echo it, it is masked. A
+    // very short one is not searched for: masking single letters would garble the message and
+    // show where they are.
+    if (m_password.size() >= 4)
         texto.replace(m_password, QStringLiteral("***"));
     throw ErrorBaseDatos(texto);
 }
@@ -141,7 +161,8 @@ QSqlDatabase& De1::C1() {
         } else {
             m_c1 = QSqlDatabase::addDatabase(QStringLiteral("QODBC"), m_nombreConexion);
             m_c1.setDatabaseName(cadenaOdbc(m_server, m_password));
-            m_c1.setConnectOptions(QStringLiteral("SQL_ATTR_LOGIN_TIMEOUT=15;SQL_ATTR_CONNECTION_TIMEOUT=15"));
+            m_c1.setConnectOptions(
+                QStringLiteral("SQL_ATTR_LOGIN_TIMEOUT=15;SQL_ATTR_CONNECTION_TIMEOUT=15"));
         }
     }
     if (!m_c1.open())
@@ -149,9 +170,20 @@ QSqlDatabase& De1::C1() {
     return m_c1;
 }
 
-bool De1::conectado() const { return m_c1.isValid() && m_c1.isOpen(); }
+bool De1::conectado() const {
+    return m_c1.isValid() && m_c1.isOpen();
+}
+
+QVector<Recordset*> De1::todos() {
+    return {&rsPersonas,   &rsGrupos,   &rsGruposPersonas, &rsResponsables,   &rsCiudades, &rsDocumentos,
+            &rsUsuarios,   &rsExamenes, &rsPreguntas,      &rsRespuestas,     &rsCarpetas, &rsDetalleExamenes,
+            &rsResultados, &rsItems,    &rsConfiguracion,  &rsMaxCodigoExamen};
+}
 
 void De1::desconectar() {
+    // Closing inside a transaction rolls it back: the snapshots go back with it.
+    for (Recordset* rs : std::exchange(m_escritosEnTransaccion, {}))
+        rs->restaurarRespaldo();
     if (m_c1.isValid()) {
         m_c1.close();
         m_c1 = QSqlDatabase();
@@ -207,7 +239,9 @@ QVariant De1::valor(const QString& sql, const QVariantList& parametros) {
     return v;
 }
 
-bool De1::existeTabla(const QString& tabla) { return !infoTabla(tabla).columnas.isEmpty(); }
+bool De1::existeTabla(const QString& tabla) {
+    return !infoTabla(tabla).columnas.isEmpty();
+}
 
 const De1::InfoTabla& De1::infoTabla(const QString& tabla) {
     const QString llave = tabla.toLower();
@@ -222,7 +256,8 @@ const De1::InfoTabla& De1::infoTabla(const QString& tabla) {
         q.prepare(QStringLiteral("SELECT name, type, pk FROM pragma_table_info(?) ORDER BY cid"));
         q.addBindValue(tabla);
         if (!q.exec())
-            fallar(QStringLiteral("No se pueden leer las columnas de la tabla %1").arg(tabla), enTexto(q.lastError()));
+            fallar(QStringLiteral("No se pueden leer las columnas de la tabla %1").arg(tabla),
+                   enTexto(q.lastError()));
         QMap<int, QString> clave;
         while (q.next()) {
             const QString nombre = q.value(0).toString();
@@ -236,7 +271,8 @@ const De1::InfoTabla& De1::infoTabla(const QString& tabla) {
         const QSqlRecord r = db.record(tabla);
         for (int i = 0; i < r.count(); ++i) {
             info.columnas << r.fieldName(i);
-            info.tipos.insert(r.fieldName(i).toLower(), QString::fromLatin1(r.field(i).metaType().name()).toLower());
+            info.tipos.insert(r.fieldName(i).toLower(),
+                              QString::fromLatin1(r.field(i).metaType().name()).toLower());
         }
         const QSqlIndex pk = db.primaryIndex(tabla);
         for (int i = 0; i < pk.count(); ++i)
@@ -307,4 +343,6 @@ void De1::anotarEscritura(Recordset* rs) {
     m_escritosEnTransaccion.append(rs);
 }
 
-void De1::olvidar(Recordset* rs) { m_escritosEnTransaccion.removeAll(rs); }
+void De1::olvidar(Recordset* rs) {
+    m_escritosEnTransaccion.removeAll(rs);
+}

@@ -42,9 +42,9 @@ private:
     QString m_nombreConexion;
     QSqlDatabase m_c1;
     QString m_server;
-    QString m_archivoSqlite;  // local path, SQLite only
+    QString m_archivoSqlite; // local path, SQLite only
     QString m_password;
-    QString m_errorConfiguracion;  // why the "Server" value cannot be used; empty when it can
+    QString m_errorConfiguracion; // why the "Server" value cannot be used; empty when it can
     Motor m_motor = Motor::SQLite;
     bool m_configurado = false;
     int m_profundidadTransaccion = 0;
@@ -66,8 +66,14 @@ public:
     De1& operator=(const De1&) = delete;
 
     // Main step 6: the data source from "Server" and the password setting. Does not connect; an
-    // earlier connection is closed. A "Server" value that is refused fails at the first use.
+    // earlier connection is closed, and so are the recordsets. A "Server" value that is refused
+    // fails at the first use.
     void configurar(const QString& server, const QString& password, const Estacion& estacion);
+    // The same with "Server" and "Password" of section "Control" of the settings file.
+    void configurarDesdeIni(const ArchivoIni& ini, const Estacion& estacion);
+    // The password setting as read from the settings file: PasswordPorDefecto when the key is
+    // missing ("ERROR"); an empty value stays empty.
+    static QString passwordDeAjuste(const QString& leido);
     // Where the connection goes, without the password: for messages.
     QString origenDatos() const;
     Motor motor() const { return m_motor; }
@@ -75,7 +81,8 @@ public:
     // The connection, opened on first use. Throws ErrorBaseDatos when it cannot open.
     QSqlDatabase& C1();
     bool conectado() const;
-    // Closes the connection; the next use opens it again. Recordsets keep their fetched rows.
+    // Closes the connection (a transaction in course is rolled back); the next use opens it again.
+    // Recordsets keep their fetched rows.
     void desconectar();
 
     // A direct statement with bound parameters (? placeholders, in order); rows it returns are
@@ -120,7 +127,7 @@ private:
     // level has rolled back too: the writes would no longer belong to a transaction.
     void verificarEscritura() const;
     void terminarTransaccion(bool confirmar);
-
+    QVector<Recordset*> todos();
 };
 
 // The configuration table and the result items, on recordsets kept open for the run (a snapshot:

@@ -54,8 +54,9 @@ QString Dialecto::textoFecha(const QDateTime& fecha) {
 
 QDateTime Dialecto::fechaDeTexto(const QString& texto) {
     const QString t = texto.trimmed();
-    static const char* const formatos[] = {"yyyy-MM-dd HH:mm:ss.zzz", "yyyy-MM-dd HH:mm:ss", "yyyy-MM-ddTHH:mm:ss.zzz",
-                                           "yyyy-MM-ddTHH:mm:ss",     "yyyy-MM-dd HH:mm",    "yyyy-MM-ddTHH:mm"};
+    static const char* const formatos[] = {"yyyy-MM-dd HH:mm:ss.zzz", "yyyy-MM-dd HH:mm:ss",
+                                           "yyyy-MM-ddTHH:mm:ss.zzz", "yyyy-MM-ddTHH:mm:ss",
+                                           "yyyy-MM-dd HH:mm",        "yyyy-MM-ddTHH:mm"};
     for (const char* f : formatos) {
         const QDateTime d = QDateTime::fromString(t, QLatin1String(f));
         if (d.isValid())

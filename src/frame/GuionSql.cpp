@@ -8,13 +8,13 @@
 QStringList GuionSql::dividir(const QString& texto) {
     QStringList sentencias;
     QString actual;
-    QChar comilla;  // the open quote (' or "), null outside quotes
+    QChar comilla; // the open quote (' or "), null outside quotes
     for (qsizetype i = 0; i < texto.size(); ++i) {
         const QChar c = texto.at(i);
         if (!comilla.isNull()) {
             actual += c;
             if (c == comilla)
-                comilla = QChar();  // a doubled quote closes and reopens: same result
+                comilla = QChar(); // a doubled quote closes and reopens: same result
             continue;
         }
         if (c == u'-' && i + 1 < texto.size() && texto.at(i + 1) == u'-') {
@@ -57,6 +57,7 @@ void GuionSql::ejecutar(De1& de1, const QString& texto) {
 void GuionSql::ejecutarArchivo(De1& de1, const QString& ruta) {
     QFile f(ruta);
     if (!f.open(QIODevice::ReadOnly))
-        throw ErrorBaseDatos(QStringLiteral("No se puede leer el archivo \"%1\": %2").arg(ruta, f.errorString()));
+        throw ErrorBaseDatos(
+            QStringLiteral("No se puede leer el archivo \"%1\": %2").arg(ruta, f.errorString()));
     ejecutar(de1, QString::fromUtf8(f.readAll()));
 }

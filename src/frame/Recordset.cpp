@@ -77,12 +77,20 @@ bool sirveDeCriterio(const QVariant& v) {
     }
 }
 
+bool esBinario(const QString& tipoDeclarado) {
+    return tipoDeclarado.contains(QLatin1String("blob")) || tipoDeclarado.contains(QLatin1String("binary")) ||
+           tipoDeclarado.contains(QLatin1String("image")) ||
+           tipoDeclarado.contains(QLatin1String("bytearray"));
+}
+
 } // namespace
 
 Recordset::Recordset(De1& de1, QString tabla, QString comandoIncorporado)
     : m_de1(de1), m_tabla(std::move(tabla)), m_comandoIncorporado(std::move(comandoIncorporado)) {}
 
-Recordset::~Recordset() { m_de1.olvidar(this); }
+Recordset::~Recordset() {
+    m_de1.olvidar(this);
+}
 
 QString Recordset::nombre() const {
     return m_tabla.isEmpty() ? QStringLiteral("la consulta") : QStringLiteral("la tabla %1").arg(m_tabla);
@@ -102,7 +110,8 @@ void Recordset::abrir(const QString& sql, const QVariantList& parametros) {
     QSqlQuery q(db);
     q.setForwardOnly(true);
     if (!q.prepare(sql))
-        m_de1.fallar(QStringLiteral("No se puede preparar la consulta \"%1\"").arg(sql), enTexto(q.lastError()));
+        m_de1.fallar(QStringLiteral("No se puede preparar la consulta \"%1\"").arg(sql),
+                     enTexto(q.lastError()));
     for (const QVariant& p : parametros)
         q.addBindValue(Dialecto::paraBase(motor, p));
     if (!q.exec())
@@ -166,24 +175,37 @@ void Recordset::cerrar() {
     m_actual = -1;
 }
 
-int Recordset::cantidad() const { return int(m_visibles.size()); }
+int Recordset::cantidad() const {
+    return int(m_visibles.size());
+}
 
-bool Recordset::hayFilaActual() const { return m_abierto && m_actual >= 0 && m_actual < m_visibles.size(); }
+bool Recordset::hayFilaActual() const {
+    return m_abierto && m_actual >= 0 && m_actual < m_visibles.size();
+}
 
-int Recordset::posicion() const { return hayFilaActual() ? m_actual + 1 : 0; }
+int Recordset::posicion() const {
+    return hayFilaActual() ? m_actual + 1 : 0;
+}
 
-bool Recordset::eof() const { return m_visibles.isEmpty() || m_actual >= m_visibles.size(); }
+bool Recordset::eof() const {
+    return m_visibles.isEmpty() || m_actual >= m_visibles.size();
+}
 
-bool Recordset::bof() const { return m_visibles.isEmpty() || m_actual < 0; }
+bool Recordset::bof() const {
+    return m_visibles.isEmpty() || m_actual < 0;
+}
 
 Recordset::Fila& Recordset::filaActual() {
     if (!hayFilaActual())
         m_de1.fallar(QStringLiteral("No hay fila actual en %1").arg(nombre()),
-                     m_abierto ? QStringLiteral("está al principio o al final") : QStringLiteral("está cerrada"));
+                     m_abierto ? QStringLiteral("está al principio o al final")
+                               : QStringLiteral("está cerrada"));
     return m_filas[m_visibles[m_actual]];
 }
 
-const Recordset::Fila& Recordset::filaActual() const { return const_cast<Recordset*>(this)->filaActual(); }
+const Recordset::Fila& Recordset::filaActual() const {
+    return const_cast<Recordset*>(this)->filaActual();
+}
 
 bool Recordset::hayCambios() const {
     if (!hayFilaActual())
@@ -240,7 +262,8 @@ void Recordset::moverUltimo() {
 void Recordset::moverSiguiente() {
     exigirAbierto(*this, m_de1, nombre());
     if (eof())
-        m_de1.fallar(QStringLiteral("No se puede avanzar en %1").arg(nombre()), QStringLiteral("ya está al final"));
+        m_de1.fallar(QStringLiteral("No se puede avanzar en %1").arg(nombre()),
+                     QStringLiteral("ya está al final"));
     const int destino = m_actual + 1;
     guardarPendiente();
     m_actual = qMin(destino, int(m_visibles.size()));
@@ -288,7 +311,8 @@ void Recordset::fijar(const QString& columna, const QVariant& valor) {
 void Recordset::agregarNuevo() {
     exigirAbierto(*this, m_de1, nombre());
     if (m_tabla.isEmpty())
-        m_de1.fallar(QStringLiteral("No se pueden agregar filas a %1").arg(nombre()), QStringLiteral("es de solo lectura"));
+        m_de1.fallar(QStringLiteral("No se pueden agregar filas a %1").arg(nombre()),
+                     QStringLiteral("es de solo lectura"));
     guardarPendiente();
     Fila f;
     const int n = int(m_columnas.size());
@@ -303,13 +327,17 @@ void Recordset::agregarNuevo() {
 
 void Recordset::actualizar() {
     if (m_tabla.isEmpty())
-        m_de1.fallar(QStringLiteral("No se puede guardar en %1").arg(nombre()), QStringLiteral("es de solo lectura"));
+        m_de1.fallar(QStringLiteral("No se puede guardar en %1").arg(nombre()),
+                     QStringLiteral("es de solo lectura"));
     Fila& f = filaActual();
     if (!f.nueva && !f.cambiados.contains(true))
         return;
+    if (!m_deBase.contains(true))
+        m_de1.fallar(QStringLiteral("No se puede guardar en %1").arg(nombre()),
+                     QStringLiteral("la consulta no trae ninguna de sus columnas"));
     m_de1.verificarEscritura();
     m_de1.anotarEscritura(this);
-    Fila& fila = filaActual();  // the backup above copied the rows; take the row again
+    Fila& fila = filaActual(); // the backup above copied the rows; take the row again
     if (fila.nueva)
         insertar(fila);
     else
@@ -330,8 +358,12 @@ void Recordset::insertar(Fila& fila) {
         if (!m_deBase[i])
             continue;
         const QString esc = drv->escapeIdentifier(m_columnas[i], QSqlDriver::FieldName);
-        devolver << esc;
-        indicesDevueltos << i;
+        // Pictures are not read back: the row holds what was just written, and the server does
+        // not hand back its long binary columns this way.
+        if (!esBinario(m_tipos[i])) {
+            devolver << esc;
+            indicesDevueltos << i;
+        }
         if (fila.cambiados[i]) {
             columnas << esc;
             valores << Dialecto::paraBase(motor, fila.valores[i]);
@@ -342,11 +374,13 @@ void Recordset::insertar(Fila& fila) {
     QSqlQuery q(db);
     q.setForwardOnly(true);
     if (!q.prepare(sql))
-        m_de1.fallar(QStringLiteral("No se puede agregar la fila a %1").arg(nombre()), enTexto(q.lastError()));
+        m_de1.fallar(QStringLiteral("No se puede agregar la fila a %1").arg(nombre()),
+                     enTexto(q.lastError()));
     for (const QVariant& v : valores)
         q.addBindValue(v);
     if (!q.exec())
-        m_de1.fallar(QStringLiteral("No se puede agregar la fila a %1").arg(nombre()), enTexto(q.lastError()));
+        m_de1.fallar(QStringLiteral("No se puede agregar la fila a %1").arg(nombre()),
+                     enTexto(q.lastError()));
     if (q.next()) {
         for (int k = 0; k < indicesDevueltos.size(); ++k) {
             const int i = indicesDevueltos[k];
@@ -377,7 +411,7 @@ void Recordset::modificar(Fila& fila) {
         criterios << i;
     }
     if (asignaciones.isEmpty())
-        return;  // only columns of the other tables of a join changed
+        return; // only columns of the other tables of a join changed
 
     // The row: by its key when the recordset has every key column, else by every column it has.
     QVector<int> clave;
@@ -418,19 +452,21 @@ void Recordset::modificar(Fila& fila) {
             valoresDonde << Dialecto::paraBase(motor, original);
         }
     }
-    const QString sql = QStringLiteral("UPDATE %1 SET %2 WHERE %3")
-                            .arg(drv->escapeIdentifier(m_tabla, QSqlDriver::TableName),
-                                 asignaciones.join(QStringLiteral(", ")),
-                                 condiciones.join(QStringLiteral(" AND ")));
+    const QString sql =
+        QStringLiteral("UPDATE %1 SET %2 WHERE %3")
+            .arg(drv->escapeIdentifier(m_tabla, QSqlDriver::TableName),
+                 asignaciones.join(QStringLiteral(", ")), condiciones.join(QStringLiteral(" AND ")));
     QSqlQuery q(db);
     if (!q.prepare(sql))
-        m_de1.fallar(QStringLiteral("No se puede guardar la fila de %1").arg(nombre()), enTexto(q.lastError()));
+        m_de1.fallar(QStringLiteral("No se puede guardar la fila de %1").arg(nombre()),
+                     enTexto(q.lastError()));
     for (const QVariant& v : valores)
         q.addBindValue(v);
     for (const QVariant& v : valoresDonde)
         q.addBindValue(v);
     if (!q.exec())
-        m_de1.fallar(QStringLiteral("No se puede guardar la fila de %1").arg(nombre()), enTexto(q.lastError()));
+        m_de1.fallar(QStringLiteral("No se puede guardar la fila de %1").arg(nombre()),
+                     enTexto(q.lastError()));
     const int filas = q.numRowsAffected();
     q.finish();
     if (filas == 0)

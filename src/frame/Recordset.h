@@ -22,7 +22,7 @@ class De1;
 // by the old values of the columns it changes: a row changed or deleted meanwhile by another
 // program is not overwritten; the update throws.
 //
-// As with the original's recordsets, moving away from a row with unsaved changes (or adding
+// Moving away from a row with unsaved changes (or adding
 // another row) saves it first; closing drops unsaved changes.
 class Recordset {
 public:
@@ -41,20 +41,20 @@ public:
     void abrir(const QString& sql, const QVariantList& parametros = {});
     void cerrar();
 
-    int cantidad() const;            // rows fetched (and added) that pass the filter
-    int posicion() const;            // 1-based position of the current row; 0 when none
-    bool eof() const;                // past the last row (also when empty)
-    bool bof() const;                // before the first row (also when empty)
+    int cantidad() const; // rows fetched (and added) that pass the filter
+    int posicion() const; // 1-based position of the current row; 0 when none
+    bool eof() const;     // past the last row (also when empty)
+    bool bof() const;     // before the first row (also when empty)
     void moverPrimero();
     void moverUltimo();
     void moverSiguiente();
     void moverAnterior();
-    void moverA(int posicion1);      // 1-based; outside 1..cantidad() stands at EOF or BOF
+    void moverA(int posicion1); // 1-based; outside 1..cantidad() stands at EOF or BOF
 
     // The current row's value of a column (name matched without regard to case); null QVariant for
-    // SQL NULL. Dates come back as QDateTime, bit/boolean columns as bool, whole numbers as int
-    // (qlonglong beyond 32 bits), pictures as QByteArray. Throws without a current row or for an
-    // unknown column.
+    // SQL NULL. Dates come back as QDateTime, bit/boolean columns as bool, Int columns as int,
+    // pictures as QByteArray; computed columns (max(), count()) as the engine gives them. Throws
+    // without a current row or for an unknown column.
     QVariant campo(const QString& columna) const;
     bool esNulo(const QString& columna) const { return campo(columna).isNull(); }
     void fijar(const QString& columna, const QVariant& valor);
@@ -107,11 +107,11 @@ private:
     QString m_comandoIncorporado;
     bool m_abierto = false;
     QStringList m_columnas;
-    QVector<bool> m_deBase;      // the column is a column of the base table
-    QVector<QString> m_tipos;    // declared type of the column's own table (lower case), if known
+    QVector<bool> m_deBase;   // the column is a column of the base table
+    QVector<QString> m_tipos; // declared type of the column's own table (lower case), if known
     QVector<Fila> m_filas;
-    QVector<int> m_visibles;     // indexes into m_filas that pass the filter, in order
-    int m_actual = -1;           // index into m_visibles; -1 BOF, m_visibles.size() EOF
+    QVector<int> m_visibles; // indexes into m_filas that pass the filter, in order
+    int m_actual = -1;       // index into m_visibles; -1 BOF, m_visibles.size() EOF
     bool m_conRespaldo = false;
     QVector<Fila> m_respaldoFilas;
     QVector<int> m_respaldoVisibles;

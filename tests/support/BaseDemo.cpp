@@ -45,14 +45,18 @@ void BaseDemo::construir(const Estacion& estacion, Contenido contenido, const QS
     m_de1->desconectar();
 }
 
-QString BaseDemo::enShare(const QString& nombre) { return QStringLiteral(TREVIMO_SHARE_DIR) + u'/' + nombre; }
+QString BaseDemo::enShare(const QString& nombre) {
+    return QStringLiteral(TREVIMO_SHARE_DIR) + u'/' + nombre;
+}
 
 void BaseDemo::ejecutarArchivo(const QString& rutaONombre) {
     const QString ruta = QFileInfo(rutaONombre).isAbsolute() ? rutaONombre : enShare(rutaONombre);
     GuionSql::ejecutarArchivo(*m_de1, ruta);
 }
 
-void BaseDemo::ejecutarSql(const QString& texto) { GuionSql::ejecutar(*m_de1, texto); }
+void BaseDemo::ejecutarSql(const QString& texto) {
+    GuionSql::ejecutar(*m_de1, texto);
+}
 
 int BaseDemo::contar(const QString& tabla, const QString& condicion, const QVariantList& parametros) {
     QString sql = QStringLiteral("SELECT COUNT(*) FROM ") + tabla;
@@ -61,7 +65,9 @@ int BaseDemo::contar(const QString& tabla, const QString& condicion, const QVari
     return m_de1->valor(sql, parametros).toInt();
 }
 
-QVariant BaseDemo::valor(const QString& sql, const QVariantList& parametros) { return m_de1->valor(sql, parametros); }
+QVariant BaseDemo::valor(const QString& sql, const QVariantList& parametros) {
+    return m_de1->valor(sql, parametros);
+}
 
 QVariant BaseDemo::insertar(const QString& tabla, const QVariantMap& columnas) {
     QStringList nombres, marcas;
@@ -71,9 +77,10 @@ QVariant BaseDemo::insertar(const QString& tabla, const QVariantMap& columnas) {
         marcas << QStringLiteral("?");
         valores << it.value();
     }
-    const QString sql = nombres.isEmpty()
-                            ? QStringLiteral("INSERT INTO %1 DEFAULT VALUES RETURNING rowid").arg(tabla)
-                            : QStringLiteral("INSERT INTO %1 (%2) VALUES (%3) RETURNING rowid")
-                                  .arg(tabla, nombres.join(QStringLiteral(", ")), marcas.join(QStringLiteral(", ")));
+    const QString sql =
+        nombres.isEmpty()
+            ? QStringLiteral("INSERT INTO %1 DEFAULT VALUES RETURNING rowid").arg(tabla)
+            : QStringLiteral("INSERT INTO %1 (%2) VALUES (%3) RETURNING rowid")
+                  .arg(tabla, nombres.join(QStringLiteral(", ")), marcas.join(QStringLiteral(", ")));
     return m_de1->valor(sql, valores);
 }

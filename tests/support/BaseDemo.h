@@ -50,7 +50,8 @@ public:
     void ejecutarSql(const QString& texto);
 
     // Rows of a table, optionally with a condition ("Grupo = ?") and its bound values.
-    int contar(const QString& tabla, const QString& condicion = QString(), const QVariantList& parametros = {});
+    int contar(const QString& tabla, const QString& condicion = QString(),
+               const QVariantList& parametros = {});
     // The first column of the first row of a query (null when no row).
     QVariant valor(const QString& sql, const QVariantList& parametros = {});
     // Inserts one row (column -> value, all bound) and returns the key the database gave it
