@@ -1,0 +1,473 @@
+#include "FrmInteligencia.h"
+
+#include "ArchivoIni.h"
+#include "De1.h"
+#include "Dialogos.h"
+#include "Entorno.h"
+#include "ErrorBaseDatos.h"
+#include "Estacion.h"
+#include "Globales.h"
+#include "HIDDLLInterface.h"
+#include "LectorTeclas.h"
+#include "Multimedia.h"
+#include "RegistroResultados.h"
+#include "Reloj.h"
+
+#include <QBuffer>
+#include <QFileInfo>
+#include <QFrame>
+#include <QImageReader>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QPushButton>
+#include <QTimer>
+
+namespace {
+
+// Design values are twips; the screen has 15 to the pixel.
+QRect tw(int izquierda, int arriba, int ancho, int alto) {
+    return QRect(izquierda / 15, arriba / 15, ancho / 15, alto / 15);
+}
+
+QFont fuente(const QString& familia, double puntos, bool negrita, bool cursiva = false) {
+    QFont f(familia);
+    f.setPointSizeF(puntos);
+    f.setBold(negrita);
+    f.setItalic(cursiva);
+    return f;
+}
+
+void colorDeFondo(QWidget* w, const QColor& color) {
+    QPalette p = w->palette();
+    p.setColor(QPalette::Window, color);
+    w->setPalette(p);
+    w->setAutoFillBackground(true);
+}
+
+void colorDeTexto(QWidget* w, const QColor& color) {
+    QPalette p = w->palette();
+    p.setColor(QPalette::WindowText, color);
+    w->setPalette(p);
+}
+
+QLabel* etiqueta(QWidget* padre, const char* nombre, const QRect& r, const QString& texto, const QFont& f,
+                 const QColor& color) {
+    auto* l = new QLabel(texto, padre);
+    l->setObjectName(QLatin1String(nombre));
+    l->setGeometry(r);
+    l->setFont(f);
+    colorDeTexto(l, color);
+    return l;
+}
+
+// A shape with curved corners: an outline, or filled when a fill colour is given.
+QFrame* figura(QWidget* padre, const char* nombre, const QRect& r, const QColor& relleno = QColor()) {
+    auto* f = new QFrame(padre);
+    f->setObjectName(QLatin1String(nombre));
+    f->setGeometry(r);
+    const QString fondo = relleno.isValid() ? relleno.name() : QStringLiteral("transparent");
+    const QString borde = relleno.isValid() ? relleno.name() : QStringLiteral("black");
+    f->setStyleSheet(QStringLiteral("QFrame#%1 { background: %2; border: 1px solid %3; border-radius: 8px; }")
+                         .arg(QLatin1String(nombre), fondo, borde));
+    return f;
+}
+
+const QColor Rojo(192, 0, 0);
+const QString TextoEspera = QStringLiteral("PRESIONE LA BARRA ESPACIADORA PARA COMENZAR");
+const QString TextoFase = QStringLiteral("FASE DE EXAMEN");
+const QString TituloGuardar = QStringLiteral("Guardar resultados");
+constexpr int AltoPlantilla = 510 / 15;
+// The template sits its own height above its design top: the answer labels start from there.
+constexpr int ArribaPlantilla = 180 / 15 - AltoPlantilla;
+
+} // namespace
+
+FrmInteligencia::FrmInteligencia(Entorno& entorno, ReceptorHid& receptor, QVector<qint32> candidatos,
+                                 qint32 codigoExamen, QWidget* padre)
+    : QDialog(padre, Qt::Dialog | Qt::FramelessWindowHint), m_entorno(entorno), m_receptor(receptor),
+      m_candidatos(std::move(candidatos)), m_codigoExamen(codigoExamen), m_cuenta(entorno.reloj) {
+    HidEventTarget = 2;
+    construir();
+
+    // The station file only moves the title; its contents are never read.
+    const QFileInfo estacionArchivo(m_entorno.estacion.aLocal(QStringLiteral("C:\\ZunderKalo.ini")));
+    if (estacionArchivo.exists() && estacionArchivo.isFile()) {
+        m_label2->hide();
+        m_label3->move(m_label2->x(), m_label3->y());
+    }
+
+    connect(&m_cuenta, &CuentaRegresiva::numeroCambiado, this,
+            [this](int numero) { m_lblTiempo->setText(QString::number(numero)); });
+    connect(&m_cuenta, &CuentaRegresiva::terminada, this, &FrmInteligencia::finDePregunta);
+
+    abrirEnlace();
+    // The receiver's first notices (one already attached) arrive through the event queue right
+    // after the link opens; the state is shown once they have had time to be handled.
+    QTimer::singleShot(100, this, &FrmInteligencia::mostrarEstado);
+}
+
+FrmInteligencia::~FrmInteligencia() {
+    m_enCurso = false;
+    cerrarEnlace();
+}
+
+void FrmInteligencia::construir() {
+    setObjectName(QStringLiteral("FrmInteligencia"));
+    colorDeFondo(this, QColor(165, 165, 229));
+    resize(12135 / 15 + 20, 7515 / 15 + 705 / 15 + 945 / 15 + 20);
+    setWindowState(Qt::WindowMaximized);
+
+    m_picture2 = new QWidget(this);
+    m_picture2->setObjectName(QStringLiteral("Picture2"));
+    colorDeFondo(m_picture2, QColor(64, 64, 64));
+    m_label2 = etiqueta(m_picture2, "Label2", tw(240, -120, 3780, 735), QStringLiteral("ZUNDERBALK"),
+                        fuente(QStringLiteral("Arial Black"), 26.25, true, true), Rojo);
+    m_label3 = etiqueta(m_picture2, "Label3", tw(6870, 90, 4140, 435), QStringLiteral("# Cuestionario #"),
+                        fuente(QStringLiteral("Arial Black"), 14.25, false), Qt::white);
+    m_lblEstado = etiqueta(m_picture2, "lblEstado", tw(2130, 480, 1905, 195), QString(),
+                           fuente(QStringLiteral("MS Sans Serif"), 8.25, true), Rojo);
+
+    m_picFondo = new QFrame(this);
+    m_picFondo->setObjectName(QStringLiteral("PicFondo"));
+    m_picFondo->resize(11895 / 15, 7515 / 15);
+    m_picFondo->setFrameShape(QFrame::Box);
+    colorDeFondo(m_picFondo, QColor(165, 165, 229));
+
+    m_lblPregunta = etiqueta(m_picFondo, "LblPregunta", tw(240, 690, 7035, 3645), QString(),
+                             fuente(QStringLiteral("Arial"), 21.75, true), Qt::red);
+    m_lblPregunta->setAlignment(Qt::AlignHCenter | Qt::AlignTop);
+    m_lblPregunta->setWordWrap(true);
+    m_imgPregunta = new QLabel(m_picFondo);
+    m_imgPregunta->setObjectName(QStringLiteral("ImgPregunta"));
+    m_imgPregunta->setGeometry(tw(7890, 360, 3645, 3615));
+    m_imgPregunta->setScaledContents(true);
+    m_shape1 = figura(m_picFondo, "Shape1", tw(7620, 90, 4155, 4185));
+    m_shpTiempo = figura(m_picFondo, "ShpTiempo", tw(11190, 3780, 675, 585), QColor(255, 224, 192));
+    m_shpTiempo->hide();
+    m_lblTiempo = etiqueta(m_picFondo, "LblTiempo", tw(11280, 3900, 495, 345), QString(),
+                           fuente(QStringLiteral("MS Sans Serif"), 13.5, true), Qt::red);
+    m_lblTiempo->setAlignment(Qt::AlignHCenter | Qt::AlignTop);
+    m_lblTiempo->hide();
+
+    m_picRespuestas = new QWidget(m_picFondo);
+    m_picRespuestas->setObjectName(QStringLiteral("PicRespuestas"));
+    m_picRespuestas->setGeometry(tw(-120, 4410, 12135, 3105));
+    colorDeFondo(m_picRespuestas, QColor(224, 224, 224));
+    m_shape2 = figura(m_picRespuestas, "Shape2", tw(8760, 60, 3105, 2955));
+    m_imgRespuesta = new QLabel(m_picRespuestas);
+    m_imgRespuesta->setObjectName(QStringLiteral("ImgRespuesta"));
+    m_imgRespuesta->setGeometry(tw(9570, 240, 1575, 2595));
+    m_imgRespuesta->setScaledContents(true);
+    m_lblRespuestaPlantilla =
+        etiqueta(m_picRespuestas, "LblRespuesta", QRect(1080 / 15, ArribaPlantilla, 2505 / 15, AltoPlantilla),
+                 QStringLiteral("No contesta"), fuente(QStringLiteral("Arial"), 21.75, true), Qt::blue);
+    m_lblRespuestaPlantilla->setProperty("Index", 0);
+    m_lblRespuestaPlantilla->hide();
+
+    m_picture3 = new QWidget(this);
+    m_picture3->setObjectName(QStringLiteral("Picture3"));
+    colorDeFondo(m_picture3, palette().color(QPalette::Base));
+    m_lblTitulo =
+        etiqueta(m_picture3, "LblTitulo", tw(240, 240, 9435, 450), TextoEspera,
+                 fuente(QStringLiteral("Arial Black"), 15.75, false), palette().color(QPalette::WindowText));
+    m_picture1 = new QWidget(m_picture3);
+    m_picture1->setObjectName(QStringLiteral("Picture1"));
+    m_picture1->setGeometry(0, 90 / 15, 1695 / 15, 825 / 15);
+    m_command3 = new QPushButton(QStringLiteral("Reiniciar"), m_picture1);
+    m_command3->setObjectName(QStringLiteral("Command3"));
+    m_command3->setGeometry(tw(60, 30, 1635, 345));
+    m_command4 = new QPushButton(QStringLiteral("Volver al menú"), m_picture1);
+    m_command4->setObjectName(QStringLiteral("Command4"));
+    m_command4->setGeometry(tw(60, 330, 1635, 345));
+    // The dialog takes every key first: neither Space nor Enter may press a button behind the
+    // operator's back while a run is on.
+    for (QPushButton* b : {m_command3, m_command4}) {
+        b->setFocusPolicy(Qt::NoFocus);
+        b->setAutoDefault(false);
+    }
+    connect(m_command4, &QPushButton::clicked, this, &FrmInteligencia::reject);
+    setFocusPolicy(Qt::StrongFocus);
+    ubicar();
+}
+
+void FrmInteligencia::ubicar() {
+    const int ancho = width();
+    m_picture2->setGeometry(0, 0, ancho, 705 / 15);
+    m_picture3->setGeometry(0, height() - 945 / 15, ancho, 945 / 15);
+    const int arriba = m_picture2->height();
+    const int alto = height() - arriba - m_picture3->height();
+    m_picFondo->move(ancho / 2 - m_picFondo->width() / 2, arriba + alto / 2 - m_picFondo->height() / 2);
+    m_picture1->move(m_picture3->width() - int(1.2 * m_picture1->width()), m_picture1->y());
+}
+
+void FrmInteligencia::resizeEvent(QResizeEvent* evento) {
+    QDialog::resizeEvent(evento);
+    ubicar();
+    if (m_preguntaActual < 0 && !m_enCurso)
+        m_lblPregunta->clear();
+}
+
+void FrmInteligencia::showEvent(QShowEvent* evento) {
+    QDialog::showEvent(evento);
+    ubicar();
+    setFocus();
+}
+
+void FrmInteligencia::mostrarEstado() {
+    m_lblEstado->setText(m_conectado ? QStringLiteral("Dispositivo conectado")
+                                     : QStringLiteral("Dispositivo desconectado"));
+}
+
+void FrmInteligencia::OnPlugged(qint32 pHandle) {
+    const quint16 vendor = m_receptor.GetVendorID(pHandle);
+    const quint16 producto = m_receptor.GetProductID(pHandle);
+    if (vendor == ReceptorHid::VendorId && producto == ReceptorHid::ProductId) {
+        m_conectado = true;
+        mostrarEstado();
+    }
+}
+
+void FrmInteligencia::OnUnplugged(qint32 pHandle) {
+    const quint16 vendor = m_receptor.GetVendorID(pHandle);
+    const quint16 producto = m_receptor.GetProductID(pHandle);
+    if (vendor == ReceptorHid::VendorId && producto == ReceptorHid::ProductId) {
+        m_conectado = false;
+        mostrarEstado();
+    }
+}
+
+void FrmInteligencia::OnChanged() {
+    m_receptor.SetReadNotify(m_receptor.GetHandle(ReceptorHid::VendorId, ReceptorHid::ProductId), true);
+}
+
+void FrmInteligencia::OnRead(qint32 pHandle) {
+    if (!m_receptor.Read(pHandle, m_inputReport) || !m_enCurso)
+        return;
+    const QString aviso =
+        LectorTeclas::aplicar(m_inputReport, int(m_candidatos.size()), m_preguntaActual, m_tablaTeclas);
+    if (!aviso.isNull())
+        m_lblTitulo->setText(aviso);
+}
+
+void FrmInteligencia::keyPressEvent(QKeyEvent* evento) {
+    switch (evento->key()) {
+    case Qt::Key_Escape:
+        reject();
+        return;
+    case Qt::Key_Space:
+        if (evento->isAutoRepeat())
+            return;
+        if (m_enCurso) {
+            if (!m_guardando)
+                m_cuenta.espacio();
+        } else {
+            comenzar();
+        }
+        return;
+    default:
+        QDialog::keyPressEvent(evento);
+    }
+}
+
+void FrmInteligencia::comenzar() {
+    if (m_candidatos.size() > MaximoCandidatos) {
+        m_entorno.dialogos.aviso(
+            this,
+            QStringLiteral("El grupo tiene %1 evaluados y el receptor atiende como máximo %2 "
+                           "controles. Divida el grupo para tomar el examen.")
+                .arg(m_candidatos.size())
+                .arg(MaximoCandidatos),
+            Dialogos::Icono::Exclamacion);
+        return;
+    }
+    // The whole exam is read before the first question, so nothing waits on the database while
+    // the candidates answer.
+    try {
+        m_preguntas = Cuestionario::cargar(m_entorno.de1, m_codigoExamen);
+    } catch (const ErrorBaseDatos& e) {
+        m_entorno.dialogos.aviso(this, QStringLiteral("No se pudo leer el examen: ") + e.mensaje(),
+                                 Dialogos::Icono::Critico);
+        return;
+    }
+    m_enCurso = true;
+    m_imgPregunta->clear();
+    m_imgRespuesta->clear();
+    m_shpTiempo->show();
+    m_lblTiempo->show();
+    m_lblTiempo->setText(QStringLiteral("20"));
+    m_lblTitulo->setText(TextoFase);
+    m_tablaTeclas.dimensionar(int(m_candidatos.size()), int(m_preguntas.size()));
+    m_preguntaActual = -1;
+    if (m_preguntas.isEmpty()) {
+        GuardarResultados();
+        return;
+    }
+    m_preguntaActual = 0;
+    mostrarPregunta();
+}
+
+void FrmInteligencia::quitarRespuestas() {
+    qDeleteAll(m_lblRespuestas);
+    m_lblRespuestas.clear();
+}
+
+void FrmInteligencia::cargarImagen(const QByteArray& foto) {
+    // Decoded in memory; the format comes from the bytes (the editor stores bitmaps).
+    QImage imagen;
+    if (!foto.isNull()) {
+        QBuffer buffer;
+        buffer.setData(foto);
+        buffer.open(QIODevice::ReadOnly);
+        QImageReader lector(&buffer);
+        lector.setDecideFormatFromContent(true);
+        imagen = lector.read();
+    } else {
+        QImageReader lector(m_entorno.estacion.enPrograma(QStringLiteral("\\Pregunta.jpg")));
+        lector.setDecideFormatFromContent(true);
+        imagen = lector.read();
+    }
+    if (imagen.isNull())
+        m_imgPregunta->clear();
+    else
+        m_imgPregunta->setPixmap(QPixmap::fromImage(imagen));
+}
+
+void FrmInteligencia::mostrarPregunta() {
+    const Cuestionario::Pregunta& p = m_preguntas.at(m_preguntaActual);
+    quitarRespuestas();
+    m_lblPregunta->setText(p.texto);
+    m_lblPregunta->setProperty("Tag", p.tiempo.isNull() ? QString() : p.tiempo.toString());
+    m_imgRespuesta->clear();
+    cargarImagen(p.foto);
+
+    QLabel* anterior = m_lblRespuestaPlantilla;
+    for (int i = 0; i < p.respuestas.size(); ++i) {
+        auto* l = new QLabel(p.respuestas.at(i), m_picRespuestas);
+        l->setObjectName(QStringLiteral("LblRespuesta"));
+        l->setProperty("Index", i + 1);
+        l->setFont(m_lblRespuestaPlantilla->font());
+        l->setPalette(m_lblRespuestaPlantilla->palette());
+        l->setGeometry(anterior->x(), anterior->y() + anterior->height() + 20,
+                       m_picRespuestas->width() - 300 / 15, anterior->height());
+        l->show();
+        l->raise();
+        m_lblRespuestas << l;
+        anterior = l;
+    }
+    m_lblRespuestaPlantilla->hide();
+    m_lblPregunta->show();
+    m_lblTitulo->setText(TextoFase);
+    m_cuenta.iniciar(CuentaRegresiva::tiempoEfectivo(p.tiempo));
+}
+
+void FrmInteligencia::finDePregunta() {
+    if (!m_enCurso || m_preguntaActual < 0)
+        return;
+    reproducirSonido();
+    for (QLabel* l : m_lblRespuestas)
+        l->hide();
+    m_lblPregunta->hide();
+    if (m_preguntaActual + 1 < m_preguntas.size()) {
+        ++m_preguntaActual;
+        mostrarPregunta();
+    } else {
+        GuardarResultados();
+    }
+}
+
+void FrmInteligencia::GuardarResultados() {
+    m_guardando = true;
+    // Reports from now on belong to no question.
+    m_preguntaActual = -1;
+    m_cuenta.detener();
+    m_lblTitulo->setText(QStringLiteral("GUARDANDO REGISTROS..."));
+
+    // Scored against the questions as the candidates saw them.
+    RegistroResultados registro(m_entorno.de1, m_entorno.ini, m_entorno.reloj, m_codigoExamen,
+                                ResponsableActual);
+    QVector<int> correctas;
+    for (const Cuestionario::Pregunta& p : m_preguntas)
+        correctas << p.posicionCorrecta;
+    registro.usarExamen(correctas);
+    registro.calificar(m_candidatos, m_tablaTeclas);
+    while (!registro.guardarPendientes()) {
+        QStringList guardados, pendientes;
+        const auto& lista = registro.candidatos();
+        for (int i = 0; i < lista.size(); ++i) {
+            const QString nombre =
+                QStringLiteral("Evaluado %1 (código %2)").arg(i + 1).arg(lista.at(i).codigoPersona);
+            if (lista.at(i).estado == RegistroResultados::Estado::Pendiente)
+                pendientes << nombre + QStringLiteral(": ") + lista.at(i).error;
+            else if (lista.at(i).estado == RegistroResultados::Estado::Guardado)
+                guardados << nombre;
+        }
+        QString texto = QStringLiteral("No se pudieron guardar los resultados de %1 evaluado(s):\n")
+                            .arg(pendientes.size()) +
+                        pendientes.join(QLatin1Char('\n'));
+        texto += guardados.isEmpty() ? QStringLiteral("\n\nNingún evaluado quedó guardado.")
+                                     : QStringLiteral("\n\nGuardados: ") +
+                                           guardados.join(QStringLiteral(", ")) + QLatin1Char('.');
+        texto += QStringLiteral("\n\n¿Desea intentar guardar de nuevo los que faltan?");
+        if (m_entorno.dialogos.mensaje(this, texto, Dialogos::Botones::SiNo, Dialogos::Icono::Critico,
+                                       TituloGuardar) != Dialogos::Respuesta::Si)
+            break;
+    }
+    if (!registro.copiasIniEscritas())
+        m_entorno.dialogos.aviso(
+            this,
+            QStringLiteral("No se pudo escribir la copia de las respuestas en el archivo de "
+                           "configuración."),
+            Dialogos::Icono::Exclamacion, TituloGuardar);
+    m_guardando = false;
+    accept();
+}
+
+void FrmInteligencia::terminarCorrida() {
+    m_enCurso = false;
+    m_preguntaActual = -1;
+    m_cuenta.detener();
+}
+
+void FrmInteligencia::reject() {
+    if (m_guardando)
+        return;
+    if (m_enCurso) {
+        // An interrupted run writes nothing; a slip of the finger must not end it for the group.
+        m_cuenta.pausar();
+        const auto r = m_entorno.dialogos.mensaje(
+            this,
+            QStringLiteral("El examen está en curso. Si vuelve al menú no se guardará ningún resultado.\n\n"
+                           "¿Desea abandonar el examen?"),
+            Dialogos::Botones::SiNo, Dialogos::Icono::Pregunta, QStringLiteral("Advertencia!"));
+        if (r != Dialogos::Respuesta::Si) {
+            m_cuenta.reanudar();
+            return;
+        }
+    }
+    QDialog::reject();
+}
+
+void FrmInteligencia::done(int resultado) {
+    terminarCorrida();
+    cerrarEnlace();
+    QDialog::done(resultado);
+}
+
+void FrmInteligencia::abrirEnlace() {
+    // Connect's result is not looked at: without a receiver the dialog opens all the same and
+    // shows it as disconnected. Only a link this dialog opened is closed by it.
+    const bool otroEnlace = HidLinkOpen();
+    OpenHidLink(m_receptor, this);
+    m_enlazado = !otroEnlace && HidLinkOpen();
+}
+
+void FrmInteligencia::cerrarEnlace() {
+    if (!m_enlazado)
+        return;
+    m_enlazado = false;
+    CloseHidLink();
+}
+
+void FrmInteligencia::reproducirSonido() {
+    ReproducirSonido(m_entorno.sonido, m_entorno.estacion, QStringLiteral("Bien.wav"));
+}

@@ -1,0 +1,201 @@
+#include "RegistroResultados.h"
+
+#include "ArchivoIni.h"
+#include "Cuestionario.h"
+#include "De1.h"
+#include "ErrorBaseDatos.h"
+#include "Reloj.h"
+#include "TablaTeclas.h"
+
+#include <QSqlError>
+#include <QSqlQuery>
+
+namespace {
+
+const QString ItemContador = QStringLiteral("TxtNroExamenCons");
+const QString ItemPrefijo = QStringLiteral("PrefijoExamenCons");
+
+QSqlQuery preparar(De1& de1, const QString& sql, const QVariantList& parametros) {
+    QSqlQuery q(de1.C1());
+    if (!q.prepare(sql))
+        throw ErrorBaseDatos(q.lastError().text());
+    for (const QVariant& p : parametros)
+        q.addBindValue(p);
+    if (!q.exec())
+        throw ErrorBaseDatos(q.lastError().text());
+    return q;
+}
+
+} // namespace
+
+RegistroResultados::RegistroResultados(De1& de1, ArchivoIni& ini, const Reloj& reloj, qint32 codigoExamen,
+                                       qint32 responsable)
+    : m_de1(de1), m_ini(ini), m_reloj(reloj), m_codigoExamen(codigoExamen), m_responsable(responsable) {}
+
+void RegistroResultados::cargarExamen() {
+    m_correctas.clear();
+    for (const Cuestionario::Pregunta& p : Cuestionario::cargar(m_de1, m_codigoExamen))
+        m_correctas << p.posicionCorrecta;
+}
+
+void RegistroResultados::calificar(const QVector<qint32>& candidatos, const TablaTeclas& teclas) {
+    m_candidatos.clear();
+    m_candidatos.reserve(candidatos.size());
+    for (int i = 0; i < candidatos.size(); ++i) {
+        QStringList claves;
+        for (int q = 0; q < m_correctas.size(); ++q)
+            claves << teclas.celda(i, q);
+        Candidato c;
+        c.codigoPersona = candidatos.at(i);
+        c.resultado = Calificacion::calificar(m_correctas, claves);
+        m_candidatos << c;
+    }
+}
+
+bool RegistroResultados::completo() const {
+    for (const Candidato& c : m_candidatos)
+        if (c.estado == Estado::Pendiente)
+            return false;
+    return true;
+}
+
+void RegistroResultados::escribirCopiasIni() {
+    // Every pending candidate's keys in one write of the file, before any of their rows.
+    QVector<ArchivoIni::Entrada> entradas;
+    for (int i = 0; i < m_candidatos.size(); ++i) {
+        const Candidato& c = m_candidatos.at(i);
+        if (c.estado != Estado::Pendiente)
+            continue;
+        const QString seccion = QStringLiteral("Evaluado") + QString::number(i + 1);
+        for (int q = 0; q < c.resultado.valoresIni.size(); ++q)
+            entradas.append(
+                {seccion, QStringLiteral("Pregunta") + QString::number(q + 1), c.resultado.valoresIni.at(q)});
+    }
+    m_iniEscrito = entradas.isEmpty() || m_ini.EscribirIni(entradas);
+}
+
+bool RegistroResultados::guardarPendientes() {
+    if (m_correctas.isEmpty())
+        return true; // an exam without questions writes nothing
+    const QDate hoy = m_reloj.hoy();
+    escribirCopiasIni();
+    // The item is looked up (and added when missing) outside the candidates' transactions: a row
+    // added inside one that is then rolled back would stay in the kept lookup with a dead key.
+    qint32 item = 0;
+    try {
+        item = CodigoDeItem(m_de1, QString::fromLatin1(ItemPorcentaje));
+    } catch (const ErrorBaseDatos& e) {
+        for (Candidato& c : m_candidatos)
+            if (c.estado == Estado::Pendiente)
+                c.error = e.mensaje();
+        return false;
+    }
+    for (Candidato& c : m_candidatos) {
+        if (c.estado != Estado::Pendiente)
+            continue;
+        try {
+            m_de1.comenzarTransaccion();
+            const Estado estado = guardarCandidato(c, hoy, item);
+            m_de1.confirmarTransaccion();
+            c.estado = estado;
+            c.error.clear();
+        } catch (const ErrorBaseDatos& e) {
+            c.error = e.mensaje();
+            try {
+                m_de1.deshacerTransaccion();
+            } catch (const ErrorBaseDatos&) {
+                // The connection is gone: the server drops the open transaction with it.
+            }
+        }
+        for (Recordset* rs :
+             {&m_de1.rsPersonas, &m_de1.rsCarpetas, &m_de1.rsDetalleExamenes, &m_de1.rsResultados})
+            if (rs->abierto())
+                rs->cerrar();
+    }
+    return completo();
+}
+
+QString RegistroResultados::leerConfiguracionActual(const QString& item) {
+    QSqlQuery q = preparar(m_de1, QStringLiteral("Select Valor From Configuracion Where Item = ?"), {item});
+    return q.next() ? q.value(0).toString() : QString();
+}
+
+void RegistroResultados::guardarContador(const QString& valor) {
+    QSqlQuery q = preparar(m_de1, QStringLiteral("Update Configuracion Set Valor = ? Where Item = ?"),
+                           {valor, ItemContador});
+    if (q.numRowsAffected() == 0)
+        preparar(m_de1, QStringLiteral("Insert Into Configuracion (Item, Valor) Values (?, ?)"),
+                 {ItemContador, valor});
+}
+
+RegistroResultados::Estado RegistroResultados::guardarCandidato(const Candidato& c, const QDate& hoy,
+                                                                qint32 item) {
+    // Take the counter's row lock first, before any read: the number is then read under the lock,
+    // and a second station waits here until this candidate is committed.
+    preparar(m_de1, QStringLiteral("Update Configuracion Set Valor = Valor Where Item = ?"), {ItemContador});
+
+    Recordset& rsPersonas = m_de1.rsPersonas;
+    rsPersonas.abrir(QStringLiteral("select * from personas where codigopersona = ?"), {c.codigoPersona});
+    if (rsPersonas.eof())
+        return Estado::SinPersona;
+    const QVariant persona = rsPersonas.campo(QStringLiteral("CodigoPersona"));
+    const QVariant nacimiento = rsPersonas.campo(QStringLiteral("FechaNac"));
+
+    const QString descripcion = Calificacion::descripcionCarpeta(hoy);
+    Recordset& rsCarpetas = m_de1.rsCarpetas;
+    rsCarpetas.abrir(QStringLiteral("select * from carpetas where persona = ? and DescripcionCarpeta = ?"),
+                     {persona, descripcion});
+    if (rsCarpetas.eof())
+        rsCarpetas.agregarNuevo();
+    const QString& resultado = c.resultado.texto;
+    const std::optional<int> edad =
+        nacimiento.isNull() ? std::nullopt : Calificacion::edad(nacimiento.toDate(), hoy);
+    rsCarpetas.fijar(QStringLiteral("Persona"), persona);
+    rsCarpetas.fijar(QStringLiteral("DescripcionCarpeta"), descripcion);
+    rsCarpetas.fijar(QStringLiteral("FechaCarpeta"), hoy);
+    rsCarpetas.fijar(QStringLiteral("Bloq"), false);
+    rsCarpetas.fijar(QStringLiteral("Resultado"), resultado);
+    rsCarpetas.fijar(QStringLiteral("EdadCarpeta"), edad ? QVariant(*edad) : QVariant());
+    rsCarpetas.fijar(QStringLiteral("Lugar"), 1);
+    rsCarpetas.fijar(QStringLiteral("Empresa"), 1);
+    rsCarpetas.fijar(QStringLiteral("NroCurso"), QString(""));
+    rsCarpetas.fijar(QStringLiteral("NroInforme"), 0);
+    rsCarpetas.fijar(QStringLiteral("Observaciones"), QString(""));
+    rsCarpetas.fijar(QStringLiteral("TipoTramite"), QStringLiteral("Sin datos"));
+    rsCarpetas.fijar(QStringLiteral("Factura"), QString(""));
+    rsCarpetas.fijar(QStringLiteral("Licencia"), QStringLiteral("N/A"));
+    rsCarpetas.fijar(QStringLiteral("TipoExamen"), QStringLiteral("G"));
+
+    const QString prefijo = leerConfiguracionActual(ItemPrefijo);
+    const qint64 numero = Calificacion::siguienteNumero(leerConfiguracionActual(ItemContador));
+    if (rsCarpetas.esNulo(QStringLiteral("NumeroCarpetaCons"))) {
+        rsCarpetas.fijar(QStringLiteral("NumeroCarpetaCons"), Calificacion::numeroCarpeta(prefijo, numero));
+        guardarContador(Calificacion::textoContador(numero));
+    }
+    rsCarpetas.actualizar();
+    const QVariant carpeta = rsCarpetas.campo(QStringLiteral("CodigoCarpeta"));
+
+    Recordset& rsDetalle = m_de1.rsDetalleExamenes;
+    // Only the new row is needed: the table's existing rows are not fetched.
+    rsDetalle.abrir(QStringLiteral("Select * From DetalleExamenes Where 1 = 0"));
+    rsDetalle.agregarNuevo();
+    rsDetalle.fijar(QStringLiteral("Carpeta"), carpeta);
+    rsDetalle.fijar(QStringLiteral("Fecha"), hoy);
+    rsDetalle.fijar(QStringLiteral("Examen"), m_codigoExamen);
+    rsDetalle.fijar(QStringLiteral("Resultado"), resultado);
+    rsDetalle.fijar(QStringLiteral("Responsable"), m_responsable);
+    rsDetalle.actualizar();
+    const QVariant detalle = rsDetalle.campo(QStringLiteral("CodigoDetalleExamen"));
+
+    Recordset& rsResultados = m_de1.rsResultados;
+    rsResultados.abrir(QStringLiteral("Select * From Resultados Where 1 = 0"));
+    rsResultados.agregarNuevo();
+    rsResultados.fijar(QStringLiteral("DetalleExamen"), detalle);
+    rsResultados.fijar(QStringLiteral("Item"), item);
+    rsResultados.fijar(QStringLiteral("Resultado"), resultado);
+    rsResultados.fijar(QStringLiteral("Valor"), c.resultado.bien);
+    rsResultados.fijar(QStringLiteral("Percentil"), c.resultado.mal);
+    rsResultados.fijar(QStringLiteral("Orden"), 1);
+    rsResultados.actualizar();
+    return Estado::Guardado;
+}

@@ -1,0 +1,72 @@
+#pragma once
+
+#include "Calificacion.h"
+
+#include <QString>
+#include <QVector>
+
+class ArchivoIni;
+class De1;
+class Reloj;
+class TablaTeclas;
+
+// The result records of a test run: every candidate is scored against the exam's answer keys, his
+// keys are copied into the settings file, and his folder of the day (Carpetas), detail row
+// (DetalleExamenes) and result row (Resultados) are written.
+//
+// Each candidate's rows and the advance of the folder counter stand or fall together: they are
+// written in one transaction, and the counter is read inside it, after its row has been locked, so
+// two stations saving at once never hand out one folder number twice. A candidate whose save fails
+// is left pending with the database's message; guardarPendientes() can be called again for the
+// pending ones, and a candidate already saved is never written twice.
+class RegistroResultados {
+public:
+    enum class Estado { Pendiente, Guardado, SinPersona };
+    struct Candidato {
+        qint32 codigoPersona = 0;
+        Estado estado = Estado::Pendiente;
+        Calificacion::Resultado resultado;
+        QString error; // the last failure, empty when none
+    };
+
+    static constexpr const char* ItemPorcentaje = "Porcentaje de Respuestas";
+
+    RegistroResultados(De1& de1, ArchivoIni& ini, const Reloj& reloj, qint32 codigoExamen,
+                       qint32 responsable);
+
+    // The exam's questions (Ensayo 0, in Orden order) with the position of each one's last correct
+    // answer, read once. Throws ErrorBaseDatos.
+    void cargarExamen();
+    // Or the positions of the questions as a run showed them (see Cuestionario).
+    void usarExamen(QVector<int> posicionesCorrectas) { m_correctas = std::move(posicionesCorrectas); }
+    int preguntas() const { return int(m_correctas.size()); }
+    const QVector<int>& posicionesCorrectas() const { return m_correctas; }
+
+    // Scores the candidates (CodigoPersona in list order) from the run's keys; all pending.
+    void calificar(const QVector<qint32>& candidatos, const TablaTeclas& teclas);
+
+    // Writes every pending candidate, one after the other, each in his own transaction. Returns true
+    // when none is left pending. Never throws: a failure stays in the candidate's error.
+    bool guardarPendientes();
+
+    const QVector<Candidato>& candidatos() const { return m_candidatos; }
+    bool completo() const;
+    // False when a settings-file copy could not be written (the database rows are not affected).
+    bool copiasIniEscritas() const { return m_iniEscrito; }
+
+private:
+    void escribirCopiasIni();
+    // Throws ErrorBaseDatos; the caller rolls back.
+    Estado guardarCandidato(const Candidato& c, const QDate& hoy, qint32 item);
+    QString leerConfiguracionActual(const QString& item);
+    void guardarContador(const QString& valor);
+
+    De1& m_de1;
+    ArchivoIni& m_ini;
+    const Reloj& m_reloj;
+    qint32 m_codigoExamen;
+    qint32 m_responsable;
+    QVector<int> m_correctas;
+    QVector<Candidato> m_candidatos;
+    bool m_iniEscrito = true;
+};

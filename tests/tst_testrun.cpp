@@ -1,0 +1,347 @@
+#include "Calificacion.h"
+#include "CuentaRegresiva.h"
+#include "LectorTeclas.h"
+#include "RelojFalso.h"
+#include "TablaTeclas.h"
+
+#include <QSignalSpy>
+#include <QtTest>
+
+// The test run's logic without a window or a database: the countdown, the keys out of a report and
+// the scoring rules.
+class TstTestrun : public QObject {
+    Q_OBJECT
+private slots:
+    void cuentaRegresiva_data();
+    void cuentaRegresiva();
+    void espacio_data();
+    void espacio();
+    void tiempoEfectivo_data();
+    void tiempoEfectivo();
+    void cuentaNoSeReiniciaPorUnTickTardio();
+    void pausaGuardaElTiempoRestante();
+
+    void lectorGuardaLaUltimaTecla();
+    void lectorIgnoraSinPreguntaYMasAllaDe54();
+
+    void calificar_data();
+    void calificar();
+    void posicionCorrecta();
+    void valorIni_data();
+    void valorIni();
+    void edad_data();
+    void edad();
+    void numeracion_data();
+    void numeracion();
+};
+
+void TstTestrun::cuentaRegresiva_data() {
+    QTest::addColumn<double>("tiempo");
+    QTest::addColumn<qint64>("ms");
+    QTest::addColumn<int>("mostrado"); // -1: the countdown has ended
+    QTest::newRow("reloj quieto") << 16.0 << qint64(0) << 17;
+    QTest::newRow("primer tick") << 16.0 << qint64(50) << 16;
+    QTest::newRow("casi un segundo") << 16.0 << qint64(999) << 16;
+    QTest::newRow("un segundo justo") << 16.0 << qint64(1000) << 16;
+    QTest::newRow("pasado un segundo") << 16.0 << qint64(1001) << 15;
+    QTest::newRow("mitad") << 16.0 << qint64(8500) << 8;
+    QTest::newRow("ultimo segundo") << 16.0 << qint64(15500) << 1;
+    QTest::newRow("fin justo") << 16.0 << qint64(16000) << 1;
+    QTest::newRow("agotado") << 16.0 << qint64(16001) << -1;
+    QTest::newRow("5 s") << 5.0 << qint64(0) << 6;
+    QTest::newRow("5 s agotado") << 5.0 << qint64(5050) << -1;
+}
+
+void TstTestrun::cuentaRegresiva() {
+    QFETCH(double, tiempo);
+    QFETCH(qint64, ms);
+    QFETCH(int, mostrado);
+    RelojFalso reloj;
+    reloj.avanzar(123456); // the clock's origin must not matter
+    CuentaRegresiva cuenta(reloj);
+    QSignalSpy fin(&cuenta, &CuentaRegresiva::terminada);
+    QSignalSpy numeros(&cuenta, &CuentaRegresiva::numeroCambiado);
+    cuenta.iniciar(tiempo);
+    QCOMPARE(numeros.last().at(0).toInt(), int(tiempo) + 1);
+    // Walk there in ticks, as the timer does.
+    for (qint64 t = 0; t < ms; t += qMin<qint64>(50, ms - t)) {
+        reloj.avanzar(qMin<qint64>(50, ms - t));
+        cuenta.tick();
+    }
+    if (mostrado < 0) {
+        QCOMPARE(fin.count(), 1);
+        QVERIFY(!cuenta.activa());
+    } else {
+        QCOMPARE(fin.count(), 0);
+        QCOMPARE(cuenta.numero(), mostrado);
+        QCOMPARE(numeros.last().at(0).toInt(), mostrado);
+    }
+}
+
+void TstTestrun::espacio_data() {
+    QTest::addColumn<qint64>("ms");
+    QTest::addColumn<bool>("reinicia");
+    QTest::newRow("al empezar") << qint64(0) << true;
+    QTest::newRow("medio segundo") << qint64(500) << true;
+    QTest::newRow("un segundo justo") << qint64(1000) << true;
+    QTest::newRow("pasado el primer segundo") << qint64(1001) << false;
+    QTest::newRow("a mitad") << qint64(9000) << false;
+    QTest::newRow("ultimo segundo") << qint64(15999) << false;
+}
+
+void TstTestrun::espacio() {
+    QFETCH(qint64, ms);
+    QFETCH(bool, reinicia);
+    RelojFalso reloj;
+    CuentaRegresiva cuenta(reloj);
+    QSignalSpy fin(&cuenta, &CuentaRegresiva::terminada);
+    QSignalSpy otraVez(&cuenta, &CuentaRegresiva::reiniciada);
+    cuenta.iniciar(16);
+    reloj.avanzar(ms);
+    cuenta.tick();
+    cuenta.espacio();
+    QCOMPARE(otraVez.count(), reinicia ? 1 : 0);
+    QCOMPARE(fin.count(), reinicia ? 0 : 1);
+    QCOMPARE(cuenta.activa(), reinicia);
+    if (reinicia) {
+        // Started over from the full time at the moment of the press.
+        QCOMPARE(cuenta.numero(), 17);
+        reloj.avanzar(15900);
+        cuenta.tick();
+        QCOMPARE(cuenta.numero(), 1);
+        QCOMPARE(fin.count(), 0);
+        reloj.avanzar(200);
+        cuenta.tick();
+        QCOMPARE(fin.count(), 1);
+    }
+    // Nothing after the end.
+    cuenta.espacio();
+    cuenta.tick();
+    QCOMPARE(fin.count(), 1);
+}
+
+void TstTestrun::tiempoEfectivo_data() {
+    QTest::addColumn<QVariant>("guardado");
+    QTest::addColumn<double>("efectivo");
+    QTest::newRow("16") << QVariant(16) << 16.0;
+    QTest::newRow("30") << QVariant(30) << 30.0;
+    QTest::newRow("texto 20") << QVariant(QStringLiteral("20")) << 20.0;
+    QTest::newRow("1.5") << QVariant(1.5) << 1.5;
+    QTest::newRow("nulo") << QVariant() << 16.0;
+    QTest::newRow("1") << QVariant(1) << 16.0;
+    QTest::newRow("0") << QVariant(0) << 16.0;
+    QTest::newRow("negativo") << QVariant(-5) << 16.0;
+    QTest::newRow("texto sin numero") << QVariant(QStringLiteral("abc")) << 16.0;
+}
+
+void TstTestrun::tiempoEfectivo() {
+    QFETCH(QVariant, guardado);
+    QFETCH(double, efectivo);
+    QCOMPARE(CuentaRegresiva::tiempoEfectivo(guardado), efectivo);
+}
+
+void TstTestrun::cuentaNoSeReiniciaPorUnTickTardio() {
+    // A busy machine may skip ticks for longer than a second; the question still ends on time out.
+    RelojFalso reloj;
+    CuentaRegresiva cuenta(reloj);
+    QSignalSpy fin(&cuenta, &CuentaRegresiva::terminada);
+    QSignalSpy otraVez(&cuenta, &CuentaRegresiva::reiniciada);
+    cuenta.iniciar(16);
+    reloj.avanzar(400);
+    cuenta.tick();
+    reloj.avanzar(20000);
+    cuenta.tick();
+    QCOMPARE(fin.count(), 1);
+    QCOMPARE(otraVez.count(), 0);
+}
+
+void TstTestrun::pausaGuardaElTiempoRestante() {
+    RelojFalso reloj;
+    CuentaRegresiva cuenta(reloj);
+    QSignalSpy fin(&cuenta, &CuentaRegresiva::terminada);
+    cuenta.iniciar(16);
+    reloj.avanzar(5500);
+    cuenta.tick();
+    QCOMPARE(cuenta.numero(), 11);
+    cuenta.pausar();
+    reloj.avanzar(60000); // the operator takes his time to answer
+    cuenta.tick();
+    cuenta.espacio();
+    QCOMPARE(fin.count(), 0);
+    cuenta.reanudar();
+    QCOMPARE(cuenta.numero(), 11);
+    reloj.avanzar(10500);
+    cuenta.tick();
+    QCOMPARE(fin.count(), 0);
+    reloj.avanzar(100);
+    cuenta.tick();
+    QCOMPARE(fin.count(), 1);
+}
+
+void TstTestrun::lectorGuardaLaUltimaTecla() {
+    TablaTeclas tabla;
+    tabla.dimensionar(3, 2);
+    ReceptorHid::Reporte r{};
+    r[2] = 51; // '3' from the first candidate
+    QCOMPARE(LectorTeclas::aplicar(r, 3, 0, tabla), QStringLiteral("Control0Pregunta0Tecla3"));
+    QCOMPARE(tabla.celda(0, 0), QStringLiteral("3"));
+    QVERIFY(tabla.celda(1, 0).isEmpty());
+
+    // Later key wins, a 0 byte keeps the earlier key; the notice is the last key of the report.
+    ReceptorHid::Reporte r2{};
+    r2[2] = '1';
+    r2[4] = '2';
+    QCOMPARE(LectorTeclas::aplicar(r2, 3, 0, tabla), QStringLiteral("Control2Pregunta0Tecla2"));
+    ReceptorHid::Reporte vacio{};
+    QVERIFY(LectorTeclas::aplicar(vacio, 3, 0, tabla).isNull());
+    QCOMPARE(tabla.celda(0, 0), QStringLiteral("1"));
+    QVERIFY(tabla.celda(1, 0).isEmpty());
+    QCOMPARE(tabla.celda(2, 0), QStringLiteral("2"));
+
+    // The next question has cells of its own.
+    ReceptorHid::Reporte r3{};
+    r3[3] = '4';
+    QCOMPARE(LectorTeclas::aplicar(r3, 3, 1, tabla), QStringLiteral("Control1Pregunta1Tecla4"));
+    QCOMPARE(tabla.celda(1, 1), QStringLiteral("4"));
+    QCOMPARE(tabla.celda(0, 0), QStringLiteral("1"));
+
+    // Bytes beyond the group are not keys.
+    ReceptorHid::Reporte r4{};
+    r4[5] = '1';
+    QVERIFY(LectorTeclas::aplicar(r4, 3, 1, tabla).isNull());
+}
+
+void TstTestrun::lectorIgnoraSinPreguntaYMasAllaDe54() {
+    TablaTeclas tabla;
+    tabla.dimensionar(60, 1);
+    ReceptorHid::Reporte r;
+    r.fill('7');
+    // No question shown yet: nothing stored.
+    QVERIFY(LectorTeclas::aplicar(r, 60, -1, tabla).isNull());
+    QVERIFY(tabla.celda(0, 0).isEmpty());
+    // The last byte is the 54th candidate's; nothing is read past the report.
+    QCOMPARE(LectorTeclas::aplicar(r, 60, 0, tabla), QStringLiteral("Control53Pregunta0Tecla7"));
+    QCOMPARE(tabla.celda(53, 0), QStringLiteral("7"));
+    QVERIFY(tabla.celda(54, 0).isEmpty());
+}
+
+void TstTestrun::calificar_data() {
+    QTest::addColumn<QVector<int>>("correctas");
+    QTest::addColumn<QStringList>("teclas");
+    QTest::addColumn<int>("bien");
+    QTest::addColumn<int>("mal");
+    QTest::addColumn<QString>("texto");
+    QTest::addColumn<QStringList>("ini");
+    const QVector<int> tres{2, 1, 3};
+    QTest::newRow("dos de tres") << tres << QStringList{"2", "1", "1"} << 2 << 1 << "Aprobado"
+                                 << QStringList{" 2", " 1", " 1"};
+    QTest::newRow("ninguna") << tres << QStringList{"1", "2", "4"} << 0 << 3 << "Reprobado"
+                             << QStringList{" 1", " 2", " 4"};
+    QTest::newRow("sin teclas") << tres << QStringList{"", "", ""} << 0 << 3 << "Reprobado"
+                                << QStringList{" 0", " 0", " 0"};
+    const QVector<int> cinco{1, 1, 1, 1, 1};
+    QTest::newRow("60 % justo") << cinco << QStringList{"1", "1", "1", "2", ""} << 3 << 2 << "Aprobado"
+                                << QStringList{" 1", " 1", " 1", " 2", " 0"};
+    const QVector<int> nueve(9, 1);
+    QTest::newRow("5 de 9") << nueve << QStringList{"1", "1", "1", "1", "1", "", "", "", ""} << 5 << 4
+                            << "Reprobado"
+                            << QStringList{" 1", " 1", " 1", " 1", " 1", " 0", " 0", " 0", " 0"};
+    // No correct answer: no key is right, any digit key but 0 is wrong; a key that is not a digit
+    // names no answer and is wrong everywhere.
+    QTest::newRow("sin correcta") << QVector<int>{0, 0, 0, 2} << QStringList{"", "0", "3", "*"} << 2 << 2
+                                  << "Reprobado" << QStringList{" 0", " 0", " 3", " 0"};
+}
+
+void TstTestrun::calificar() {
+    QFETCH(QVector<int>, correctas);
+    QFETCH(QStringList, teclas);
+    QFETCH(int, bien);
+    QFETCH(int, mal);
+    QFETCH(QString, texto);
+    QFETCH(QStringList, ini);
+    const Calificacion::Resultado r = Calificacion::calificar(correctas, teclas);
+    QCOMPARE(r.bien, bien);
+    QCOMPARE(r.mal, mal);
+    QCOMPARE(r.texto, texto);
+    QCOMPARE(r.valoresIni, ini);
+}
+
+void TstTestrun::posicionCorrecta() {
+    QCOMPARE(Calificacion::posicionCorrecta({}), 0);
+    QCOMPARE(Calificacion::posicionCorrecta({false, false}), 0);
+    QCOMPARE(Calificacion::posicionCorrecta({false, true, false}), 2);
+    // Two marked correct: the later one counts.
+    QCOMPARE(Calificacion::posicionCorrecta({true, false, true, false}), 3);
+}
+
+void TstTestrun::valorIni_data() {
+    QTest::addColumn<QString>("tecla");
+    QTest::addColumn<QString>("ini");
+    QTest::newRow("3") << "3"
+                       << " 3";
+    QTest::newRow("0") << "0"
+                       << " 0";
+    QTest::newRow("vacia") << ""
+                           << " 0";
+    QTest::newRow("letra") << "A"
+                           << " 0";
+}
+
+void TstTestrun::valorIni() {
+    QFETCH(QString, tecla);
+    QFETCH(QString, ini);
+    QCOMPARE(Calificacion::valorIni(tecla), ini);
+}
+
+void TstTestrun::edad_data() {
+    QTest::addColumn<int>("dias");
+    QTest::addColumn<int>("edad");
+    QTest::newRow("18 años con 4 bisiestos") << 6574 << 17;
+    QTest::newRow("18 años con 5 bisiestos") << 6575 << 18;
+    QTest::newRow("recien nacido") << 0 << 0;
+    QTest::newRow("un año") << 366 << 1;
+}
+
+void TstTestrun::edad() {
+    QFETCH(int, dias);
+    QFETCH(int, edad);
+    const QDate hoy(2026, 3, 14);
+    QCOMPARE(Calificacion::edad(hoy.addDays(-dias), hoy), std::optional<int>(edad));
+    QCOMPARE(Calificacion::edad(QDate(), hoy), std::nullopt);
+}
+
+void TstTestrun::numeracion_data() {
+    QTest::addColumn<QString>("contador");
+    QTest::addColumn<QString>("prefijo");
+    QTest::addColumn<QString>("carpeta");
+    QTest::addColumn<QString>("nuevoContador");
+    QTest::newRow("41") << " 41"
+                        << "A-"
+                        << "A-00000042"
+                        << " 42";
+    QTest::newRow("vacio") << ""
+                           << ""
+                           << "00000001"
+                           << " 1";
+    QTest::newRow("sin numero") << "x"
+                                << "B"
+                                << "B00000001"
+                                << " 1";
+    QTest::newRow("nueve cifras") << " 123456789"
+                                  << "A-"
+                                  << "A-23456790"
+                                  << " 123456790";
+}
+
+void TstTestrun::numeracion() {
+    QFETCH(QString, contador);
+    QFETCH(QString, prefijo);
+    QFETCH(QString, carpeta);
+    QFETCH(QString, nuevoContador);
+    const qint64 n = Calificacion::siguienteNumero(contador);
+    QCOMPARE(Calificacion::numeroCarpeta(prefijo, n), carpeta);
+    QCOMPARE(Calificacion::textoContador(n), nuevoContador);
+}
+
+QTEST_MAIN(TstTestrun)
+#include "tst_testrun.moc"

@@ -1,0 +1,323 @@
+#include "BaseDemo.h"
+#include "Entorno.h"
+#include "EstacionTemporal.h"
+#include "FrmInteligencia.h"
+#include "Globales.h"
+#include "MensajesGuionados.h"
+#include "ReceptorSimulado.h"
+#include "RelojFalso.h"
+#include "SonidoFalso.h"
+
+#include <QBuffer>
+#include <QLabel>
+#include <QPushButton>
+#include <QtTest>
+
+// The test dialog driven end to end: a demo station, simulated keypads, the fake clock. Queued
+// receiver notices are delivered with sendPostedEvents; the countdown is ticked by hand.
+class TstTestrunCorrida : public QObject {
+    Q_OBJECT
+private slots:
+    void init();
+    void cleanup();
+
+    void pantallaComoSuDiseno();
+    void corridaCompleta();
+    void grupoDeMasDe54NoComienza();
+    void escapeDuranteLaCorrida();
+    void falloAlGuardarSeInformaYSeReintenta();
+
+private:
+    std::unique_ptr<FrmInteligencia> abrir(QVector<qint32> candidatos);
+    void entregar() { QCoreApplication::sendPostedEvents(); }
+    // Moves the clock and lets the countdown read it.
+    void avanzar(FrmInteligencia& f, qint64 ms) {
+        m_reloj->avanzar(ms);
+        f.cuentaRegresiva().tick();
+    }
+    QList<QLabel*> respuestasVisibles(FrmInteligencia& f) {
+        QList<QLabel*> r;
+        for (QLabel* l : f.findChildren<QLabel*>(QStringLiteral("LblRespuesta")))
+            if (l->property("Index").toInt() > 0 && l->isVisibleTo(&f))
+                r << l;
+        return r;
+    }
+    QString texto(FrmInteligencia& f, const char* nombre) {
+        return f.findChild<QLabel*>(QLatin1String(nombre))->text();
+    }
+
+    std::unique_ptr<BaseDemo> m_base;
+    std::unique_ptr<RelojFalso> m_reloj;
+    std::unique_ptr<MensajesGuionados> m_mensajes;
+    std::unique_ptr<SonidoFalso> m_sonido;
+    std::unique_ptr<Entorno> m_entorno;
+    std::unique_ptr<ReceptorSimulado> m_receptor;
+    qint32 m_examen = 2;
+};
+
+void TstTestrunCorrida::init() {
+    m_base = std::make_unique<BaseDemo>(BaseDemo::Contenido::Demo);
+    BaseDemo& b = *m_base;
+    EstacionTemporal& est = *b.estacionTemporal();
+    // Exam 2: three questions and one practice question that the run skips. The first carries the
+    // demo's bitmap, the second has no time stored, the third no picture and no answers marked.
+    b.insertar("Examenes", {{"CodigoExamen", 2}, {"DescripcionExamen", "Prueba"}, {"TipoExamen", "T"}});
+    b.ejecutarSql("insert into Preguntas (Valoracion, Pregunta, Ensayo, Tiempo, Orden, Foto) select 2, "
+                  "'Primera', 0, 16, 1, Foto from Preguntas where CodigoPregunta = 3");
+    const QVariant p1 = b.valor("select max(CodigoPregunta) from Preguntas");
+    const QVariant p2 =
+        b.insertar("Preguntas", {{"Valoracion", 2}, {"Pregunta", "Segunda"}, {"Ensayo", 0}, {"Orden", 2}});
+    const QVariant ensayo =
+        b.insertar("Preguntas",
+                   {{"Valoracion", 2}, {"Pregunta", "Ensayo"}, {"Ensayo", 1}, {"Tiempo", 16}, {"Orden", 3}});
+    const QVariant p3 =
+        b.insertar("Preguntas",
+                   {{"Valoracion", 2}, {"Pregunta", "Tercera"}, {"Ensayo", 0}, {"Tiempo", 10}, {"Orden", 4}});
+    auto respuesta = [&](const QVariant& p, const char* texto, bool correcta, int orden) {
+        b.insertar("Respuestas",
+                   {{"Pregunta", p}, {"Respuesta", texto}, {"Correcta", correcta ? 1 : 0}, {"Orden", orden}});
+    };
+    respuesta(p1, "Uno", false, 1);
+    respuesta(p1, "Dos", true, 2);
+    respuesta(p1, "Tres", false, 3);
+    respuesta(p2, "Si", true, 1);
+    respuesta(p2, "No", false, 2);
+    respuesta(ensayo, "Nada", true, 1);
+    respuesta(p3, "A", true, 1);
+    respuesta(p3, "B", false, 2);
+    respuesta(p3, "C", true, 3);
+
+    // "Pregunta.jpg" holds a bitmap, as the centre's often do.
+    QImage img(8, 8, QImage::Format_RGB32);
+    img.fill(Qt::green);
+    QByteArray bmp;
+    QBuffer buf(&bmp);
+    buf.open(QIODevice::WriteOnly);
+    img.save(&buf, "BMP");
+    QVERIFY(est.escribir(est.estacion().carpetaProgramaWindows() + "\\Pregunta.jpg", bmp));
+    QVERIFY(est.escribir(est.estacion().carpetaProgramaWindows() + "\\Bien.wav", "RIFF"));
+
+    m_reloj = std::make_unique<RelojFalso>(QDateTime(QDate(2026, 3, 14), QTime(23, 59, 50)));
+    m_mensajes = std::make_unique<MensajesGuionados>();
+    m_sonido = std::make_unique<SonidoFalso>();
+    m_entorno.reset(new Entorno{est.estacion(), est.ini(), b.de1(), *m_mensajes, *m_reloj, *m_sonido});
+    m_receptor = std::make_unique<ReceptorSimulado>();
+    m_receptor->enchufar();
+    ResponsableActual = 3;
+}
+
+void TstTestrunCorrida::cleanup() {
+    m_receptor.reset();
+    m_entorno.reset();
+    m_base.reset();
+}
+
+std::unique_ptr<FrmInteligencia> TstTestrunCorrida::abrir(QVector<qint32> candidatos) {
+    auto f = std::make_unique<FrmInteligencia>(*m_entorno, *m_receptor, std::move(candidatos), m_examen);
+    f->show();
+    entregar(); // the receiver's plugged and changed notices
+    return f;
+}
+
+void TstTestrunCorrida::pantallaComoSuDiseno() {
+    // With the station file the name caption goes and the title takes its place.
+    EstacionTemporal& est = *m_base->estacionTemporal();
+    QVERIFY(est.escribir("C:\\ZunderKalo.ini", ""));
+    auto f = abrir({1, 2, 3});
+    QCOMPARE(HidEventTarget, qint16(2));
+    QCOMPARE(f->objectName(), QStringLiteral("FrmInteligencia"));
+    QVERIFY(f->windowFlags() & Qt::FramelessWindowHint);
+    QVERIFY(f->windowState() & Qt::WindowMaximized);
+    QCOMPARE(f->palette().color(QPalette::Window), QColor(165, 165, 229));
+    QVERIFY(f->conectado());
+    QCOMPARE(texto(*f, "lblEstado"), QStringLiteral("Dispositivo conectado"));
+    QVERIFY(!f->findChild<QLabel*>("Label2")->isVisibleTo(f.get()));
+    QCOMPARE(f->findChild<QLabel*>("Label3")->pos(), QPoint(16, 6));
+    QCOMPARE(texto(*f, "LblTitulo"), QStringLiteral("PRESIONE LA BARRA ESPACIADORA PARA COMENZAR"));
+    QCOMPARE(f->findChild<QPushButton*>("Command4")->text(), QStringLiteral("Volver al menú"));
+    QCOMPARE(f->findChild<QPushButton*>("Command3")->geometry(), QRect(4, 2, 109, 23));
+    QWidget* fondo = f->findChild<QWidget*>("PicFondo");
+    QCOMPARE(fondo->size(), QSize(793, 501));
+    QCOMPARE(f->findChild<QLabel*>("LblPregunta")->geometry(), QRect(16, 46, 469, 243));
+    QCOMPARE(f->findChild<QLabel*>("LblPregunta")->font().pointSizeF(), 21.75);
+    QCOMPARE(f->findChild<QLabel*>("LblTiempo")->geometry(), QRect(752, 260, 33, 23));
+    QVERIFY(!f->findChild<QLabel*>("LblTiempo")->isVisibleTo(f.get()));
+    QCOMPARE(f->findChild<QLabel*>("lblEstado")->palette().color(QPalette::WindowText), QColor(192, 0, 0));
+
+    // Resizing keeps the panel centred and the answer template where it was.
+    QLabel* plantilla = f->findChild<QLabel*>("LblRespuesta");
+    const QRect antes = plantilla->geometry();
+    for (int i = 0; i < 3; ++i)
+        f->resize(1000 + 50 * i, 800 + 20 * i);
+    QCOMPARE(plantilla->geometry(), antes);
+    QCOMPARE(fondo->x(), f->width() / 2 - fondo->width() / 2);
+
+    // A report before the run stores nothing; Esc before the run closes without writing.
+    m_receptor->pulsarTecla(1, '1');
+    entregar();
+    QCOMPARE(f->tablaTeclas().candidatos(), 0);
+    QTest::keyClick(f.get(), Qt::Key_Escape);
+    QVERIFY(!f->isVisible());
+    QCOMPARE(f->result(), int(QDialog::Rejected));
+    QCOMPARE(m_base->contar("Carpetas"), 0);
+}
+
+void TstTestrunCorrida::corridaCompleta() {
+    auto f = abrir({1, 2, 3});
+    QTest::keyClick(f.get(), Qt::Key_Space);
+    QVERIFY(f->enCurso());
+    QCOMPARE(f->preguntaActual(), 0);
+    QCOMPARE(f->tablaTeclas().candidatos(), 3);
+    QCOMPARE(f->tablaTeclas().preguntas(), 3);
+    QCOMPARE(texto(*f, "LblPregunta"), QStringLiteral("Primera"));
+    QCOMPARE(texto(*f, "LblTiempo"), QStringLiteral("17"));
+    QVERIFY(!f->findChild<QLabel*>("ImgPregunta")->pixmap().isNull());
+    QVERIFY(!QFile::exists(m_base->estacionTemporal()->estacion().carpetaActual() + "/Temp.jpg"));
+    QList<QLabel*> r = respuestasVisibles(*f);
+    QCOMPARE(r.size(), 3);
+    QCOMPARE(r.at(0)->text(), QStringLiteral("Uno"));
+    // The first label lies 20 below the template, which sits its height above its design top.
+    QCOMPARE(r.at(0)->geometry(), QRect(72, -22 + 34 + 20, 809 - 20, 34));
+    QCOMPARE(r.at(1)->y(), r.at(0)->y() + 34 + 20);
+
+    // Keys: the later key wins, a zero byte keeps the earlier one.
+    m_receptor->pulsarTeclas({{1, '1'}, {2, '2'}});
+    entregar();
+    QCOMPARE(texto(*f, "LblTitulo"), QStringLiteral("Control1Pregunta0Tecla2"));
+    avanzar(*f, 3000);
+    QCOMPARE(texto(*f, "LblTiempo"), QStringLiteral("14"));
+    m_receptor->pulsarTecla(1, '2');
+    entregar();
+    QCOMPARE(texto(*f, "LblTitulo"), QStringLiteral("Control0Pregunta0Tecla2"));
+    // The question runs across midnight and still ends on time.
+    avanzar(*f, 13000);
+    QCOMPARE(texto(*f, "LblTiempo"), QStringLiteral("1"));
+    QCOMPARE(f->preguntaActual(), 0);
+    avanzar(*f, 1);
+    QCOMPARE(m_sonido->reproducidos().size(), 1);
+    QVERIFY(m_sonido->reproducidos().first().endsWith("/Bien.wav"));
+
+    // Second question: no time stored, so the editor's 16 s; no picture, so "Pregunta.jpg".
+    QCOMPARE(f->preguntaActual(), 1);
+    QCOMPARE(texto(*f, "LblPregunta"), QStringLiteral("Segunda"));
+    QCOMPARE(respuestasVisibles(*f).size(), 2);
+    QCOMPARE(f->findChild<QLabel*>("ImgPregunta")->pixmap().toImage().pixelColor(0, 0), QColor(Qt::green));
+    avanzar(*f, 500);
+    QTest::keyClick(f.get(), Qt::Key_Space); // within the first second: over again
+    QCOMPARE(f->preguntaActual(), 1);
+    QCOMPARE(texto(*f, "LblTiempo"), QStringLiteral("17"));
+    m_receptor->pulsarTecla(3, '1');
+    entregar();
+    avanzar(*f, 15000);
+    QCOMPARE(texto(*f, "LblTiempo"), QStringLiteral("2"));
+    QTest::keyClick(f.get(), Qt::Key_Space); // later: the question ends
+    QCOMPARE(m_sonido->reproducidos().size(), 2);
+
+    // Third question (the practice one is skipped), 10 s; a non-digit key from candidate 2.
+    QCOMPARE(f->preguntaActual(), 2);
+    QCOMPARE(texto(*f, "LblPregunta"), QStringLiteral("Tercera"));
+    QCOMPARE(texto(*f, "LblTiempo"), QStringLiteral("11"));
+    m_receptor->pulsarTeclas({{1, '3'}, {2, '*'}});
+    entregar();
+    avanzar(*f, 10001);
+
+    // Saved and closed.
+    QVERIFY(!f->isVisible());
+    QCOMPARE(f->result(), int(QDialog::Accepted));
+    QVERIFY(!f->enCurso());
+    QVERIFY(m_mensajes->mensajes.isEmpty());
+    const TablaTeclas& t = f->tablaTeclas();
+    const QStringList esperado{"2", "", "3", "2", "", "*", "", "1", ""};
+    for (int k = 0; k < 3; ++k)
+        for (int j = 0; j < 3; ++j)
+            QCOMPARE(t.celda(k, j), esperado.at(k * 3 + j));
+    // Reports after the run store nothing.
+    m_receptor->pulsarTecla(1, '1');
+    entregar();
+    QCOMPARE(t.celda(0, 2), QStringLiteral("3"));
+
+    const QString ini =
+        QString::fromLatin1(m_base->estacionTemporal()->leer("C:\\Zunderbalk\\ZunderbalkEVX.ini"));
+    for (const char* linea : {"[Evaluado1]", "[Evaluado3]", "Pregunta3= 3", "Pregunta3= 0", "Pregunta1= 2"})
+        QVERIFY2(ini.contains(QLatin1String(linea)), linea);
+    QVERIFY(!ini.contains(QLatin1String("Pregunta4")));
+
+    BaseDemo& b = *m_base;
+    QCOMPARE(b.contar("Carpetas"), 3);
+    QCOMPARE(b.contar("DetalleExamenes", "Examen = 2 and Responsable = 3"), 3);
+    QCOMPARE(b.contar("Resultados"), 3);
+    // The date is the one of the save: the run went past midnight.
+    QCOMPARE(b.contar("Carpetas", "DescripcionCarpeta = 'Teorico 15/03/2026'"), 3);
+    // Against 2, 1, 3 (two answers marked: the later counts): candidate 1 keyed 2, -, 3 -> 2 right;
+    // candidate 2 keyed 2, -, * -> 1 right; candidate 3 keyed -, 1, - -> 1 right.
+    const QString sql = QStringLiteral("select r.Valor || '/' || r.Percentil || ' ' || r.Resultado || ' ' || "
+                                       "c.NumeroCarpetaCons from Resultados r "
+                                       "join DetalleExamenes d on d.CodigoDetalleExamen = r.DetalleExamen "
+                                       "join Carpetas c on c.CodigoCarpeta = "
+                                       "d.Carpeta where c.Persona = ?");
+    QCOMPARE(b.valor(sql, {1}).toString(), QStringLiteral("2/1 Aprobado A-00000001"));
+    QCOMPARE(b.valor(sql, {2}).toString(), QStringLiteral("1/2 Reprobado A-00000002"));
+    QCOMPARE(b.valor(sql, {3}).toString(), QStringLiteral("1/2 Reprobado A-00000003"));
+    QCOMPARE(b.valor("select Valor from Configuracion where Item = 'TxtNroExamenCons'").toString(),
+             QStringLiteral(" 3"));
+}
+
+void TstTestrunCorrida::grupoDeMasDe54NoComienza() {
+    QVector<qint32> muchos;
+    for (int i = 1; i <= 55; ++i)
+        muchos << i;
+    auto f = abrir(muchos);
+    QTest::keyClick(f.get(), Qt::Key_Space);
+    QVERIFY(!f->enCurso());
+    QCOMPARE(m_mensajes->mensajes.size(), 1);
+    QVERIFY(m_mensajes->ultimoTexto().contains(QStringLiteral("55")));
+    QVERIFY(m_mensajes->ultimoTexto().contains(QStringLiteral("54")));
+    QCOMPARE(texto(*f, "LblTitulo"), QStringLiteral("PRESIONE LA BARRA ESPACIADORA PARA COMENZAR"));
+}
+
+void TstTestrunCorrida::escapeDuranteLaCorrida() {
+    auto f = abrir({1, 2, 3});
+    QTest::keyClick(f.get(), Qt::Key_Space);
+    avanzar(*f, 4000);
+    // Esc asks first; No carries on where the countdown was.
+    m_mensajes->respuestas = {Dialogos::Respuesta::No, Dialogos::Respuesta::Si};
+    QTest::keyClick(f.get(), Qt::Key_Escape);
+    QCOMPARE(m_mensajes->mensajes.size(), 1);
+    QCOMPARE(m_mensajes->mensajes.first().botones, Dialogos::Botones::SiNo);
+    QVERIFY(f->isVisible());
+    QVERIFY(f->enCurso());
+    QCOMPARE(texto(*f, "LblTiempo"), QStringLiteral("13"));
+    // Command4: Yes ends the run, nothing is written.
+    f->findChild<QPushButton*>("Command4")->click();
+    QVERIFY(!f->isVisible());
+    QVERIFY(!f->enCurso());
+    QVERIFY(!f->cuentaRegresiva().activa());
+    QCOMPARE(m_base->contar("Carpetas"), 0);
+    QCOMPARE(m_base->estacionTemporal()->ini().LeerIni("Evaluado1", "Pregunta1"), QStringLiteral("ERROR"));
+    QCOMPARE(m_sonido->reproducidos().size(), 0);
+}
+
+void TstTestrunCorrida::falloAlGuardarSeInformaYSeReintenta() {
+    m_base->de1().ejecutar(
+        "create trigger falla before insert on Resultados when (select count(*) from Resultados) "
+        ">= 1 begin select raise(abort, 'disco lleno'); end");
+    m_mensajes->respuestas = {Dialogos::Respuesta::Si, Dialogos::Respuesta::No};
+    auto f = abrir({1, 2, 3});
+    QTest::keyClick(f.get(), Qt::Key_Space);
+    for (int i = 0; i < 3; ++i)
+        avanzar(*f, 17000);
+    // Asked twice (once after the first try, once after the retry), then given up.
+    QCOMPARE(m_mensajes->mensajes.size(), 2);
+    const QString aviso = m_mensajes->mensajes.last().texto;
+    QVERIFY2(aviso.contains(QStringLiteral("Evaluado 2")) && aviso.contains(QStringLiteral("Evaluado 3")) &&
+                 aviso.contains(QStringLiteral("disco lleno")),
+             qPrintable(aviso));
+    QVERIFY2(aviso.contains(QStringLiteral("Guardados: Evaluado 1")), qPrintable(aviso));
+    QCOMPARE(m_mensajes->mensajes.last().icono, Dialogos::Icono::Critico);
+    QVERIFY(!f->isVisible());
+    QCOMPARE(m_base->contar("Carpetas"), 1);
+    QCOMPARE(m_base->contar("DetalleExamenes"), 1);
+}
+
+QTEST_MAIN(TstTestrunCorrida)
+#include "tst_testrun_corrida.moc"
