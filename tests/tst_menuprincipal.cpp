@@ -321,7 +321,9 @@ void TstMenuPrincipal::disposicion() {
     QCOMPARE(menu.findChild<QLabel*>(QStringLiteral("Label4"))->text(),
              QStringLiteral("Evaluados en el grupo (0 personas)"));
     auto* eliminar = menu.findChild<QLabel*>(QStringLiteral("LblEliminarGrupo"));
-    QCOMPARE(eliminar->geometry(), QRect(336, 440, 83, 16));
+    // At its design place, never narrower than its design width nor than its text.
+    QCOMPARE(eliminar->pos(), QPoint(336, 440));
+    QVERIFY(eliminar->width() >= std::max(83, eliminar->sizeHint().width()));
     QCOMPARE(eliminar->palette().color(QPalette::WindowText), QColor(0, 0, 255));
     QCOMPARE(eliminar->cursor().shape(), Qt::BitmapCursor);
     QCOMPARE(menu.findChild<QLabel*>(QStringLiteral("Image6"))->cursor().shape(), Qt::BitmapCursor);
@@ -579,6 +581,8 @@ void TstMenuPrincipal::miembrosSiguenAlGrupoActual() {
     QTest::keyClick(grupos, Qt::Key_Home);
     QCOMPARE(menu.grupoSeleccionado(), 12);
     QCOMPARE(menu.evaluados(), (QVector<qint32>{3, 1, 2}));
+    QCOMPARE(menu.findChild<QLabel*>(QStringLiteral("Label4"))->text(),
+             QStringLiteral("Evaluados en el grupo (3 personas)"));
     QTest::keyClick(grupos, Qt::Key_Down);
     QCOMPARE(menu.grupoSeleccionado(), 11);
     QCOMPARE(menu.evaluados(), (QVector<qint32>{2}));

@@ -1,5 +1,7 @@
 #include "AbridorDialogosPrograma.h"
 
+#include "FrmInteligencia.h"
+
 #include "MenuPrincipal.h"
 
 AbridorDialogosPrograma::AbridorDialogosPrograma(Entorno& entorno, ReceptorHid& receptor)
@@ -19,12 +21,8 @@ void AbridorDialogosPrograma::abrirAsignacionControles(MenuPrincipal&, qint32) {
 
 void AbridorDialogosPrograma::abrirPrueba(MenuPrincipal& menu, const QVector<qint32>& candidatos,
                                           qint32 examen) {
-    // The test dialog opens here, modally over the menu:
-    //   FrmInteligencia prueba(m_entorno, m_receptor, candidatos, examen, &menu);
-    //   prueba.exec();
-    Q_UNUSED(menu);
-    Q_UNUSED(candidatos);
-    Q_UNUSED(examen);
+    FrmInteligencia prueba(m_entorno, m_receptor, candidatos, examen, &menu);
+    prueba.exec();
 }
 
 void AbridorDialogosPrograma::abrirEditorExamenes(MenuPrincipal&, qint16, qint32) {

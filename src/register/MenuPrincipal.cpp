@@ -1,5 +1,9 @@
 #include "MenuPrincipal.h"
 
+#include <QGuiApplication>
+#include <QScreen>
+#include <algorithm>
+
 #include "AbridorDialogos.h"
 #include "De1.h"
 #include "Dialogos.h"
@@ -145,6 +149,9 @@ MenuPrincipal::MenuPrincipal(Entorno& entorno, AbridorDialogos& abridor, QWidget
     setObjectName(QStringLiteral("MenuPrincipal"));
     setWindowTitle(QStringLiteral("Test de trevimo"));
     resize(18780 / 15, 10230 / 15);
+    // Without a window manager (a kiosk session) nobody maximizes the window: take the screen.
+    if (const QScreen* pantalla = QGuiApplication::primaryScreen())
+        setGeometry(pantalla->availableGeometry());
     setWindowState(Qt::WindowMaximized);
 
     const Estacion& estacion = m_entorno.estacion;
@@ -251,6 +258,8 @@ QLabel* MenuPrincipal::crearComando(const QString& nombre, const QString& texto,
                                     const QString& icono, Comando comando) {
     QLabel* etiqueta = crearArea(nombre, l, t, w, h, comando);
     etiqueta->setText(texto);
+    // The design widths fit the original's narrower font: never cut a command's text.
+    etiqueta->resize(std::max(etiqueta->width(), etiqueta->sizeHint().width()), etiqueta->height());
     QPalette azul = etiqueta->palette();
     azul.setColor(QPalette::WindowText, QColor(0, 0, 255));
     etiqueta->setPalette(azul);
@@ -383,6 +392,9 @@ void MenuPrincipal::CargarEvaluados(qint32 grupo) {
         items.append(item);
     }
     m_lvEvaluados->addTopLevelItems(items);
+    // The caption counts the members listed: a fixed "(0 personas)" over a full list misleads.
+    if (auto* titulo = findChild<QLabel*>(QStringLiteral("Label4")))
+        titulo->setText(QStringLiteral("Evaluados en el grupo (%1 personas)").arg(miembros.size()));
 }
 
 void MenuPrincipal::CargarExamenes() {
