@@ -1,5 +1,9 @@
 #include "FrmInteligencia.h"
 
+#include <QGuiApplication>
+#include <QScreen>
+#include <algorithm>
+
 #include "ArchivoIni.h"
 #include "De1.h"
 #include "Dialogos.h"
@@ -30,9 +34,14 @@ QRect tw(int izquierda, int arriba, int ancho, int alto) {
 }
 
 QFont fuente(const QString& familia, double puntos, bool negrita, bool cursiva = false) {
-    QFont f(familia);
+    // "Arial Black" is Arial's heaviest weight; where no such family is installed the Arial
+    // substitute takes its place at that weight.
+    const bool negra = familia == QLatin1String("Arial Black");
+    QFont f(negra ? QStringLiteral("Arial") : familia);
     f.setPointSizeF(puntos);
     f.setBold(negrita);
+    if (negra)
+        f.setWeight(QFont::Black);
     f.setItalic(cursiva);
     return f;
 }
@@ -115,6 +124,9 @@ void FrmInteligencia::construir() {
     setObjectName(QStringLiteral("FrmInteligencia"));
     colorDeFondo(this, QColor(165, 165, 229));
     resize(12135 / 15 + 20, 7515 / 15 + 705 / 15 + 945 / 15 + 20);
+    // Without a window manager nobody maximizes the dialog: take the screen.
+    if (const QScreen* pantalla = QGuiApplication::primaryScreen())
+        setGeometry(pantalla->availableGeometry());
     setWindowState(Qt::WindowMaximized);
 
     m_picture2 = new QWidget(this);
@@ -216,6 +228,8 @@ void FrmInteligencia::showEvent(QShowEvent* evento) {
 void FrmInteligencia::mostrarEstado() {
     m_lblEstado->setText(m_conectado ? QStringLiteral("Dispositivo conectado")
                                      : QStringLiteral("Dispositivo desconectado"));
+    // The design width fits the original's narrower font: the state is never cut.
+    m_lblEstado->resize(std::max(1905 / 15, m_lblEstado->sizeHint().width()), m_lblEstado->height());
 }
 
 void FrmInteligencia::OnPlugged(qint32 pHandle) {
