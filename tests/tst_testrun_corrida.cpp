@@ -25,6 +25,7 @@ private slots:
     void corridaCompleta();
     void grupoDeMasDe54NoComienza();
     void escapeDuranteLaCorrida();
+    void receptorDesenchufadoAMitadDePregunta();
     void falloAlGuardarSeInformaYSeReintenta();
 
 private:
@@ -295,6 +296,29 @@ void TstTestrunCorrida::escapeDuranteLaCorrida() {
     QCOMPARE(m_base->contar("Carpetas"), 0);
     QCOMPARE(m_base->estacionTemporal()->ini().LeerIni("Evaluado1", "Pregunta1"), QStringLiteral("ERROR"));
     QCOMPARE(m_sonido->reproducidos().size(), 0);
+}
+
+void TstTestrunCorrida::receptorDesenchufadoAMitadDePregunta() {
+    auto f = abrir({1, 2});
+    QTest::keyClick(f.get(), Qt::Key_Space);
+    avanzar(*f, 2000);
+    // A key reaches the receiver and then its cable is pulled before the dialog has read it.
+    const qint32 h = m_receptor->handleReceptor();
+    m_receptor->pulsarTecla(1, '2');
+    m_receptor->desenchufar(h);
+    entregar();
+    QCOMPARE(f->tablaTeclas().celda(0, 0), QStringLiteral("2"));
+    QVERIFY(!f->conectado());
+    QCOMPARE(texto(*f, "lblEstado"), QStringLiteral("Dispositivo desconectado"));
+    // The run goes on; plugged in again, the keypads are read again.
+    QVERIFY(f->enCurso());
+    m_receptor->enchufar();
+    entregar();
+    QVERIFY(f->conectado());
+    m_receptor->pulsarTecla(2, '3');
+    entregar();
+    QCOMPARE(f->tablaTeclas().celda(1, 0), QStringLiteral("3"));
+    QCOMPARE(f->preguntaActual(), 0);
 }
 
 void TstTestrunCorrida::falloAlGuardarSeInformaYSeReintenta() {

@@ -74,7 +74,7 @@ bool ReceptorHidapi::Disconnect() {
     for (Abierto& abierto : m_dispositivos)
         cerrar(abierto);
     m_dispositivos.clear();
-    m_idos.clear();
+    olvidarIdos();
     delete m_avisoUdev;
     m_avisoUdev = nullptr;
     if (m_monitor)
@@ -88,16 +88,12 @@ bool ReceptorHidapi::Disconnect() {
 
 quint16 ReceptorHidapi::GetVendorID(qint32 handle) {
     auto it = m_dispositivos.constFind(handle);
-    if (it != m_dispositivos.cend())
-        return it->dispositivo.vendorId;
-    return m_idos.value(handle, {0, 0}).first;
+    return it != m_dispositivos.cend() ? it->dispositivo.vendorId : idsDeIdo(handle).first;
 }
 
 quint16 ReceptorHidapi::GetProductID(qint32 handle) {
     auto it = m_dispositivos.constFind(handle);
-    if (it != m_dispositivos.cend())
-        return it->dispositivo.productId;
-    return m_idos.value(handle, {0, 0}).second;
+    return it != m_dispositivos.cend() ? it->dispositivo.productId : idsDeIdo(handle).second;
 }
 
 qint32 ReceptorHidapi::GetHandle(quint16 vendorId, quint16 productId) {
@@ -131,7 +127,9 @@ void ReceptorHidapi::SetReadNotify(qint32 handle, bool activo) {
 
 bool ReceptorHidapi::Read(qint32 handle, Reporte& reporte) {
     auto it = m_dispositivos.find(handle);
-    if (it == m_dispositivos.end() || it->pendientes.empty())
+    if (it == m_dispositivos.end())
+        return leerDeIdo(handle, reporte);
+    if (it->pendientes.empty())
         return false;
     reporte = it->pendientes.front();
     it->pendientes.pop_front();
@@ -160,8 +158,10 @@ void ReceptorHidapi::actualizar() {
         for (auto it = m_dispositivos.begin(); it != m_dispositivos.end(); ++it) {
             if (it->dispositivo == ido) {
                 const qint32 handle = it.key();
+                // What was read from the node before it went has been announced: it stays to be read.
+                std::deque<Reporte> leidos = std::move(it->pendientes);
                 cerrar(*it);
-                m_idos.insert(handle, {ido.vendorId, ido.productId});
+                recordarIdo(handle, ido.vendorId, ido.productId, std::move(leidos));
                 m_dispositivos.erase(it);
                 avisar(NotificacionHid::Desenchufado, handle);
                 break;

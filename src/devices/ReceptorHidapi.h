@@ -53,7 +53,5 @@ private:
     udev_monitor* m_monitor = nullptr;
     QSocketNotifier* m_avisoUdev = nullptr;
     QMap<qint32, Abierto> m_dispositivos;
-    // IDs of the devices unplugged: a dialog asks them while it handles the unplugged notice.
-    QMap<qint32, std::pair<quint16, quint16>> m_idos;
     qint32 m_siguienteHandle = 1;
 };
