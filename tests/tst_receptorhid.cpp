@@ -393,6 +393,15 @@ private slots:
         cambios = HidLinux::comparar({receptor}, {otroEnElMismoNodo});
         QCOMPARE(cambios.desenchufados, QList<HidLinux::Dispositivo>{receptor});
         QCOMPARE(cambios.enchufados, QList<HidLinux::Dispositivo>{otroEnElMismoNodo});
+
+        // Pulled out and back in on the same node before the removal was handled: the node that
+        // stopped answering is gone and the one listed is new, so its reading starts again.
+        cambios = HidLinux::comparar({teclado, receptor}, {teclado, receptor}, {receptor});
+        QCOMPARE(cambios.desenchufados, QList<HidLinux::Dispositivo>{receptor});
+        QCOMPARE(cambios.enchufados, QList<HidLinux::Dispositivo>{receptor});
+        cambios = HidLinux::comparar({teclado, receptor}, {teclado}, {receptor});
+        QCOMPARE(cambios.desenchufados, QList<HidLinux::Dispositivo>{receptor});
+        QVERIFY(cambios.enchufados.isEmpty());
     }
 
     // The read loop of the USB receiver on a descriptor that keeps message bounds like hidraw.

@@ -120,7 +120,11 @@ void ReceptorHidapi::SetReadNotify(qint32 handle, bool activo) {
         return;
     // What the kernel kept from before is not announced: drop it.
     std::deque<Reporte> viejos;
-    HidLinux::leerReportes(it->fd, it->numerados, viejos, 1);
+    if (HidLinux::leerReportes(it->fd, it->numerados, viejos, 1).terminado) {
+        it->roto = true;
+        cerrar(*it);
+        return;
+    }
     it->lector = new QSocketNotifier(it->fd, QSocketNotifier::Read, this);
     connect(it->lector, &QSocketNotifier::activated, this, [this, handle] { leerDisponibles(handle); });
 }
@@ -149,10 +153,13 @@ bool ReceptorHidapi::WriteEx(quint16 vendorId, quint16 productId, const Reporte&
 }
 
 void ReceptorHidapi::actualizar() {
-    QList<HidLinux::Dispositivo> antes;
-    for (const Abierto& abierto : std::as_const(m_dispositivos))
+    QList<HidLinux::Dispositivo> antes, rotos;
+    for (const Abierto& abierto : std::as_const(m_dispositivos)) {
         antes.append(abierto.dispositivo);
-    const HidLinux::Cambios cambios = HidLinux::comparar(antes, enumerar());
+        if (abierto.roto)
+            rotos.append(abierto.dispositivo);
+    }
+    const HidLinux::Cambios cambios = HidLinux::comparar(antes, enumerar(), rotos);
 
     for (const HidLinux::Dispositivo& ido : cambios.desenchufados) {
         for (auto it = m_dispositivos.begin(); it != m_dispositivos.end(); ++it) {
@@ -200,8 +207,9 @@ void ReceptorHidapi::leerDisponibles(qint32 handle) {
     for (int i = 0; i < lectura.reportes; ++i)
         avisar(NotificacionHid::Leido, handle);
     if (lectura.terminado) {
-        // The node went away (or broke): stop reading it; udev tells the unplugging. What was
-        // read before stays to be read.
+        // The node went away (or broke): stop reading it; udev tells the unplugging, and a node
+        // listed again by then is announced as a new device. What was read before stays to be read.
+        it->roto = true;
         if (it->lector) {
             it->lector->setEnabled(false);
             it->lector->deleteLater();
