@@ -337,6 +337,7 @@ void TstTestrunCorrida::falloAlGuardarSeInformaYSeReintenta() {
                  aviso.contains(QStringLiteral("disco lleno")),
              qPrintable(aviso));
     QVERIFY2(aviso.contains(QStringLiteral("Guardados: Evaluado 1")), qPrintable(aviso));
+    QVERIFY2(aviso.contains(QStringLiteral("no guardados se perderán")), qPrintable(aviso));
     QCOMPARE(m_mensajes->mensajes.last().icono, Dialogos::Icono::Critico);
     QVERIFY(!f->isVisible());
     QCOMPARE(m_base->contar("Carpetas"), 1);
