@@ -33,6 +33,15 @@ QList<HidLinux::Dispositivo> ReceptorHidapi::enumerar() {
     QList<HidLinux::Dispositivo> dispositivos;
     hid_device_info* lista = hid_enumerate(0, 0);
     for (hid_device_info* d = lista; d; d = d->next) {
+        // A node this user may not read and write is not there for the program: a receiver
+        // announced as attached whose keys can never be read would run a whole test for nothing,
+        // where "Dispositivo desconectado" tells the operator before he starts.
+        if (::access(d->path, R_OK | W_OK) != 0) {
+            if (HidLinux::coincide({QString(), d->vendor_id, d->product_id}, VendorId, ProductId))
+                qWarning() << "Receptor USB: sin permiso sobre" << d->path
+                           << "(falta la regla de udev 70-trevimo-receptor.rules?)";
+            continue;
+        }
         HidLinux::Dispositivo dispositivo{QString::fromLocal8Bit(d->path), d->vendor_id, d->product_id};
         // hidapi lists a node once per top-level collection; a node is one device here.
         if (!dispositivos.contains(dispositivo))

@@ -30,7 +30,7 @@ public:
     bool Read(qint32 handle, Reporte& reporte) override;
     bool WriteEx(quint16 vendorId, quint16 productId, const Reporte& reporte) override;
 
-    // The HID devices attached now, as hidapi lists them.
+    // The HID devices attached now that this user may read and write, as hidapi lists them.
     static QList<HidLinux::Dispositivo> enumerar();
 
 private:
