@@ -194,9 +194,22 @@ private slots:
         receptor.desenchufar(h);
         entregar();
         QCOMPARE(buzon.avisos.mid(2), QStringList({aviso(4, h), aviso(2, h), aviso(3, 0)}));
+        // The key reached the receiver before it was pulled out: its announced report is still read,
+        // once, and the IDs are still known.
         ReceptorHid::Reporte reporte{};
+        QVERIFY(receptor.Read(h, reporte));
+        QCOMPARE(reporte[4], quint8('2'));
         QVERIFY(!receptor.Read(h, reporte));
-        QCOMPARE(reporte, ReceptorHid::Reporte{});
+        QCOMPARE(receptor.GetVendorID(h), ReceptorHid::VendorId);
+
+        // A closed connection takes its announced reports with it.
+        const qint32 h2 = receptor.enchufar();
+        receptor.SetReadNotify(h2, true);
+        receptor.pulsarTecla(1, '4');
+        receptor.desenchufar(h2);
+        receptor.Disconnect();
+        QVERIFY(!receptor.Read(h2, reporte));
+        QCOMPARE(receptor.GetProductID(h2), ReceptorHid::ProductId);
     }
 
     void respuestasGuionadas_data() {
@@ -380,6 +393,15 @@ private slots:
         cambios = HidLinux::comparar({receptor}, {otroEnElMismoNodo});
         QCOMPARE(cambios.desenchufados, QList<HidLinux::Dispositivo>{receptor});
         QCOMPARE(cambios.enchufados, QList<HidLinux::Dispositivo>{otroEnElMismoNodo});
+
+        // Pulled out and back in on the same node before the removal was handled: the node that
+        // stopped answering is gone and the one listed is new, so its reading starts again.
+        cambios = HidLinux::comparar({teclado, receptor}, {teclado, receptor}, {receptor});
+        QCOMPARE(cambios.desenchufados, QList<HidLinux::Dispositivo>{receptor});
+        QCOMPARE(cambios.enchufados, QList<HidLinux::Dispositivo>{receptor});
+        cambios = HidLinux::comparar({teclado, receptor}, {teclado}, {receptor});
+        QCOMPARE(cambios.desenchufados, QList<HidLinux::Dispositivo>{receptor});
+        QVERIFY(cambios.enchufados.isEmpty());
     }
 
     // The read loop of the USB receiver on a descriptor that keeps message bounds like hidraw.

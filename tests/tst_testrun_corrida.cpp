@@ -25,6 +25,7 @@ private slots:
     void corridaCompleta();
     void grupoDeMasDe54NoComienza();
     void escapeDuranteLaCorrida();
+    void receptorDesenchufadoAMitadDePregunta();
     void falloAlGuardarSeInformaYSeReintenta();
 
 private:
@@ -297,6 +298,29 @@ void TstTestrunCorrida::escapeDuranteLaCorrida() {
     QCOMPARE(m_sonido->reproducidos().size(), 0);
 }
 
+void TstTestrunCorrida::receptorDesenchufadoAMitadDePregunta() {
+    auto f = abrir({1, 2});
+    QTest::keyClick(f.get(), Qt::Key_Space);
+    avanzar(*f, 2000);
+    // A key reaches the receiver and then its cable is pulled before the dialog has read it.
+    const qint32 h = m_receptor->handleReceptor();
+    m_receptor->pulsarTecla(1, '2');
+    m_receptor->desenchufar(h);
+    entregar();
+    QCOMPARE(f->tablaTeclas().celda(0, 0), QStringLiteral("2"));
+    QVERIFY(!f->conectado());
+    QCOMPARE(texto(*f, "lblEstado"), QStringLiteral("Dispositivo desconectado"));
+    // The run goes on; plugged in again, the keypads are read again.
+    QVERIFY(f->enCurso());
+    m_receptor->enchufar();
+    entregar();
+    QVERIFY(f->conectado());
+    m_receptor->pulsarTecla(2, '3');
+    entregar();
+    QCOMPARE(f->tablaTeclas().celda(1, 0), QStringLiteral("3"));
+    QCOMPARE(f->preguntaActual(), 0);
+}
+
 void TstTestrunCorrida::falloAlGuardarSeInformaYSeReintenta() {
     m_base->de1().ejecutar(
         "create trigger falla before insert on Resultados when (select count(*) from Resultados) "
@@ -313,6 +337,7 @@ void TstTestrunCorrida::falloAlGuardarSeInformaYSeReintenta() {
                  aviso.contains(QStringLiteral("disco lleno")),
              qPrintable(aviso));
     QVERIFY2(aviso.contains(QStringLiteral("Guardados: Evaluado 1")), qPrintable(aviso));
+    QVERIFY2(aviso.contains(QStringLiteral("no guardados se perderán")), qPrintable(aviso));
     QCOMPARE(m_mensajes->mensajes.last().icono, Dialogos::Icono::Critico);
     QVERIFY(!f->isVisible());
     QCOMPARE(m_base->contar("Carpetas"), 1);

@@ -19,13 +19,14 @@ QList<Dispositivo> filtrar(const QList<Dispositivo>& dispositivos, quint16 vendo
     return elegidos;
 }
 
-Cambios comparar(const QList<Dispositivo>& antes, const QList<Dispositivo>& ahora) {
+Cambios comparar(const QList<Dispositivo>& antes, const QList<Dispositivo>& ahora,
+                 const QList<Dispositivo>& rotos) {
     Cambios cambios;
     for (const Dispositivo& d : antes)
-        if (!ahora.contains(d))
+        if (!ahora.contains(d) || rotos.contains(d))
             cambios.desenchufados.append(d);
     for (const Dispositivo& d : ahora)
-        if (!antes.contains(d))
+        if (!antes.contains(d) || rotos.contains(d))
             cambios.enchufados.append(d);
     return cambios;
 }

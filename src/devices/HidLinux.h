@@ -24,13 +24,16 @@ bool coincide(const Dispositivo& dispositivo, quint16 vendorId, quint16 productI
 QList<Dispositivo> filtrar(const QList<Dispositivo>& dispositivos, quint16 vendorId, quint16 productId);
 
 // What a new enumeration says against the previous one (a node is the same device when its path
-// and IDs are the same).
+// and IDs are the same). A device of antes whose node stopped answering (rotos) has gone whatever
+// the enumeration says, and when it is listed again it is a new device: a receiver pulled out and
+// plugged back in before the removal was handled comes back, instead of staying silent for good.
 struct Cambios {
     QList<Dispositivo> enchufados;
     QList<Dispositivo> desenchufados;
     bool vacios() const { return enchufados.isEmpty() && desenchufados.isEmpty(); }
 };
-Cambios comparar(const QList<Dispositivo>& antes, const QList<Dispositivo>& ahora);
+Cambios comparar(const QList<Dispositivo>& antes, const QList<Dispositivo>& ahora,
+                 const QList<Dispositivo>& rotos = {});
 
 // The notice kind that a udev action on a hidraw node calls for: "add" 1, "remove" 2; other
 // actions (change, bind, ...) 0, nothing to announce.

@@ -24,11 +24,33 @@ void ReceptorHid::terminarAvisos() {
         QCoreApplication::removePostedEvents(m_destino, NotificacionHid::tipoEvento());
     m_destino = nullptr;
     ++m_generacion;
+    // Their notices are gone with the connection: so are the reports they announced.
+    for (Ido& ido : m_idos)
+        ido.pendientes.clear();
 }
 
 void ReceptorHid::avisar(int wParam, qint32 lParam) {
     if (m_destino)
         QCoreApplication::postEvent(m_destino, new NotificacionHid(wParam, lParam, m_generacion));
+}
+
+void ReceptorHid::recordarIdo(qint32 handle, quint16 vendorId, quint16 productId,
+                              std::deque<Reporte> pendientes) {
+    m_idos.insert(handle, Ido{vendorId, productId, std::move(pendientes)});
+}
+
+std::pair<quint16, quint16> ReceptorHid::idsDeIdo(qint32 handle) const {
+    const auto it = m_idos.constFind(handle);
+    return it == m_idos.cend() ? std::pair<quint16, quint16>{0, 0} : std::pair{it->vendorId, it->productId};
+}
+
+bool ReceptorHid::leerDeIdo(qint32 handle, Reporte& reporte) {
+    const auto it = m_idos.find(handle);
+    if (it == m_idos.end() || it->pendientes.empty())
+        return false;
+    reporte = it->pendientes.front();
+    it->pendientes.pop_front();
+    return true;
 }
 
 std::unique_ptr<ReceptorHid> crearReceptor() {

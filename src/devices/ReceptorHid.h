@@ -1,9 +1,12 @@
 #pragma once
 
+#include <QMap>
 #include <QObject>
 #include <QPointer>
 #include <array>
+#include <deque>
 #include <memory>
+#include <utility>
 
 // The keypad receiver, in place of the closed USB HID library the program was written against.
 // Every operation the dialogs call is here, with what they rely on:
@@ -19,7 +22,9 @@
 // - SetReadNotify(handle, true): from then on every input report of that device is announced by
 //   one kind 4 notice; reports that came while it was off are not kept.
 // - Read copies the oldest announced report into a 56-byte buffer, byte 0 the report number (0);
-//   false when nothing was copied (no report waiting, a handle that went away, a failed read).
+//   false when nothing was copied (no report waiting, an unknown handle, a failed read). Reports
+//   announced before their device went away can still be read, until Connect or Disconnect: they
+//   hold keys that reached the receiver before it was pulled out.
 // - WriteEx sends a 56-byte output report, byte 0 the report number; false when no device with
 //   those IDs is attached or the write failed.
 // Handles are never reused while the receiver object lives. All calls on the UI thread.
@@ -56,9 +61,24 @@ protected:
     void terminarAvisos();
     void avisar(int wParam, qint32 lParam);
 
+    // A device that went away: its IDs stay to be asked (the unplugged notice is handled after it
+    // has gone) and the reports already announced for it stay to be read, until the next Connect
+    // or Disconnect. idsDeIdo gives {0, 0} for a handle never unplugged.
+    void recordarIdo(qint32 handle, quint16 vendorId, quint16 productId, std::deque<Reporte> pendientes);
+    std::pair<quint16, quint16> idsDeIdo(qint32 handle) const;
+    bool leerDeIdo(qint32 handle, Reporte& reporte);
+    void olvidarIdos() { m_idos.clear(); }
+
 private:
+    struct Ido {
+        quint16 vendorId = 0;
+        quint16 productId = 0;
+        std::deque<Reporte> pendientes;
+    };
+
     QPointer<QObject> m_destino;
     quint64 m_generacion = 0;
+    QMap<qint32, Ido> m_idos;
 };
 
 // The receiver the program uses: the simulated one when the environment variable TREVIMO_RECEPTOR

@@ -33,6 +33,15 @@ QList<HidLinux::Dispositivo> ReceptorHidapi::enumerar() {
     QList<HidLinux::Dispositivo> dispositivos;
     hid_device_info* lista = hid_enumerate(0, 0);
     for (hid_device_info* d = lista; d; d = d->next) {
+        // A node this user may not read and write is not there for the program: a receiver
+        // announced as attached whose keys can never be read would run a whole test for nothing,
+        // where "Dispositivo desconectado" tells the operator before he starts.
+        if (::access(d->path, R_OK | W_OK) != 0) {
+            if (HidLinux::coincide({QString(), d->vendor_id, d->product_id}, VendorId, ProductId))
+                qWarning() << "Receptor USB: sin permiso sobre" << d->path
+                           << "(falta la regla de udev 70-trevimo-receptor.rules?)";
+            continue;
+        }
         HidLinux::Dispositivo dispositivo{QString::fromLocal8Bit(d->path), d->vendor_id, d->product_id};
         // hidapi lists a node once per top-level collection; a node is one device here.
         if (!dispositivos.contains(dispositivo))
@@ -74,7 +83,7 @@ bool ReceptorHidapi::Disconnect() {
     for (Abierto& abierto : m_dispositivos)
         cerrar(abierto);
     m_dispositivos.clear();
-    m_idos.clear();
+    olvidarIdos();
     delete m_avisoUdev;
     m_avisoUdev = nullptr;
     if (m_monitor)
@@ -88,16 +97,12 @@ bool ReceptorHidapi::Disconnect() {
 
 quint16 ReceptorHidapi::GetVendorID(qint32 handle) {
     auto it = m_dispositivos.constFind(handle);
-    if (it != m_dispositivos.cend())
-        return it->dispositivo.vendorId;
-    return m_idos.value(handle, {0, 0}).first;
+    return it != m_dispositivos.cend() ? it->dispositivo.vendorId : idsDeIdo(handle).first;
 }
 
 quint16 ReceptorHidapi::GetProductID(qint32 handle) {
     auto it = m_dispositivos.constFind(handle);
-    if (it != m_dispositivos.cend())
-        return it->dispositivo.productId;
-    return m_idos.value(handle, {0, 0}).second;
+    return it != m_dispositivos.cend() ? it->dispositivo.productId : idsDeIdo(handle).second;
 }
 
 qint32 ReceptorHidapi::GetHandle(quint16 vendorId, quint16 productId) {
@@ -124,14 +129,20 @@ void ReceptorHidapi::SetReadNotify(qint32 handle, bool activo) {
         return;
     // What the kernel kept from before is not announced: drop it.
     std::deque<Reporte> viejos;
-    HidLinux::leerReportes(it->fd, it->numerados, viejos, 1);
+    if (HidLinux::leerReportes(it->fd, it->numerados, viejos, 1).terminado) {
+        it->roto = true;
+        cerrar(*it);
+        return;
+    }
     it->lector = new QSocketNotifier(it->fd, QSocketNotifier::Read, this);
     connect(it->lector, &QSocketNotifier::activated, this, [this, handle] { leerDisponibles(handle); });
 }
 
 bool ReceptorHidapi::Read(qint32 handle, Reporte& reporte) {
     auto it = m_dispositivos.find(handle);
-    if (it == m_dispositivos.end() || it->pendientes.empty())
+    if (it == m_dispositivos.end())
+        return leerDeIdo(handle, reporte);
+    if (it->pendientes.empty())
         return false;
     reporte = it->pendientes.front();
     it->pendientes.pop_front();
@@ -151,17 +162,22 @@ bool ReceptorHidapi::WriteEx(quint16 vendorId, quint16 productId, const Reporte&
 }
 
 void ReceptorHidapi::actualizar() {
-    QList<HidLinux::Dispositivo> antes;
-    for (const Abierto& abierto : std::as_const(m_dispositivos))
+    QList<HidLinux::Dispositivo> antes, rotos;
+    for (const Abierto& abierto : std::as_const(m_dispositivos)) {
         antes.append(abierto.dispositivo);
-    const HidLinux::Cambios cambios = HidLinux::comparar(antes, enumerar());
+        if (abierto.roto)
+            rotos.append(abierto.dispositivo);
+    }
+    const HidLinux::Cambios cambios = HidLinux::comparar(antes, enumerar(), rotos);
 
     for (const HidLinux::Dispositivo& ido : cambios.desenchufados) {
         for (auto it = m_dispositivos.begin(); it != m_dispositivos.end(); ++it) {
             if (it->dispositivo == ido) {
                 const qint32 handle = it.key();
+                // What was read from the node before it went has been announced: it stays to be read.
+                std::deque<Reporte> leidos = std::move(it->pendientes);
                 cerrar(*it);
-                m_idos.insert(handle, {ido.vendorId, ido.productId});
+                recordarIdo(handle, ido.vendorId, ido.productId, std::move(leidos));
                 m_dispositivos.erase(it);
                 avisar(NotificacionHid::Desenchufado, handle);
                 break;
@@ -200,8 +216,9 @@ void ReceptorHidapi::leerDisponibles(qint32 handle) {
     for (int i = 0; i < lectura.reportes; ++i)
         avisar(NotificacionHid::Leido, handle);
     if (lectura.terminado) {
-        // The node went away (or broke): stop reading it; udev tells the unplugging. What was
-        // read before stays to be read.
+        // The node went away (or broke): stop reading it; udev tells the unplugging, and a node
+        // listed again by then is announced as a new device. What was read before stays to be read.
+        it->roto = true;
         if (it->lector) {
             it->lector->setEnabled(false);
             it->lector->deleteLater();

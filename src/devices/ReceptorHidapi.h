@@ -30,7 +30,7 @@ public:
     bool Read(qint32 handle, Reporte& reporte) override;
     bool WriteEx(quint16 vendorId, quint16 productId, const Reporte& reporte) override;
 
-    // The HID devices attached now, as hidapi lists them.
+    // The HID devices attached now that this user may read and write, as hidapi lists them.
     static QList<HidLinux::Dispositivo> enumerar();
 
 private:
@@ -38,6 +38,7 @@ private:
         HidLinux::Dispositivo dispositivo;
         int fd = -1;
         bool numerados = false;
+        bool roto = false; // its node stopped answering: nothing more will come from it
         QSocketNotifier* lector = nullptr;
         std::deque<Reporte> pendientes;
     };
@@ -53,7 +54,5 @@ private:
     udev_monitor* m_monitor = nullptr;
     QSocketNotifier* m_avisoUdev = nullptr;
     QMap<qint32, Abierto> m_dispositivos;
-    // IDs of the devices unplugged: a dialog asks them while it handles the unplugged notice.
-    QMap<qint32, std::pair<quint16, quint16>> m_idos;
     qint32 m_siguienteHandle = 1;
 };

@@ -28,16 +28,12 @@ bool ReceptorSimulado::Disconnect() {
 
 quint16 ReceptorSimulado::GetVendorID(qint32 handle) {
     auto it = m_dispositivos.constFind(handle);
-    if (it != m_dispositivos.cend())
-        return it->vendorId;
-    return m_idos.value(handle, {0, 0}).first;
+    return it != m_dispositivos.cend() ? it->vendorId : idsDeIdo(handle).first;
 }
 
 quint16 ReceptorSimulado::GetProductID(qint32 handle) {
     auto it = m_dispositivos.constFind(handle);
-    if (it != m_dispositivos.cend())
-        return it->productId;
-    return m_idos.value(handle, {0, 0}).second;
+    return it != m_dispositivos.cend() ? it->productId : idsDeIdo(handle).second;
 }
 
 qint32 ReceptorSimulado::GetHandle(quint16 vendorId, quint16 productId) {
@@ -57,18 +53,24 @@ void ReceptorSimulado::SetReadNotify(qint32 handle, bool activo) {
 }
 
 bool ReceptorSimulado::Read(qint32 handle, Reporte& reporte) {
+    Reporte leido{};
+    bool hay = false;
     auto it = m_dispositivos.find(handle);
+    if (it == m_dispositivos.end()) {
+        hay = leerDeIdo(handle, leido);
+    } else if (!it->pendientes.empty()) {
+        leido = it->pendientes.front();
+        it->pendientes.pop_front();
+        hay = true;
+    }
+    // A failed read loses the report it would have read.
     if (m_lecturasFallidas > 0) {
         --m_lecturasFallidas;
-        if (it != m_dispositivos.end() && !it->pendientes.empty())
-            it->pendientes.pop_front();
         return false;
     }
-    if (it == m_dispositivos.end() || it->pendientes.empty())
-        return false;
-    reporte = it->pendientes.front();
-    it->pendientes.pop_front();
-    return true;
+    if (hay)
+        reporte = leido;
+    return hay;
 }
 
 bool ReceptorSimulado::WriteEx(quint16 vendorId, quint16 productId, const Reporte& reporte) {
@@ -104,7 +106,7 @@ bool ReceptorSimulado::desenchufar(qint32 handle) {
     auto it = m_dispositivos.find(handle);
     if (it == m_dispositivos.end())
         return false;
-    m_idos.insert(handle, {it->vendorId, it->productId});
+    recordarIdo(handle, it->vendorId, it->productId, std::move(it->pendientes));
     m_dispositivos.erase(it);
     avisar(NotificacionHid::Desenchufado, handle);
     avisar(NotificacionHid::Cambiado, 0);

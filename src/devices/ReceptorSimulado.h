@@ -35,7 +35,8 @@ public:
     // Plugs a device and returns its handle; while connected, kinds 1 and 3 follow. A device
     // plugged before Connect is announced by Connect.
     qint32 enchufar(quint16 vendorId = VendorId, quint16 productId = ProductId);
-    // Unplugs it (kinds 2 and 3 while connected); its waiting reports go with it. False when unknown.
+    // Unplugs it (kinds 2 and 3 while connected); its reports already announced can still be read.
+    // False when unknown.
     bool desenchufar(qint32 handle);
     // The handle of the receiver (the first device with the receiver's IDs); 0 when none.
     qint32 handleReceptor() const;
@@ -81,8 +82,6 @@ private:
     };
 
     QMap<qint32, Dispositivo> m_dispositivos;
-    // IDs of the devices unplugged: a dialog asks them while it handles the unplugged notice.
-    QMap<qint32, std::pair<quint16, quint16>> m_idos;
     QMap<Orden, QList<Respuesta>> m_respuestas;
     QList<ReporteEscrito> m_escritos;
     qint32 m_siguienteHandle = 1;

@@ -421,7 +421,9 @@ void FrmInteligencia::GuardarResultados() {
         texto += guardados.isEmpty() ? QStringLiteral("\n\nNingún evaluado quedó guardado.")
                                      : QStringLiteral("\n\nGuardados: ") +
                                            guardados.join(QStringLiteral(", ")) + QLatin1Char('.');
-        texto += QStringLiteral("\n\n¿Desea intentar guardar de nuevo los que faltan?");
+        // Giving up loses those candidates' results: the operator must know before he answers.
+        texto += QStringLiteral("\n\n¿Desea intentar guardar de nuevo los que faltan?\n"
+                                "Si responde No, los resultados no guardados se perderán.");
         if (m_entorno.dialogos.mensaje(this, texto, Dialogos::Botones::SiNo, Dialogos::Icono::Critico,
                                        TituloGuardar) != Dialogos::Respuesta::Si)
             break;

@@ -2,6 +2,7 @@
 
 #include "CuentaRegresiva.h"
 #include "Cuestionario.h"
+#include "LectorTeclas.h"
 #include "ReceptorHid.h"
 #include "TablaTeclas.h"
 
@@ -43,7 +44,8 @@ public:
     // The countdown of the question shown; tests drive it with a fake clock.
     CuentaRegresiva& cuentaRegresiva() { return m_cuenta; }
 
-    static constexpr int MaximoCandidatos = 54;
+    // One report carries the keys of this many keypads.
+    static constexpr int MaximoCandidatos = LectorTeclas::MaximoCandidatos;
 
 public slots:
     void done(int resultado) override;
