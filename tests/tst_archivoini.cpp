@@ -133,6 +133,16 @@ private slots:
         QCOMPARE(a.ini().LeerIni("Evaluado1", "Pregunta7"), QStringLiteral("1"));
     }
 
+    void valorLargoSeEscribeEnteroYSeLeeCortado() {
+        EstacionTemporal est;
+        const QString largo(10000, QLatin1Char('z'));
+        QVERIFY(est.ini().EscribirIni("A", "k", largo));
+        QVERIFY(est.ini().EscribirIni("A", "j", "2"));
+        QCOMPARE(est.ini().LeerIni("A", "k"), largo.left(127));
+        QCOMPARE(est.ini().LeerIni("A", "j"), QStringLiteral("2"));
+        QCOMPARE(contenido(est.ini()), "[A]\r\nk=" + largo.toLatin1() + "\r\nj=2\r\n");
+    }
+
     void escrituraRespetaSoloLectura() {
         // A settings file marked read-only is not written (as the profile call fails on one), even
         // though a rename in its folder would replace it, and whoever runs the program, root too.
