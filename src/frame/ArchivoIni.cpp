@@ -213,25 +213,13 @@ void escribirEn(QByteArray& b, const ArchivoIni::Entrada& e, const QByteArray& f
         b.insert(l.finLinea, entrada + fin);
 }
 
-// rw for everyone less the process's umask, as open() gives a new file.
+// rw for everyone less the process's umask, as open() gives a new file. Qt keeps the owner's
+// rwx at bits 14-12, the group's at 6-4 and the others' at 2-0.
 QFileDevice::Permissions permisosDeArchivoNuevo() {
     const mode_t mascara = ::umask(0);
     ::umask(mascara);
-    const mode_t m = 0666 & ~mascara;
-    QFileDevice::Permissions p;
-    if (m & S_IRUSR)
-        p |= QFileDevice::ReadOwner;
-    if (m & S_IWUSR)
-        p |= QFileDevice::WriteOwner;
-    if (m & S_IRGRP)
-        p |= QFileDevice::ReadGroup;
-    if (m & S_IWGRP)
-        p |= QFileDevice::WriteGroup;
-    if (m & S_IROTH)
-        p |= QFileDevice::ReadOther;
-    if (m & S_IWOTH)
-        p |= QFileDevice::WriteOther;
-    return p;
+    const int m = int(0666 & ~mascara);
+    return QFileDevice::Permissions::fromInt(((m & 0700) << 6) | ((m & 070) << 1) | (m & 07));
 }
 
 } // namespace
