@@ -4,6 +4,8 @@
 #include <QFile>
 #include <QtTest>
 
+#include <sys/stat.h>
+
 class TstArchivoIni : public QObject {
     Q_OBJECT
 
@@ -129,6 +131,48 @@ private slots:
             QVERIFY(b.ini().EscribirIni(e.seccion, e.clave, e.valor));
         QCOMPARE(contenido(a.ini()), contenido(b.ini()));
         QCOMPARE(a.ini().LeerIni("Evaluado1", "Pregunta7"), QStringLiteral("1"));
+    }
+
+    void valorLargoSeEscribeEnteroYSeLeeCortado() {
+        EstacionTemporal est;
+        const QString largo(10000, QLatin1Char('z'));
+        QVERIFY(est.ini().EscribirIni("A", "k", largo));
+        QVERIFY(est.ini().EscribirIni("A", "j", "2"));
+        QCOMPARE(est.ini().LeerIni("A", "k"), largo.left(127));
+        QCOMPARE(est.ini().LeerIni("A", "j"), QStringLiteral("2"));
+        QCOMPARE(contenido(est.ini()), "[A]\r\nk=" + largo.toLatin1() + "\r\nj=2\r\n");
+    }
+
+    void escrituraRespetaSoloLectura() {
+        // A settings file marked read-only is not written (as the profile call fails on one), even
+        // though a rename in its folder would replace it, and whoever runs the program, root too.
+        EstacionTemporal est;
+        fijar(est.ini(), "[A]\nk=1\n");
+        QVERIFY(Estacion::marcarSoloLectura(est.ini().ruta()));
+        const QFileDevice::Permissions antes = QFile::permissions(est.ini().ruta());
+        QVERIFY(!est.ini().EscribirIni("A", "k", "2"));
+        QCOMPARE(contenido(est.ini()), QByteArray("[A]\nk=1\n"));
+        QCOMPARE(QFile::permissions(est.ini().ruta()), antes);
+        QCOMPARE(est.ini().LeerIni("A", "k"), QStringLiteral("1"));
+    }
+
+    void escrituraConservaLosPermisos() {
+        // A new file gets the usual mode of a new file, not that of a private temporary one; an
+        // existing file keeps its own.
+        const auto modo = QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner | QFile::ReadGroup |
+                          QFile::WriteGroup | QFile::ExeGroup | QFile::ReadOther | QFile::WriteOther |
+                          QFile::ExeOther;
+        EstacionTemporal est;
+        const mode_t mascara = ::umask(0022);
+        const bool escrito = est.ini().EscribirIni("A", "k", "1");
+        ::umask(mascara);
+        QVERIFY(escrito);
+        QCOMPARE(QFile::permissions(est.ini().ruta()) & modo,
+                 QFile::ReadOwner | QFile::WriteOwner | QFile::ReadGroup | QFile::ReadOther);
+        const auto propios = QFile::ReadOwner | QFile::WriteOwner | QFile::ReadGroup | QFile::WriteGroup;
+        QVERIFY(QFile::setPermissions(est.ini().ruta(), propios));
+        QVERIFY(est.ini().EscribirIni("A", "k", "2"));
+        QCOMPARE(QFile::permissions(est.ini().ruta()) & modo, propios);
     }
 
     void escrituraAtomica() {

@@ -78,6 +78,8 @@ private slots:
     void reconfigurarCierraLosRecordsets();
     void insercionPorMotor_data();
     void insercionPorMotor();
+    void fechaDeTexto_data();
+    void fechaDeTexto();
     void guionSql();
 };
 
@@ -945,6 +947,42 @@ void TstBaseDatos::insercionPorMotor() {
     QCOMPARE(enBase, sqlServer ? QVariant(fecha) : QVariant("2024-02-29 13:05:09"));
     QCOMPARE(Dialecto::desdeBase(motor, enBase, "datetime"), QVariant(fecha));
     QCOMPARE(Dialecto::desdeBase(motor, Dialecto::paraBase(motor, true), "bit"), QVariant(true));
+}
+
+void TstBaseDatos::fechaDeTexto_data() {
+    QTest::addColumn<QString>("texto");
+    QTest::addColumn<QDateTime>("esperada"); // invalid: not a date text
+
+    const QDate dia(2024, 7, 1);
+    QTest::newRow("segundos") << "2024-07-01 08:30:15" << QDateTime(dia, QTime(8, 30, 15));
+    QTest::newRow("milisegundos") << "2024-07-01 08:30:15.250" << QDateTime(dia, QTime(8, 30, 15, 250));
+    QTest::newRow("con T") << "2024-07-01T08:30:15" << QDateTime(dia, QTime(8, 30, 15));
+    QTest::newRow("con T y milisegundos") << "2024-07-01T08:30:15.007" << QDateTime(dia, QTime(8, 30, 15, 7));
+    QTest::newRow("minutos") << "2024-07-01 08:30" << QDateTime(dia, QTime(8, 30));
+    QTest::newRow("minutos con T") << "2024-07-01T23:59" << QDateTime(dia, QTime(23, 59));
+    QTest::newRow("solo el día") << "2024-07-01" << QDateTime(dia, QTime(0, 0));
+    QTest::newRow("bisiesto") << "2000-02-29 00:00:00" << QDateTime(QDate(2000, 2, 29), QTime(0, 0));
+    QTest::newRow("blancos alrededor") << " 2024-07-01 08:30:15 " << QDateTime(dia, QTime(8, 30, 15));
+    QTest::newRow("día inexistente") << "2023-02-29 00:00:00" << QDateTime();
+    QTest::newRow("mes 13") << "2024-13-01" << QDateTime();
+    QTest::newRow("hora 24") << "2024-07-01 24:00:00" << QDateTime();
+    QTest::newRow("minuto 60") << "2024-07-01 08:60:00" << QDateTime();
+    QTest::newRow("texto detrás") << "2024-07-01 08:30:15x" << QDateTime();
+    QTest::newRow("separador raro") << "2024/07/01 08:30:15" << QDateTime();
+    QTest::newRow("signo en un campo") << "2024-+7-01" << QDateTime();
+    QTest::newRow("letras") << "ayer" << QDateTime();
+    QTest::newRow("vacío") << "" << QDateTime();
+}
+
+void TstBaseDatos::fechaDeTexto() {
+    QFETCH(QString, texto);
+    QFETCH(QDateTime, esperada);
+    const QDateTime leida = Dialecto::fechaDeTexto(texto);
+    QCOMPARE(leida.isValid(), esperada.isValid());
+    if (esperada.isValid()) {
+        QCOMPARE(leida, esperada);
+        QCOMPARE(leida.timeSpec(), Qt::LocalTime);
+    }
 }
 
 void TstBaseDatos::guionSql() {

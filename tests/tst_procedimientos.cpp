@@ -100,11 +100,15 @@ void TstProcedimientos::quitarAtributos() {
     EstacionTemporal est;
     const QString ruta = est.local(QStringLiteral("C:\\Templates\\~pha\\~pha$00000001.pha"));
     QVERIFY(est.escribir(QStringLiteral("C:\\Templates\\~pha\\~pha$00000001.pha"), QByteArray("x")));
+    QVERIFY(!Estacion::esSoloLectura(ruta));
     QVERIFY(Estacion::marcarSoloLectura(ruta));
-    // The owner's write bit, whoever runs the test (root may write anyway).
+    // The attribute is the file's owner write bit, whoever asks: root may write anyway, yet the
+    // file is read-only all the same.
     QVERIFY(!(QFile::permissions(ruta) & QFile::WriteOwner));
+    QVERIFY(Estacion::esSoloLectura(ruta));
     QCOMPARE(QuitarAtributos(ruta), ruta);
     QVERIFY(QFile::permissions(ruta) & QFile::WriteOwner);
+    QVERIFY(!Estacion::esSoloLectura(ruta));
     QFile f(ruta);
     QVERIFY(f.open(QIODevice::WriteOnly));
 

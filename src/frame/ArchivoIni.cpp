@@ -1,5 +1,7 @@
 #include "ArchivoIni.h"
 
+#include "Estacion.h"
+
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -8,6 +10,7 @@
 #include <array>
 #include <cstdio>
 #include <iconv.h>
+#include <sys/stat.h>
 #include <unordered_map>
 
 namespace {
@@ -210,6 +213,15 @@ void escribirEn(QByteArray& b, const ArchivoIni::Entrada& e, const QByteArray& f
         b.insert(l.finLinea, entrada + fin);
 }
 
+// rw for everyone less the process's umask, as open() gives a new file. Qt keeps the owner's
+// rwx at bits 14-12, the group's at 6-4 and the others' at 2-0.
+QFileDevice::Permissions permisosDeArchivoNuevo() {
+    const mode_t mascara = ::umask(0);
+    ::umask(mascara);
+    const int m = int(0666 & ~mascara);
+    return QFileDevice::Permissions::fromInt(((m & 0700) << 6) | ((m & 070) << 1) | (m & 07));
+}
+
 } // namespace
 
 ArchivoIni::ArchivoIni(QString rutaLocal) : m_ruta(std::move(rutaLocal)) {}
@@ -243,8 +255,13 @@ bool ArchivoIni::EscribirIni(const QString& seccion, const QString& clave, const
 
 bool ArchivoIni::EscribirIni(const QVector<Entrada>& entradas) const {
     QByteArray b;
-    if (!leerArchivo(m_ruta, b) && QFileInfo::exists(m_ruta))
+    const bool existia = QFileInfo::exists(m_ruta);
+    if (!leerArchivo(m_ruta, b) && existia)
         return false;  // there but unreadable: never replace what could not be read
+    // A read-only file is not written, as the profile call fails on one; the rename below would
+    // replace it all the same, so the attribute is looked at here.
+    if (existia && Estacion::esSoloLectura(m_ruta))
+        return false;
     const QByteArray fin = finDeLinea(b, partirLineas(b));
     for (const Entrada& e : entradas)
         escribirEn(b, e, fin);
@@ -259,8 +276,14 @@ bool ArchivoIni::EscribirIni(const QVector<Entrada>& entradas) const {
     temporal.setAutoRemove(true);
     if (!temporal.open() || temporal.write(b) != b.size() || !temporal.flush())
         return false;
-    if (info.exists())
-        temporal.setPermissions(QFile(m_ruta).permissions());
+    // The temporary file is private (0600): give the result the old file's mode bits, or those of
+    // any new file. Qt reports the "User" bits from what this process may do (everything, for
+    // root) and writes them back as the owner's, so only the owner, group and other bits travel.
+    const QFileDevice::Permissions modo =
+        QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner | QFileDevice::ReadGroup |
+        QFileDevice::WriteGroup | QFileDevice::ExeGroup | QFileDevice::ReadOther | QFileDevice::WriteOther |
+        QFileDevice::ExeOther;
+    temporal.setPermissions(existia ? QFile::permissions(m_ruta) & modo : permisosDeArchivoNuevo());
     if (std::rename(QFile::encodeName(temporal.fileName()).constData(), QFile::encodeName(m_ruta).constData()) != 0)
         return false;
     temporal.setAutoRemove(false);

@@ -205,28 +205,27 @@ int De1::ejecutar(const QString& sql, const QVariantList& parametros) {
     QSqlDatabase& db = C1();
     // A statement may change the schema: the recordsets must see it.
     m_infoTablas.clear();
-    QSqlQuery q(db);
-    q.setForwardOnly(true);
-    if (!q.prepare(sql))
-        fallar(QStringLiteral("No se puede preparar la instrucción \"%1\"").arg(sql), enTexto(q.lastError()));
-    for (const QVariant& p : parametros)
-        q.addBindValue(Dialecto::paraBase(m_motor, p));
-    if (!q.exec())
-        fallar(QStringLiteral("Falló la instrucción \"%1\"").arg(sql), enTexto(q.lastError()));
+    QSqlQuery q = ejecutada(db, sql, parametros, QStringLiteral("la instrucción"));
     const int filas = q.numRowsAffected();
     q.finish();
     return filas;
 }
 
-QVariant De1::valor(const QString& sql, const QVariantList& parametros) {
-    QSqlQuery q(C1());
+QSqlQuery De1::ejecutada(QSqlDatabase& db, const QString& sql, const QVariantList& parametros,
+                         const QString& que) {
+    QSqlQuery q(db);
     q.setForwardOnly(true);
     if (!q.prepare(sql))
-        fallar(QStringLiteral("No se puede preparar la consulta \"%1\"").arg(sql), enTexto(q.lastError()));
+        fallar(QStringLiteral("No se puede preparar %1 \"%2\"").arg(que, sql), enTexto(q.lastError()));
     for (const QVariant& p : parametros)
         q.addBindValue(Dialecto::paraBase(m_motor, p));
     if (!q.exec())
-        fallar(QStringLiteral("Falló la consulta \"%1\"").arg(sql), enTexto(q.lastError()));
+        fallar(QStringLiteral("Falló %1 \"%2\"").arg(que, sql), enTexto(q.lastError()));
+    return q;
+}
+
+QVariant De1::valor(const QString& sql, const QVariantList& parametros) {
+    QSqlQuery q = ejecutada(C1(), sql, parametros, QStringLiteral("la consulta"));
     QVariant v;
     if (q.next()) {
         const QSqlField f = q.record().field(0);

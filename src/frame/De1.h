@@ -4,6 +4,7 @@
 
 #include <QHash>
 #include <QSqlDatabase>
+#include <QSqlQuery>
 #include <QString>
 #include <QStringList>
 #include <QVariant>
@@ -119,6 +120,10 @@ public:
 
 private:
     friend class Recordset;
+    // A forward-only query on db, prepared with its parameters bound and executed; throws
+    // ErrorBaseDatos naming que ("la consulta", "la instrucción") and the SQL text.
+    QSqlQuery ejecutada(QSqlDatabase& db, const QString& sql, const QVariantList& parametros,
+                        const QString& que);
     // A recordset that writes inside a transaction keeps its rows as they were before the first
     // write, so a rollback can put them back.
     void anotarEscritura(Recordset* rs);

@@ -52,20 +52,56 @@ QString Dialecto::textoFecha(const QDateTime& fecha) {
                                            : QStringLiteral("yyyy-MM-dd HH:mm:ss"));
 }
 
+namespace {
+
+// n ASCII digits at t[i..i+n) as a number; -1 when any is not a digit.
+int digitos(const QString& t, qsizetype i, qsizetype n) {
+    int v = 0;
+    for (qsizetype k = i; k < i + n; ++k) {
+        const char16_t c = t.at(k).unicode();
+        if (c < u'0' || c > u'9')
+            return -1;
+        v = v * 10 + (c - u'0');
+    }
+    return v;
+}
+
+} // namespace
+
+// Read by hand: every date column of every fetched row passes here, and QDateTime::fromString
+// costs tens of microseconds a value (a parser per call, a time-zone lookup per attempt).
+// Accepted: "yyyy-MM-dd", then optionally " HH:mm" or "THH:mm", ":ss", ".z" to ".zzz".
 QDateTime Dialecto::fechaDeTexto(const QString& texto) {
     const QString t = texto.trimmed();
-    static const char* const formatos[] = {"yyyy-MM-dd HH:mm:ss.zzz", "yyyy-MM-dd HH:mm:ss",
-                                           "yyyy-MM-ddTHH:mm:ss.zzz", "yyyy-MM-ddTHH:mm:ss",
-                                           "yyyy-MM-dd HH:mm",        "yyyy-MM-ddTHH:mm"};
-    for (const char* f : formatos) {
-        const QDateTime d = QDateTime::fromString(t, QLatin1String(f));
-        if (d.isValid())
-            return d;
+    const qsizetype n = t.size();
+    if (n < 10 || t.at(4) != u'-' || t.at(7) != u'-')
+        return QDateTime();
+    const int anio = digitos(t, 0, 4), mes = digitos(t, 5, 2), dia = digitos(t, 8, 2);
+    if (anio < 0 || mes < 0 || dia < 0 || !QDate::isValid(anio, mes, dia))
+        return QDateTime();
+    const QDate fecha(anio, mes, dia);
+    if (n == 10)
+        return fecha.startOfDay();
+
+    int hora = -1, minuto = -1, segundo = 0, ms = 0;
+    if (n < 16 || (t.at(10) != u' ' && t.at(10) != u'T') || t.at(13) != u':')
+        return QDateTime();
+    hora = digitos(t, 11, 2);
+    minuto = digitos(t, 14, 2);
+    if (n > 16) {
+        if (n < 19 || t.at(16) != u':' || (segundo = digitos(t, 17, 2)) < 0)
+            return QDateTime();
+        if (n > 19) {
+            // A fraction of one to three digits, in milliseconds.
+            if (n > 23 || n == 20 || t.at(19) != u'.' || (ms = digitos(t, 20, n - 20)) < 0)
+                return QDateTime();
+            for (qsizetype k = n; k < 23; ++k)
+                ms *= 10;
+        }
     }
-    const QDate dia = QDate::fromString(t, QStringLiteral("yyyy-MM-dd"));
-    if (dia.isValid())
-        return dia.startOfDay();
-    return QDateTime();
+    if (hora < 0 || minuto < 0 || !QTime::isValid(hora, minuto, segundo, ms))
+        return QDateTime();
+    return QDateTime(fecha, QTime(hora, minuto, segundo, ms));
 }
 
 QVariant Dialecto::paraBase(Motor motor, const QVariant& valor) {

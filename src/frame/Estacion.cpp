@@ -53,14 +53,18 @@ bool Estacion::crearCarpetas() const {
 }
 
 bool Estacion::esSoloLectura(const QString& rutaLocal) {
+    // The owner's bit, not whether this process may write: root may write any file, and the
+    // attribute must read the same whoever asks.
     const QFileInfo info(rutaLocal);
-    return info.exists() && !(info.permissions() & (QFile::WriteOwner | QFile::WriteUser));
+    return info.exists() && !(info.permissions() & QFile::WriteOwner);
 }
 
 bool Estacion::marcarSoloLectura(const QString& rutaLocal) {
     QFile f(rutaLocal);
     if (!f.exists())
         return false;
+    // WriteUser too: Qt reports it from what this process may do (always, for root) and writes it
+    // back as the owner's bit.
     return f.setPermissions(f.permissions() & ~(QFile::WriteOwner | QFile::WriteUser | QFile::WriteGroup |
                                                 QFile::WriteOther));
 }
@@ -70,7 +74,7 @@ bool Estacion::quitarAtributos(const QString& rutaLocal) {
     if (!info.exists() || info.isDir())
         return false;
     QFile f(rutaLocal);
-    return f.setPermissions(f.permissions() | QFile::WriteOwner | QFile::WriteUser);
+    return f.setPermissions(f.permissions() | QFile::WriteOwner);
 }
 
 QString Estacion::raizPorDefecto() {

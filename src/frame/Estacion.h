@@ -7,8 +7,9 @@
 // a folder under the station root, backslashes become separators. Every path the program opens
 // passes through here, so tests can give each run its own root.
 //
-// Windows file attributes: read-only is the absence of write permission; hidden and system have no
-// meaning on Linux and are ignored. Both decisions live here.
+// Windows file attributes: read-only is the absence of the owner's write bit (a property of the
+// file, the same whoever asks, root included); hidden and system have no meaning on Linux and are
+// ignored. Both decisions live here.
 class Estacion {
 public:
     // raiz: the station root folder. carpetaProgramaWindows: the program folder as the program

@@ -105,17 +105,8 @@ void Recordset::abrir() {
 
 void Recordset::abrir(const QString& sql, const QVariantList& parametros) {
     cerrar();
-    QSqlDatabase& db = m_de1.C1();
     const De1::Motor motor = m_de1.motor();
-    QSqlQuery q(db);
-    q.setForwardOnly(true);
-    if (!q.prepare(sql))
-        m_de1.fallar(QStringLiteral("No se puede preparar la consulta \"%1\"").arg(sql),
-                     enTexto(q.lastError()));
-    for (const QVariant& p : parametros)
-        q.addBindValue(Dialecto::paraBase(motor, p));
-    if (!q.exec())
-        m_de1.fallar(QStringLiteral("Falló la consulta \"%1\"").arg(sql), enTexto(q.lastError()));
+    QSqlQuery q = m_de1.ejecutada(m_de1.C1(), sql, parametros, QStringLiteral("la consulta"));
 
     const QSqlRecord registro = q.record();
     const De1::InfoTabla base = m_tabla.isEmpty() ? De1::InfoTabla{} : m_de1.infoTabla(m_tabla);
