@@ -32,6 +32,7 @@
 #include <QSqlQuery>
 #include <QTimer>
 #include <QTreeWidget>
+#include <QWindow>
 #include <cstdlib>
 
 namespace {
@@ -160,7 +161,9 @@ MenuPrincipal::MenuPrincipal(Entorno& entorno, AbridorDialogos& abridor, QWidget
     m_iconoEvaluado = QIcon(RecursoFormulario(estacion, QStringLiteral("EVALUADO.png")));
     const QPixmap mano(RecursoFormulario(estacion, QStringLiteral("mano.png")));
     m_cursorMano = mano.isNull() ? QCursor(Qt::PointingHandCursor) : QCursor(mano, 10, 1);
-    // The snapshot that ends a painting waits until the painted menu has reached the screen.
+    // The snapshot that ends a painting waits until an expose or an update request has put the
+    // painted menu on the screen: a grab taken straight after the painting shows the screen
+    // without it.
     m_temporizadorInstantanea.setSingleShot(true);
     m_temporizadorInstantanea.setInterval(0);
     connect(&m_temporizadorInstantanea, &QTimer::timeout, this, &MenuPrincipal::tomarInstantanea);
@@ -283,6 +286,12 @@ QLabel* MenuPrincipal::crearArea(const QString& nombre, int l, int t, int w, int
 }
 
 bool MenuPrincipal::eventFilter(QObject* objeto, QEvent* evento) {
+    if (objeto == windowHandle() && evento->type() == QEvent::Expose) {
+        // The exposed window is painted and flushed while this event is handled: snapshot after it.
+        if (m_instantaneaPendiente && windowHandle()->isExposed())
+            m_temporizadorInstantanea.start();
+        return false;
+    }
     if (evento->type() == QEvent::MouseButtonRelease) {
         const auto it = m_comandos.constFind(objeto);
         auto* raton = static_cast<QMouseEvent*>(evento);
@@ -302,15 +311,34 @@ void MenuPrincipal::resizeEvent(QResizeEvent* evento) {
     pintarFondo();
 }
 
+void MenuPrincipal::showEvent(QShowEvent* evento) {
+    QWidget::showEvent(evento);
+    if (QWindow* ventana = windowHandle()) {
+        ventana->removeEventFilter(this);
+        ventana->installEventFilter(this);
+    }
+}
+
+bool MenuPrincipal::event(QEvent* evento) {
+    const bool resultado = QWidget::event(evento);
+    // An update request repaints the window and flushes it to the screen before it returns.
+    if (evento->type() == QEvent::UpdateRequest && m_instantaneaPendiente && windowHandle() &&
+        windowHandle()->isExposed())
+        m_temporizadorInstantanea.start();
+    return resultado;
+}
+
 void MenuPrincipal::pintarFondo() {
     // The form's picture is read anew at each painting, as the form's own loader did.
-    m_wap = CargarImagen(m_entorno.estacion.enPrograma(QStringLiteral("\\wap.bin")));
-    PintarFondoMenu(this, m_picFondo, m_wap, m_arte);
-    m_temporizadorInstantanea.start();
+    const QImage wap = CargarImagen(m_entorno.estacion.enPrograma(QStringLiteral("\\wap.bin")));
+    PintarFondoMenu(this, m_picFondo, wap, m_arte);
+    m_instantaneaPendiente = true;
+    update();
 }
 
 void MenuPrincipal::tomarInstantanea() {
     m_temporizadorInstantanea.stop();
+    m_instantaneaPendiente = false;
     m_picTemporal = CapturarEscritorio(true, this);
 }
 

@@ -56,6 +56,8 @@ public:
     FrmSecundario* secundario() const { return m_secundario.get(); }
 
 protected:
+    bool event(QEvent* evento) override;
+    void showEvent(QShowEvent* evento) override;
     void resizeEvent(QResizeEvent* evento) override;
     void closeEvent(QCloseEvent* evento) override;
     bool eventFilter(QObject* objeto, QEvent* evento) override;
@@ -85,13 +87,13 @@ private:
     AbridorDialogos& m_abridor;
     std::unique_ptr<FrmSecundario> m_secundario;
     QImage m_picTemporal;
-    QImage m_wap;
     QImage m_arte;
     QHash<QObject*, Comando> m_comandos;
     QIcon m_iconoGrupo;
     QIcon m_iconoEvaluado;
     QCursor m_cursorMano;
     QTimer m_temporizadorInstantanea;
+    bool m_instantaneaPendiente = false; // a painting waits for its snapshot
 
     QWidget* m_picFondo = nullptr;
     QTreeWidget* m_lvGrupos = nullptr;
