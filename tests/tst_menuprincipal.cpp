@@ -634,12 +634,16 @@ void TstMenuPrincipal::miembrosVaciosSinGrupos() {
     Fixture f;
     f.poblar();
     MenuPrincipal menu(f.entorno, f.abridor);
+    auto* titulo = menu.findChild<QLabel*>(QStringLiteral("Label4"));
     QCOMPARE(menu.evaluados(), (QVector<qint32>{3, 1, 2}));
-    // Every group goes (another station deleted them): the reload leaves no members behind.
+    QCOMPARE(titulo->text(), QStringLiteral("Evaluados en el grupo (3 personas)"));
+    // Every group goes (another station deleted them): the reload leaves no members behind, nor
+    // their count in the caption.
     f.sql(QStringLiteral("DELETE FROM Grupos"));
     menu.CargarGrupos();
     QCOMPARE(menu.grupoSeleccionado(), 0);
     QVERIFY(menu.evaluados().isEmpty());
+    QCOMPARE(titulo->text(), QStringLiteral("Evaluados en el grupo (0 personas)"));
 }
 
 void TstMenuPrincipal::pantallaALaDerecha_data() {

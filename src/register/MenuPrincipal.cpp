@@ -217,9 +217,9 @@ void MenuPrincipal::crearControles() {
         return l;
     };
     titulo(QStringLiteral("Label1"), QStringLiteral("Grupos"), Twips(1740, 930, 4275, 285));
-    // The count in this caption is part of the design and is never updated.
-    titulo(QStringLiteral("Label4"), QStringLiteral("Evaluados en el grupo (0 personas)"),
-           Twips(8370, 930, 6195, 285));
+    // Counts the members listed (CargarEvaluados keeps it up to date).
+    m_label4 = titulo(QStringLiteral("Label4"), QStringLiteral("Evaluados en el grupo (0 personas)"),
+                      Twips(8370, 930, 6195, 285));
     QLabel* label2 = titulo(QStringLiteral("Label2"), QStringLiteral("Buscar"), Twips(720, 5970, 1215, 285));
     QPalette blanco = label2->palette();
     blanco.setColor(QPalette::WindowText, Qt::white);
@@ -402,12 +402,16 @@ void MenuPrincipal::LvGrupos_ItemClick(QTreeWidgetItem* item) {
     if (item)
         CargarEvaluados(Etiqueta(item));
     else
-        m_lvEvaluados->clear();
+        mostrarEvaluados({});
 }
 
 void MenuPrincipal::CargarEvaluados(qint32 grupo) {
     m_lvEvaluados->clear();
-    const QVector<MiembroGrupo> miembros = CargarMiembrosGrupo(m_entorno.de1, grupo);
+    mostrarEvaluados(CargarMiembrosGrupo(m_entorno.de1, grupo));
+}
+
+void MenuPrincipal::mostrarEvaluados(const QVector<MiembroGrupo>& miembros) {
+    m_lvEvaluados->clear();
     QList<QTreeWidgetItem*> items;
     items.reserve(miembros.size());
     for (const MiembroGrupo& m : miembros) {
@@ -421,8 +425,7 @@ void MenuPrincipal::CargarEvaluados(qint32 grupo) {
     }
     m_lvEvaluados->addTopLevelItems(items);
     // The caption counts the members listed: a fixed "(0 personas)" over a full list misleads.
-    if (auto* titulo = findChild<QLabel*>(QStringLiteral("Label4")))
-        titulo->setText(QStringLiteral("Evaluados en el grupo (%1 personas)").arg(miembros.size()));
+    m_label4->setText(QStringLiteral("Evaluados en el grupo (%1 personas)").arg(miembros.size()));
 }
 
 void MenuPrincipal::CargarExamenes() {

@@ -18,6 +18,7 @@ class QPushButton;
 class QTreeWidget;
 class QTreeWidgetItem;
 struct Entorno;
+struct MiembroGrupo;
 
 // The program's main window: the groups, the members of the current group and the exams, the group
 // search, and the commands that open every dialog. Borderless and maximized; all its controls lie
@@ -71,6 +72,7 @@ private:
     QLabel* crearArea(const QString& nombre, int l, int t, int w, int h, Comando comando);
     void pintarFondo();
     void LvGrupos_ItemClick(QTreeWidgetItem* item);
+    void mostrarEvaluados(const QVector<MiembroGrupo>& miembros);
 
     void buscarGrupo();
     void nuevoGrupo();
@@ -98,6 +100,7 @@ private:
     QWidget* m_picFondo = nullptr;
     QTreeWidget* m_lvGrupos = nullptr;
     QTreeWidget* m_lvEvaluados = nullptr;
+    QLabel* m_label4 = nullptr;
     QTreeWidget* m_lvTiposExamenes = nullptr;
     QComboBox* m_comboBuscarGrupo = nullptr;
     QLineEdit* m_txtBuscarGrupo = nullptr;
