@@ -12,6 +12,7 @@
 #include "Sonido.h"
 
 #include <QApplication>
+#include <QCloseEvent>
 #include <QComboBox>
 #include <QHeaderView>
 #include <QLabel>
@@ -21,6 +22,7 @@
 #include <QScreen>
 #include <QSqlQuery>
 #include <QTest>
+#include <QTimer>
 #include <QTreeWidget>
 #include <functional>
 
@@ -214,6 +216,7 @@ private slots:
     void pantallaALaDerecha_data();
     void pantallaALaDerecha();
     void salirTerminaElProceso();
+    void cerrarTerminaElPrograma();
 };
 
 void TstMenuPrincipal::listasDesdeLaBase() {
@@ -684,6 +687,26 @@ void TstMenuPrincipal::salirTerminaElProceso() {
     QCOMPARE(hijo.exitStatus(), QProcess::NormalExit);
     QCOMPARE(hijo.exitCode(), 0);
     QVERIFY2(hijo.readAllStandardOutput().contains("clic"), "the child never reached the click");
+}
+
+// A window manager's close (there is no close box) ends the program like the exit picture.
+void TstMenuPrincipal::cerrarTerminaElPrograma() {
+    Fixture f;
+    f.poblar();
+    MenuPrincipal menu(f.entorno, f.abridor);
+    menu.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&menu));
+    QTimer::singleShot(0, &menu, [&menu] {
+        QCloseEvent cierre;
+        QCoreApplication::sendEvent(menu.windowHandle(), &cierre);
+    });
+    QTimer seguido; // the program went on: leave with 7 (gone with this test)
+    seguido.setSingleShot(true);
+    connect(&seguido, &QTimer::timeout, [] { QCoreApplication::exit(7); });
+    seguido.start(20000);
+    QCOMPARE(QCoreApplication::exec(), 0);
+    QVERIFY(!menu.isVisible());
+    QVERIFY(!menu.secundario()->isVisible());
 }
 
 // The child of salirTerminaElProceso: a menu with an open window over it, then a click on ImgSalir.
