@@ -45,10 +45,11 @@ public:
         qint16 llamador = 0;
         qint32 examen = 0;
         QVector<qint32> candidatos;
-        bool conInstantanea = false;
+        bool conInstantanea = false; // a snapshot newer than instantaneaPrevia
     };
     QList<Llamada> llamadas;
     std::function<void(const Llamada&)> alAbrir;
+    qint64 instantaneaPrevia = 0; // cacheKey of PicTemporal before the command
 
     void abrirGrupo(MenuPrincipal& menu, const QString& modo, qint32 grupo) override {
         Llamada l;
@@ -87,7 +88,7 @@ public:
 
 private:
     void registrar(MenuPrincipal& menu, Llamada l) {
-        l.conInstantanea = !menu.PicTemporal().isNull();
+        l.conInstantanea = !menu.PicTemporal().isNull() && menu.PicTemporal().cacheKey() != instantaneaPrevia;
         llamadas.append(l);
         if (alAbrir)
             alAbrir(l);
@@ -402,7 +403,9 @@ void TstMenuPrincipal::guardas() {
 
     MenuPrincipal menu(f.entorno, f.abridor);
     menu.show();
+    QTRY_VERIFY(!menu.PicTemporal().isNull()); // the painting's: each dialog needs a fresh one
     const int gruposAntes = f.contar(QStringLiteral("SELECT COUNT(*) FROM Grupos"));
+    f.abridor.instantaneaPrevia = menu.PicTemporal().cacheKey();
     Clic(menu.findChild<QLabel*>(comando));
 
     if (mensaje.isEmpty()) {
