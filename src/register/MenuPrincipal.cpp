@@ -86,7 +86,8 @@ QString TextoFecha(const QVariant& valor, const QString& formatoFecha, const QSt
     return texto;
 }
 
-// A query with its values bound; ErrorBaseDatos when it fails.
+// A query with its values bound; ErrorBaseDatos when it fails (through the database object, which
+// names the data source and never shows the password).
 QSqlQuery Consultar(De1& de1, const QString& sql, const QVariantList& valores = {}) {
     QSqlQuery consulta(de1.C1());
     consulta.setForwardOnly(true);
@@ -97,7 +98,7 @@ QSqlQuery Consultar(De1& de1, const QString& sql, const QVariantList& valores = 
         ok = consulta.exec();
     }
     if (!ok)
-        throw ErrorBaseDatos(QStringLiteral("Error en la consulta: ") + consulta.lastError().text());
+        de1.fallar(QStringLiteral("Error en la consulta"), consulta.lastError().text());
     return consulta;
 }
 
