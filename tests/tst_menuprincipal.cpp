@@ -9,7 +9,7 @@
 #include "MenuPrincipal.h"
 #include "MiembrosGrupo.h"
 #include "RelojFalso.h"
-#include "Sonido.h"
+#include "SonidoFalso.h"
 
 #include <QApplication>
 #include <QCloseEvent>
@@ -27,11 +27,6 @@
 #include <functional>
 
 namespace {
-
-class SinSonido final : public Sonido {
-public:
-    void reproducir(const QString&) override {}
-};
 
 // Records every dialog the menu opens, with what the menu had set up at that moment; `alAbrir`
 // plays the dialog's part (writing to the database) when a test needs it.
@@ -103,7 +98,7 @@ struct Fixture {
     De1& de1;
     MensajesGuionados dialogos;
     RelojFalso reloj;
-    SinSonido sonido;
+    SonidoFalso sonido;
     Entorno entorno{est.estacion(), est.ini(), de1, dialogos, reloj, sonido};
     AbridorGrabador abridor;
 
