@@ -6,11 +6,11 @@
 #include "De1.h"
 #include "Entorno.h"
 #include "EstacionTemporal.h"
+#include "GuionSql.h"
 #include "MensajesGuionados.h"
 #include "MenuPrincipal.h"
 #include "RelojFalso.h"
-#include "GuionSql.h"
-#include "Sonido.h"
+#include "SonidoFalso.h"
 
 #include <QApplication>
 #include <QSqlQuery>
@@ -19,11 +19,6 @@
 #include <memory>
 
 namespace {
-
-class SinSonido final : public Sonido {
-public:
-    void reproducir(const QString&) override {}
-};
 
 class SinDialogos final : public AbridorDialogos {
 public:
@@ -43,7 +38,7 @@ struct Registro {
     De1 de1;
     MensajesGuionados dialogos;
     RelojFalso reloj;
-    SinSonido sonido;
+    SonidoFalso sonido;
     Entorno entorno{est.estacion(), est.ini(), de1, dialogos, reloj, sonido};
     SinDialogos abridor;
 

@@ -9,9 +9,10 @@
 #include "MenuPrincipal.h"
 #include "MiembrosGrupo.h"
 #include "RelojFalso.h"
-#include "Sonido.h"
+#include "SonidoFalso.h"
 
 #include <QApplication>
+#include <QCloseEvent>
 #include <QComboBox>
 #include <QHeaderView>
 #include <QLabel>
@@ -21,15 +22,11 @@
 #include <QScreen>
 #include <QSqlQuery>
 #include <QTest>
+#include <QTimer>
 #include <QTreeWidget>
 #include <functional>
 
 namespace {
-
-class SinSonido final : public Sonido {
-public:
-    void reproducir(const QString&) override {}
-};
 
 // Records every dialog the menu opens, with what the menu had set up at that moment; `alAbrir`
 // plays the dialog's part (writing to the database) when a test needs it.
@@ -43,10 +40,11 @@ public:
         qint16 llamador = 0;
         qint32 examen = 0;
         QVector<qint32> candidatos;
-        bool conInstantanea = false;
+        bool conInstantanea = false; // a snapshot newer than instantaneaPrevia
     };
     QList<Llamada> llamadas;
     std::function<void(const Llamada&)> alAbrir;
+    qint64 instantaneaPrevia = 0; // cacheKey of PicTemporal before the command
 
     void abrirGrupo(MenuPrincipal& menu, const QString& modo, qint32 grupo) override {
         Llamada l;
@@ -85,7 +83,7 @@ public:
 
 private:
     void registrar(MenuPrincipal& menu, Llamada l) {
-        l.conInstantanea = !menu.PicTemporal().isNull();
+        l.conInstantanea = !menu.PicTemporal().isNull() && menu.PicTemporal().cacheKey() != instantaneaPrevia;
         llamadas.append(l);
         if (alAbrir)
             alAbrir(l);
@@ -100,7 +98,7 @@ struct Fixture {
     De1& de1;
     MensajesGuionados dialogos;
     RelojFalso reloj;
-    SinSonido sonido;
+    SonidoFalso sonido;
     Entorno entorno{est.estacion(), est.ini(), de1, dialogos, reloj, sonido};
     AbridorGrabador abridor;
 
@@ -214,6 +212,7 @@ private slots:
     void pantallaALaDerecha_data();
     void pantallaALaDerecha();
     void salirTerminaElProceso();
+    void cerrarTerminaElPrograma();
 };
 
 void TstMenuPrincipal::listasDesdeLaBase() {
@@ -399,7 +398,9 @@ void TstMenuPrincipal::guardas() {
 
     MenuPrincipal menu(f.entorno, f.abridor);
     menu.show();
+    QTRY_VERIFY(!menu.PicTemporal().isNull()); // the painting's: each dialog needs a fresh one
     const int gruposAntes = f.contar(QStringLiteral("SELECT COUNT(*) FROM Grupos"));
+    f.abridor.instantaneaPrevia = menu.PicTemporal().cacheKey();
     Clic(menu.findChild<QLabel*>(comando));
 
     if (mensaje.isEmpty()) {
@@ -634,12 +635,16 @@ void TstMenuPrincipal::miembrosVaciosSinGrupos() {
     Fixture f;
     f.poblar();
     MenuPrincipal menu(f.entorno, f.abridor);
+    auto* titulo = menu.findChild<QLabel*>(QStringLiteral("Label4"));
     QCOMPARE(menu.evaluados(), (QVector<qint32>{3, 1, 2}));
-    // Every group goes (another station deleted them): the reload leaves no members behind.
+    QCOMPARE(titulo->text(), QStringLiteral("Evaluados en el grupo (3 personas)"));
+    // Every group goes (another station deleted them): the reload leaves no members behind, nor
+    // their count in the caption.
     f.sql(QStringLiteral("DELETE FROM Grupos"));
     menu.CargarGrupos();
     QCOMPARE(menu.grupoSeleccionado(), 0);
     QVERIFY(menu.evaluados().isEmpty());
+    QCOMPARE(titulo->text(), QStringLiteral("Evaluados en el grupo (0 personas)"));
 }
 
 void TstMenuPrincipal::pantallaALaDerecha_data() {
@@ -680,6 +685,26 @@ void TstMenuPrincipal::salirTerminaElProceso() {
     QCOMPARE(hijo.exitStatus(), QProcess::NormalExit);
     QCOMPARE(hijo.exitCode(), 0);
     QVERIFY2(hijo.readAllStandardOutput().contains("clic"), "the child never reached the click");
+}
+
+// A window manager's close (there is no close box) ends the program like the exit picture.
+void TstMenuPrincipal::cerrarTerminaElPrograma() {
+    Fixture f;
+    f.poblar();
+    MenuPrincipal menu(f.entorno, f.abridor);
+    menu.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&menu));
+    QTimer::singleShot(0, &menu, [&menu] {
+        QCloseEvent cierre;
+        QCoreApplication::sendEvent(menu.windowHandle(), &cierre);
+    });
+    QTimer seguido; // the program went on: leave with 7 (gone with this test)
+    seguido.setSingleShot(true);
+    connect(&seguido, &QTimer::timeout, [] { QCoreApplication::exit(7); });
+    seguido.start(20000);
+    QCOMPARE(QCoreApplication::exec(), 0);
+    QVERIFY(!menu.isVisible());
+    QVERIFY(!menu.secundario()->isVisible());
 }
 
 // The child of salirTerminaElProceso: a menu with an open window over it, then a click on ImgSalir.

@@ -1,7 +1,6 @@
 #include "MiembrosGrupo.h"
 
 #include "De1.h"
-#include "ErrorBaseDatos.h"
 #include "Numeros.h"
 
 #include <QSqlError>
@@ -15,13 +14,13 @@ QVector<MiembroGrupo> CargarMiembrosGrupo(De1& de1, qint32 grupo) {
         "Personas.Documento, GruposPersonas.Remoto "
         "FROM GruposPersonas INNER JOIN Personas ON GruposPersonas.Persona = Personas.CodigoPersona "
         "WHERE GruposPersonas.Grupo = ? ORDER BY GruposPersonas.CodigoGrupoPersona");
-    if (!consulta.prepare(sql))
-        throw ErrorBaseDatos(QStringLiteral("No se pudo leer los miembros del grupo: ") +
-                             consulta.lastError().text());
-    consulta.addBindValue(grupo);
-    if (!consulta.exec())
-        throw ErrorBaseDatos(QStringLiteral("No se pudo leer los miembros del grupo: ") +
-                             consulta.lastError().text());
+    bool ok = consulta.prepare(sql);
+    if (ok) {
+        consulta.addBindValue(grupo);
+        ok = consulta.exec();
+    }
+    if (!ok)
+        de1.fallar(QStringLiteral("No se pudo leer los miembros del grupo"), consulta.lastError().text());
 
     QVector<MiembroGrupo> miembros;
     while (consulta.next()) {

@@ -4,6 +4,17 @@
 
 #include "MenuPrincipal.h"
 
+namespace {
+
+void mostrarModal(MenuPrincipal& menu, QDialog& dialogo) {
+    dialogo.exec();
+    // The keyboard goes back to the menu: without a window manager (a kiosk session) nobody else
+    // gives it back when the dialog's window goes.
+    menu.activateWindow();
+}
+
+} // namespace
+
 AbridorDialogosPrograma::AbridorDialogosPrograma(Entorno& entorno, ReceptorHid& receptor)
     : m_entorno(entorno), m_receptor(receptor) {}
 
@@ -22,7 +33,7 @@ void AbridorDialogosPrograma::abrirAsignacionControles(MenuPrincipal&, qint32) {
 void AbridorDialogosPrograma::abrirPrueba(MenuPrincipal& menu, const QVector<qint32>& candidatos,
                                           qint32 examen) {
     FrmInteligencia prueba(m_entorno, m_receptor, candidatos, examen, &menu);
-    prueba.exec();
+    mostrarModal(menu, prueba);
 }
 
 void AbridorDialogosPrograma::abrirEditorExamenes(MenuPrincipal&, qint16, qint32) {

@@ -32,6 +32,7 @@
 #include <QSqlQuery>
 #include <QTimer>
 #include <QTreeWidget>
+#include <QWindow>
 #include <cstdlib>
 
 namespace {
@@ -85,7 +86,8 @@ QString TextoFecha(const QVariant& valor, const QString& formatoFecha, const QSt
     return texto;
 }
 
-// A query with its values bound; ErrorBaseDatos when it fails.
+// A query with its values bound; ErrorBaseDatos when it fails (through the database object, which
+// names the data source and never shows the password).
 QSqlQuery Consultar(De1& de1, const QString& sql, const QVariantList& valores = {}) {
     QSqlQuery consulta(de1.C1());
     consulta.setForwardOnly(true);
@@ -96,7 +98,7 @@ QSqlQuery Consultar(De1& de1, const QString& sql, const QVariantList& valores = 
         ok = consulta.exec();
     }
     if (!ok)
-        throw ErrorBaseDatos(QStringLiteral("Error en la consulta: ") + consulta.lastError().text());
+        de1.fallar(QStringLiteral("Error en la consulta"), consulta.lastError().text());
     return consulta;
 }
 
@@ -160,7 +162,9 @@ MenuPrincipal::MenuPrincipal(Entorno& entorno, AbridorDialogos& abridor, QWidget
     m_iconoEvaluado = QIcon(RecursoFormulario(estacion, QStringLiteral("EVALUADO.png")));
     const QPixmap mano(RecursoFormulario(estacion, QStringLiteral("mano.png")));
     m_cursorMano = mano.isNull() ? QCursor(Qt::PointingHandCursor) : QCursor(mano, 10, 1);
-    // The snapshot that ends a painting waits until the painted menu has reached the screen.
+    // The snapshot that ends a painting waits until an expose or an update request has put the
+    // painted menu on the screen: a grab taken straight after the painting shows the screen
+    // without it.
     m_temporizadorInstantanea.setSingleShot(true);
     m_temporizadorInstantanea.setInterval(0);
     connect(&m_temporizadorInstantanea, &QTimer::timeout, this, &MenuPrincipal::tomarInstantanea);
@@ -214,9 +218,9 @@ void MenuPrincipal::crearControles() {
         return l;
     };
     titulo(QStringLiteral("Label1"), QStringLiteral("Grupos"), Twips(1740, 930, 4275, 285));
-    // The count in this caption is part of the design and is never updated.
-    titulo(QStringLiteral("Label4"), QStringLiteral("Evaluados en el grupo (0 personas)"),
-           Twips(8370, 930, 6195, 285));
+    // Counts the members listed (CargarEvaluados keeps it up to date).
+    m_label4 = titulo(QStringLiteral("Label4"), QStringLiteral("Evaluados en el grupo (0 personas)"),
+                      Twips(8370, 930, 6195, 285));
     QLabel* label2 = titulo(QStringLiteral("Label2"), QStringLiteral("Buscar"), Twips(720, 5970, 1215, 285));
     QPalette blanco = label2->palette();
     blanco.setColor(QPalette::WindowText, Qt::white);
@@ -283,6 +287,12 @@ QLabel* MenuPrincipal::crearArea(const QString& nombre, int l, int t, int w, int
 }
 
 bool MenuPrincipal::eventFilter(QObject* objeto, QEvent* evento) {
+    if (objeto == windowHandle() && evento->type() == QEvent::Expose) {
+        // The exposed window is painted and flushed while this event is handled: snapshot after it.
+        if (m_instantaneaPendiente && windowHandle()->isExposed())
+            m_temporizadorInstantanea.start();
+        return false;
+    }
     if (evento->type() == QEvent::MouseButtonRelease) {
         const auto it = m_comandos.constFind(objeto);
         auto* raton = static_cast<QMouseEvent*>(evento);
@@ -302,15 +312,34 @@ void MenuPrincipal::resizeEvent(QResizeEvent* evento) {
     pintarFondo();
 }
 
+void MenuPrincipal::showEvent(QShowEvent* evento) {
+    QWidget::showEvent(evento);
+    if (QWindow* ventana = windowHandle()) {
+        ventana->removeEventFilter(this);
+        ventana->installEventFilter(this);
+    }
+}
+
+bool MenuPrincipal::event(QEvent* evento) {
+    const bool resultado = QWidget::event(evento);
+    // An update request repaints the window and flushes it to the screen before it returns.
+    if (evento->type() == QEvent::UpdateRequest && m_instantaneaPendiente && windowHandle() &&
+        windowHandle()->isExposed())
+        m_temporizadorInstantanea.start();
+    return resultado;
+}
+
 void MenuPrincipal::pintarFondo() {
     // The form's picture is read anew at each painting, as the form's own loader did.
-    m_wap = CargarImagen(m_entorno.estacion.enPrograma(QStringLiteral("\\wap.bin")));
-    PintarFondoMenu(this, m_picFondo, m_wap, m_arte);
-    m_temporizadorInstantanea.start();
+    const QImage wap = CargarImagen(m_entorno.estacion.enPrograma(QStringLiteral("\\wap.bin")));
+    PintarFondoMenu(this, m_picFondo, wap, m_arte);
+    m_instantaneaPendiente = true;
+    update();
 }
 
 void MenuPrincipal::tomarInstantanea() {
     m_temporizadorInstantanea.stop();
+    m_instantaneaPendiente = false;
     m_picTemporal = CapturarEscritorio(true, this);
 }
 
@@ -374,12 +403,16 @@ void MenuPrincipal::LvGrupos_ItemClick(QTreeWidgetItem* item) {
     if (item)
         CargarEvaluados(Etiqueta(item));
     else
-        m_lvEvaluados->clear();
+        mostrarEvaluados({});
 }
 
 void MenuPrincipal::CargarEvaluados(qint32 grupo) {
     m_lvEvaluados->clear();
-    const QVector<MiembroGrupo> miembros = CargarMiembrosGrupo(m_entorno.de1, grupo);
+    mostrarEvaluados(CargarMiembrosGrupo(m_entorno.de1, grupo));
+}
+
+void MenuPrincipal::mostrarEvaluados(const QVector<MiembroGrupo>& miembros) {
+    m_lvEvaluados->clear();
     QList<QTreeWidgetItem*> items;
     items.reserve(miembros.size());
     for (const MiembroGrupo& m : miembros) {
@@ -393,8 +426,7 @@ void MenuPrincipal::CargarEvaluados(qint32 grupo) {
     }
     m_lvEvaluados->addTopLevelItems(items);
     // The caption counts the members listed: a fixed "(0 personas)" over a full list misleads.
-    if (auto* titulo = findChild<QLabel*>(QStringLiteral("Label4")))
-        titulo->setText(QStringLiteral("Evaluados en el grupo (%1 personas)").arg(miembros.size()));
+    m_label4->setText(QStringLiteral("Evaluados en el grupo (%1 personas)").arg(miembros.size()));
 }
 
 void MenuPrincipal::CargarExamenes() {

@@ -18,6 +18,7 @@ class QPushButton;
 class QTreeWidget;
 class QTreeWidgetItem;
 struct Entorno;
+struct MiembroGrupo;
 
 // The program's main window: the groups, the members of the current group and the exams, the group
 // search, and the commands that open every dialog. Borderless and maximized; all its controls lie
@@ -56,6 +57,8 @@ public:
     FrmSecundario* secundario() const { return m_secundario.get(); }
 
 protected:
+    bool event(QEvent* evento) override;
+    void showEvent(QShowEvent* evento) override;
     void resizeEvent(QResizeEvent* evento) override;
     void closeEvent(QCloseEvent* evento) override;
     bool eventFilter(QObject* objeto, QEvent* evento) override;
@@ -69,6 +72,7 @@ private:
     QLabel* crearArea(const QString& nombre, int l, int t, int w, int h, Comando comando);
     void pintarFondo();
     void LvGrupos_ItemClick(QTreeWidgetItem* item);
+    void mostrarEvaluados(const QVector<MiembroGrupo>& miembros);
 
     void buscarGrupo();
     void nuevoGrupo();
@@ -85,17 +89,18 @@ private:
     AbridorDialogos& m_abridor;
     std::unique_ptr<FrmSecundario> m_secundario;
     QImage m_picTemporal;
-    QImage m_wap;
     QImage m_arte;
     QHash<QObject*, Comando> m_comandos;
     QIcon m_iconoGrupo;
     QIcon m_iconoEvaluado;
     QCursor m_cursorMano;
     QTimer m_temporizadorInstantanea;
+    bool m_instantaneaPendiente = false; // a painting waits for its snapshot
 
     QWidget* m_picFondo = nullptr;
     QTreeWidget* m_lvGrupos = nullptr;
     QTreeWidget* m_lvEvaluados = nullptr;
+    QLabel* m_label4 = nullptr;
     QTreeWidget* m_lvTiposExamenes = nullptr;
     QComboBox* m_comboBuscarGrupo = nullptr;
     QLineEdit* m_txtBuscarGrupo = nullptr;
