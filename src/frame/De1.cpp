@@ -224,6 +224,10 @@ QSqlQuery De1::ejecutada(QSqlDatabase& db, const QString& sql, const QVariantLis
     return q;
 }
 
+QSqlQuery De1::consulta(const QString& sql, const QVariantList& parametros) {
+    return ejecutada(C1(), sql, parametros, QStringLiteral("la consulta"));
+}
+
 QVariant De1::valor(const QString& sql, const QVariantList& parametros) {
     QSqlQuery q = ejecutada(C1(), sql, parametros, QStringLiteral("la consulta"));
     QVariant v;

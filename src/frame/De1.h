@@ -114,6 +114,10 @@ public:
     // the password is masked wherever it might appear.
     [[noreturn]] void fallar(const QString& contexto, const QString& detalle) const;
 
+    // A forward-only query on C1 with its values bound, executed, for lists that only read; the
+    // values come as the engine gives them (dates as stored). Throws ErrorBaseDatos.
+    QSqlQuery consulta(const QString& sql, const QVariantList& parametros = {});
+
     Recordset rsPersonas, rsGrupos, rsGruposPersonas, rsResponsables, rsCiudades, rsDocumentos, rsUsuarios,
         rsExamenes, rsPreguntas, rsRespuestas, rsCarpetas, rsDetalleExamenes, rsResultados, rsItems,
         rsConfiguracion, rsMaxCodigoExamen;

@@ -3,24 +3,15 @@
 #include "De1.h"
 #include "Numeros.h"
 
-#include <QSqlError>
 #include <QSqlQuery>
 
 QVector<MiembroGrupo> CargarMiembrosGrupo(De1& de1, qint32 grupo) {
-    QSqlQuery consulta(de1.C1());
-    consulta.setForwardOnly(true);
     const QString sql = QStringLiteral(
         "SELECT GruposPersonas.CodigoGrupoPersona, Personas.CodigoPersona, Personas.NombrePersona, "
         "Personas.Documento, GruposPersonas.Remoto "
         "FROM GruposPersonas INNER JOIN Personas ON GruposPersonas.Persona = Personas.CodigoPersona "
         "WHERE GruposPersonas.Grupo = ? ORDER BY GruposPersonas.CodigoGrupoPersona");
-    bool ok = consulta.prepare(sql);
-    if (ok) {
-        consulta.addBindValue(grupo);
-        ok = consulta.exec();
-    }
-    if (!ok)
-        de1.fallar(QStringLiteral("No se pudo leer los miembros del grupo"), consulta.lastError().text());
+    QSqlQuery consulta = de1.consulta(sql, {grupo});
 
     QVector<MiembroGrupo> miembros;
     while (consulta.next()) {

@@ -86,22 +86,6 @@ QString TextoFecha(const QVariant& valor, const QString& formatoFecha, const QSt
     return texto;
 }
 
-// A query with its values bound; ErrorBaseDatos when it fails (through the database object, which
-// names the data source and never shows the password).
-QSqlQuery Consultar(De1& de1, const QString& sql, const QVariantList& valores = {}) {
-    QSqlQuery consulta(de1.C1());
-    consulta.setForwardOnly(true);
-    bool ok = consulta.prepare(sql);
-    if (ok) {
-        for (const QVariant& v : valores)
-            consulta.addBindValue(v);
-        ok = consulta.exec();
-    }
-    if (!ok)
-        de1.fallar(QStringLiteral("Error en la consulta"), consulta.lastError().text());
-    return consulta;
-}
-
 qint32 Etiqueta(const QTreeWidgetItem* item) {
     return item ? item->data(0, Qt::UserRole).toInt() : 0;
 }
@@ -371,11 +355,11 @@ void MenuPrincipal::CargarGrupos() {
     m_lvGrupos->clear(); // no current group: the member list empties
 
     QSqlQuery rs =
-        Consultar(m_entorno.de1, QStringLiteral("SELECT Grupos.CodigoGrupo, Grupos.NroCurso, Grupos.Fecha, "
-                                                "Grupos.Descripcion, Responsables.NombreResponsable "
-                                                "FROM Grupos INNER JOIN Responsables "
-                                                "ON Grupos.Responsable = Responsables.CodigoResponsable "
-                                                "ORDER BY Grupos.CodigoGrupo DESC"));
+        m_entorno.de1.consulta(QStringLiteral("SELECT Grupos.CodigoGrupo, Grupos.NroCurso, Grupos.Fecha, "
+                                              "Grupos.Descripcion, Responsables.NombreResponsable "
+                                              "FROM Grupos INNER JOIN Responsables "
+                                              "ON Grupos.Responsable = Responsables.CodigoResponsable "
+                                              "ORDER BY Grupos.CodigoGrupo DESC"));
     const QLocale local;
     const QString formatoFecha = local.dateFormat(QLocale::ShortFormat);
     const QString formatoHora = local.timeFormat(QLocale::LongFormat);
@@ -431,10 +415,9 @@ void MenuPrincipal::mostrarEvaluados(const QVector<MiembroGrupo>& miembros) {
 
 void MenuPrincipal::CargarExamenes() {
     m_lvTiposExamenes->clear();
-    QSqlQuery rs =
-        Consultar(m_entorno.de1,
-                  QStringLiteral("SELECT CodigoExamen, DescripcionExamen FROM Examenes WHERE TipoExamen = ?"),
-                  {QStringLiteral("T")});
+    QSqlQuery rs = m_entorno.de1.consulta(
+        QStringLiteral("SELECT CodigoExamen, DescripcionExamen FROM Examenes WHERE TipoExamen = ?"),
+        {QStringLiteral("T")});
     QList<QTreeWidgetItem*> items;
     while (rs.next()) {
         auto* item = new QTreeWidgetItem;
