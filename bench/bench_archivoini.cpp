@@ -9,7 +9,8 @@ static void EscribirIni2000ClavesDistintas(benchmark::State& estado) {
         estado.PauseTiming();
         QTemporaryDir dir;
         ArchivoIni ini(dir.filePath(QStringLiteral("ZunderbalkEVX.ini")));
-        ini.EscribirIni(QStringLiteral("Control"), QStringLiteral("Server"), QStringLiteral("sqlite:C:\\x.db"));
+        ini.EscribirIni(QStringLiteral("Control"), QStringLiteral("Server"),
+                        QStringLiteral("sqlite:C:\\x.db"));
         estado.ResumeTiming();
         for (int i = 1; i <= 50; ++i)
             for (int q = 1; q <= 40; ++q)
@@ -25,7 +26,8 @@ static void LeerIniEnArchivoGrande(benchmark::State& estado) {
     QVector<ArchivoIni::Entrada> entradas;
     for (int i = 1; i <= 54; ++i)
         for (int q = 1; q <= 40; ++q)
-            entradas.append({QStringLiteral("Evaluado%1").arg(i), QStringLiteral("Pregunta%1").arg(q), QStringLiteral(" 1")});
+            entradas.append({QStringLiteral("Evaluado%1").arg(i), QStringLiteral("Pregunta%1").arg(q),
+                             QStringLiteral(" 1")});
     ini.EscribirIni(entradas);
     for (auto _ : estado)
         benchmark::DoNotOptimize(ini.LeerIni(QStringLiteral("Evaluado54"), QStringLiteral("Pregunta40")));

@@ -65,7 +65,8 @@ void Brillo(benchmark::State& estado) {
 // Targets: 3 ms for a 975 x 415 dialog panel and 15 ms for a full 1920 x 1080 one (6 passes);
 // 10 ms for the main menu's 1004 x 600 panel (3 passes and the artwork).
 BENCHMARK_CAPTURE(FondoDialogo, panel_975x415_6_pasadas, QSize(975, 415))->Unit(benchmark::kMillisecond);
-BENCHMARK_CAPTURE(FondoDialogo, pantalla_1920x1080_6_pasadas, QSize(1920, 1080))->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(FondoDialogo, pantalla_1920x1080_6_pasadas, QSize(1920, 1080))
+    ->Unit(benchmark::kMillisecond);
 BENCHMARK(PanelMenu)->Unit(benchmark::kMillisecond);
 BENCHMARK(UnaPasada)->Unit(benchmark::kMillisecond);
 BENCHMARK(Brillo)->Unit(benchmark::kMillisecond);

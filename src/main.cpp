@@ -14,7 +14,6 @@
 #include "Reloj.h"
 #include "SonidoEfecto.h"
 
-
 int main(int argc, char* argv[]) {
     Aplicacion app(argc, argv);
     Aplicacion::setApplicationName(QStringLiteral("Test de trevimo"));
@@ -44,8 +43,10 @@ int main(int argc, char* argv[]) {
         menu.show();
         return app.exec();
     } catch (const ErrorBaseDatos& e) {
-        dialogos.aviso(nullptr, QStringLiteral("Error de la base de datos %1.\n\n%2").arg(de1.origenDatos(), e.mensaje()),
-                       Dialogos::Icono::Critico, titulo);
+        dialogos.aviso(
+            nullptr,
+            QStringLiteral("Error de la base de datos %1.\n\n%2").arg(de1.origenDatos(), e.mensaje()),
+            Dialogos::Icono::Critico, titulo);
         return 1;
     }
 }

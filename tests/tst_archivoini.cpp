@@ -27,28 +27,57 @@ private slots:
         QTest::addColumn<QString>("esperado");
         const QByteArray base = "[Control]\r\nServer=  mi servidor  \r\nRed=\r\nQ=\"entre comillas\"\r\n"
                                 "S='simples'\r\nSolo=\"\r\n[Otra]\r\nServer=otro\r\n";
-        QTest::newRow("valor sin blancos") << base << "Control" << "Server" << "mi servidor";
-        QTest::newRow("sin distinguir mayúsculas") << base << "CONTROL" << "server" << "mi servidor";
-        QTest::newRow("valor vacío") << base << "Control" << "Red" << "";
-        QTest::newRow("comillas dobles") << base << "Control" << "Q" << "entre comillas";
-        QTest::newRow("comillas simples") << base << "Control" << "S" << "simples";
-        QTest::newRow("una comilla sola queda") << base << "Control" << "Solo" << "\"";
-        QTest::newRow("otra sección") << base << "Otra" << "Server" << "otro";
-        QTest::newRow("clave ausente") << base << "Control" << "Pais" << "ERROR";
-        QTest::newRow("sección ausente") << base << "Foto" << "Brillo" << "ERROR";
-        QTest::newRow("clave de otra sección") << base << "Otra" << "Red" << "ERROR";
+        QTest::newRow("valor sin blancos") << base << "Control"
+                                           << "Server"
+                                           << "mi servidor";
+        QTest::newRow("sin distinguir mayúsculas") << base << "CONTROL"
+                                                   << "server"
+                                                   << "mi servidor";
+        QTest::newRow("valor vacío") << base << "Control"
+                                     << "Red"
+                                     << "";
+        QTest::newRow("comillas dobles") << base << "Control"
+                                         << "Q"
+                                         << "entre comillas";
+        QTest::newRow("comillas simples") << base << "Control"
+                                          << "S"
+                                          << "simples";
+        QTest::newRow("una comilla sola queda") << base << "Control"
+                                                << "Solo"
+                                                << "\"";
+        QTest::newRow("otra sección") << base << "Otra"
+                                      << "Server"
+                                      << "otro";
+        QTest::newRow("clave ausente") << base << "Control"
+                                       << "Pais"
+                                       << "ERROR";
+        QTest::newRow("sección ausente") << base << "Foto"
+                                         << "Brillo"
+                                         << "ERROR";
+        QTest::newRow("clave de otra sección") << base << "Otra"
+                                               << "Red"
+                                               << "ERROR";
         QTest::newRow("secciones repetidas: gana la primera")
-            << QByteArray("[A]\nk=1\n[a]\nk=2\nj=3\n") << "A" << "k" << "1";
-        QTest::newRow("segunda sección repetida no se lee")
-            << QByteArray("[A]\nk=1\n[a]\nj=3\n") << "A" << "j" << "ERROR";
-        QTest::newRow("líneas basura") << QByteArray("\x01\x02" "basura\n[[raro\n[A]\nsin igual\n=x\nk = v \n")
-                                       << "A" << "k" << "v";
-        QTest::newRow("ansi 1252") << QByteArray("[A]\nn=Jos\xe9 Pe\xf1" "a \x80\n") << "A" << "n"
-                                   << QString::fromUtf8("José Peña €");
-        QTest::newRow("corte a 127") << QByteArray("[A]\nk=" + QByteArray(200, 'x') + "\n") << "A" << "k"
-                                     << QString(127, QLatin1Char('x'));
+            << QByteArray("[A]\nk=1\n[a]\nk=2\nj=3\n") << "A"
+            << "k"
+            << "1";
+        QTest::newRow("segunda sección repetida no se lee") << QByteArray("[A]\nk=1\n[a]\nj=3\n") << "A"
+                                                            << "j"
+                                                            << "ERROR";
+        QTest::newRow("líneas basura") << QByteArray("\x01\x02"
+                                                     "basura\n[[raro\n[A]\nsin igual\n=x\nk = v \n")
+                                       << "A"
+                                       << "k"
+                                       << "v";
+        QTest::newRow("ansi 1252") << QByteArray("[A]\nn=Jos\xe9 Pe\xf1"
+                                                 "a \x80\n")
+                                   << "A"
+                                   << "n" << QString::fromUtf8("José Peña €");
+        QTest::newRow("corte a 127") << QByteArray("[A]\nk=" + QByteArray(200, 'x') + "\n") << "A"
+                                     << "k" << QString(127, QLatin1Char('x'));
         QTest::newRow("valor de 10000") << QByteArray("[A]\nk=" + QByteArray(10000, 'y') + "\nj=2\n") << "A"
-                                        << "j" << "2";
+                                        << "j"
+                                        << "2";
     }
     void lectura() {
         QFETCH(QByteArray, archivo);
@@ -64,7 +93,7 @@ private slots:
         EstacionTemporal est;
         QCOMPARE(est.ini().LeerIni("Control", "Red"), QStringLiteral("ERROR"));
         if (::geteuid() == 0)
-            return;  // root reads anything; the missing-file case above still holds
+            return; // root reads anything; the missing-file case above still holds
         fijar(est.ini(), "[Control]\nRed=x\n");
         QFile::setPermissions(est.ini().ruta(), QFileDevice::Permissions());
         QCOMPARE(est.ini().LeerIni("Control", "Red"), QStringLiteral("ERROR"));
@@ -80,8 +109,9 @@ private slots:
         QVERIFY(est.ini().EscribirIni("Control", "Pais", "Bolivia"));
         QVERIFY(est.ini().EscribirIni("Evaluado1", "Pregunta1", " 3"));
         QCOMPARE(contenido(est.ini()),
-                 QByteArray("; comentario\r\n[Control]\r\nRed=\\\\servidor\\red\r\nSERVER=nuevo\r\nPais=Bolivia\r\n"
-                            "\r\n[VantorDesk]\r\nFiltro=1\r\n[Evaluado1]\r\nPregunta1= 3\r\n"));
+                 QByteArray(
+                     "; comentario\r\n[Control]\r\nRed=\\\\servidor\\red\r\nSERVER=nuevo\r\nPais=Bolivia\r\n"
+                     "\r\n[VantorDesk]\r\nFiltro=1\r\n[Evaluado1]\r\nPregunta1= 3\r\n"));
         QCOMPARE(est.ini().LeerIni("Evaluado1", "Pregunta1"), QStringLiteral("3"));
     }
 
@@ -104,8 +134,10 @@ private slots:
     void idaYVuelta_data() {
         QTest::addColumn<QString>("valor");
         QTest::addColumn<QString>("esperado");
-        QTest::newRow("comilla y comodines") << "O'Brien 100% a_b" << "O'Brien 100% a_b";
-        QTest::newRow("acentos") << QString::fromUtf8("Ñandú José ¿qué? €") << QString::fromUtf8("Ñandú José ¿qué? €");
+        QTest::newRow("comilla y comodines") << "O'Brien 100% a_b"
+                                             << "O'Brien 100% a_b";
+        QTest::newRow("acentos") << QString::fromUtf8("Ñandú José ¿qué? €")
+                                 << QString::fromUtf8("Ñandú José ¿qué? €");
         QTest::newRow("fuera de 1252") << QString::fromUtf8("Ελλάδα 😀") << "?????? ?";
     }
     void idaYVuelta() {

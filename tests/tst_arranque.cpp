@@ -45,7 +45,7 @@ private slots:
         QVERIFY(!Arranque::Main(est.estacion(), est.ini(), de1, "15", &error));
         QVERIFY2(error.contains(nombrado), qPrintable(error));
         QVERIFY2(!error.contains("Secreta1"), qPrintable(error));
-        QCOMPARE(ResponsableActual, 99);  // start-up stopped before reading the command line
+        QCOMPARE(ResponsableActual, 99); // start-up stopped before reading the command line
     }
 };
 

@@ -55,8 +55,9 @@ QImage blurReferencia(const QImage& src, int s) {
     const int w = src.width(), h = src.height();
     auto canal = [](quint32 p, int c) { return int((p >> (8 * c)) & 0xFF); };
     auto mezcla = [&](auto&& px, int i, int c) {
-        return (canal(px(i - 2 * s), c) + 4 * (canal(px(i - s), c) + canal(px(i + s), c)) + 6 * canal(px(i), c) +
-                canal(px(i + 2 * s), c) + 8) >> 4;
+        return (canal(px(i - 2 * s), c) + 4 * (canal(px(i - s), c) + canal(px(i + s), c)) +
+                6 * canal(px(i), c) + canal(px(i + 2 * s), c) + 8) >>
+               4;
     };
     std::vector<quint32> medio(size_t(w) * h);
     for (int y = 0; y < h; ++y)
@@ -156,8 +157,8 @@ void TstEfectos::cerrarAntesDeAbrirVaHaciaElOrigen() {
     QVERIFY(capa);
     QTRY_VERIFY_WITH_TIMEOUT(capa && capa->dibujados() == 10, 5000);
     // The ninth outline, a tenth of the way from the corner (0, 0): towards the origin, not the pointer.
-    const auto pasos = mdlAnime::PasosContorno({marco.left(), marco.top(), marco.right() + 1, marco.bottom() + 1},
-                                               {0, 0, 0, 0});
+    const auto pasos = mdlAnime::PasosContorno(
+        {marco.left(), marco.top(), marco.right() + 1, marco.bottom() + 1}, {0, 0, 0, 0});
     QVERIFY(pasos.at(8).left <= marco.left() / 10 + 1 && pasos.at(8).top <= marco.top() / 10 + 1);
     QVERIFY(capa->region().contains(QPoint(pasos.at(8).left, pasos.at(8).top) - capa->geometry().topLeft()));
     QVERIFY(!capa->region().contains(QPoint(500, 400) - capa->geometry().topLeft()));
@@ -348,7 +349,7 @@ void TstEfectos::blurSuaviza() {
     QVERIFY(desvio(img) < uno);
     QImage fuerte = ruido(200, 120, 3);
     FoxBlur(fuerte, 225);
-    QVERIFY(desvio(fuerte) < uno); // 225 softer than 125
+    QVERIFY(desvio(fuerte) < uno);                      // 225 softer than 125
     QVERIFY(std::abs(brilloMedio(fuerte) - 127.5) < 3); // blur moves no light around
 }
 
@@ -397,9 +398,11 @@ void TstEfectos::fondoDialogoEnWidgets() {
     QVERIFY(dialogo.autoFillBackground());
     QVERIFY(!panel->isHidden());
     QCOMPARE(panel->pos(), QPoint(200, 200)); // (800 - 401) / 2 = 199.5 -> 200
-    const QImage fondoDialogo = dialogo.palette().brush(QPalette::Window).textureImage().convertToFormat(QImage::Format_RGB32);
+    const QImage fondoDialogo =
+        dialogo.palette().brush(QPalette::Window).textureImage().convertToFormat(QImage::Format_RGB32);
     QCOMPARE(fondoDialogo, snapshot.copy(0, 0, 800, 600));
-    const QImage fondoPanel = panel->palette().brush(QPalette::Window).textureImage().convertToFormat(QImage::Format_RGB32);
+    const QImage fondoPanel =
+        panel->palette().brush(QPalette::Window).textureImage().convertToFormat(QImage::Format_RGB32);
     QCOMPARE(fondoPanel, FondoPanelDialogo(snapshot.copy(0, 0, 800, 600), QRect(200, 200, 401, 200), 180, 3));
     QVERIFY(brilloMedio(fondoPanel) > brilloMedio(snapshot.copy(200, 200, 401, 200)) + 20);
 
@@ -444,7 +447,8 @@ void TstEfectos::recursosDelPrograma() {
     const double parte = double(claves) / (1004.0 * 603.0);
     QVERIFY2(parte > 0.05 && parte < 0.2, qPrintable(QString::number(parte)));
     // The click areas lie on artwork, not on the margins.
-    for (QPoint pt : {QPoint(974, 19), QPoint(765, 506), QPoint(765, 554), QPoint(300, 520), QPoint(250, 230)})
+    for (QPoint pt :
+         {QPoint(974, 19), QPoint(765, 506), QPoint(765, 554), QPoint(300, 520), QPoint(250, 230)})
         QVERIFY2(qAlpha(trans.pixel(pt)) == 255, qPrintable(QStringLiteral("%1,%2").arg(pt.x()).arg(pt.y())));
     const QImage wap = CargarImagen(carpeta + QStringLiteral("wap.bin"));
     QVERIFY(!wap.isNull());

@@ -51,12 +51,18 @@ private slots:
     void rutasDeLaEstacion_data() {
         QTest::addColumn<QString>("windows");
         QTest::addColumn<QString>("relativa");
-        QTest::newRow("unidad C") << "C:\\Zunderbalk\\ZunderbalkEVX.ini" << "C/Zunderbalk/ZunderbalkEVX.ini";
-        QTest::newRow("unidad minúscula") << "f:\\Fotos" << "F/Fotos";
-        QTest::newRow("barras normales") << "C:/a/b" << "C/a/b";
-        QTest::newRow("recurso de red") << "\\\\servidor\\red\\Templates" << "UNC/servidor/red/Templates";
-        QTest::newRow("relativa al programa") << "Temp.jpg" << "C/Zunderbalk/EVX/Temp.jpg";
-        QTest::newRow("sin salir de la estación") << "C:\\..\\..\\etc\\passwd" << "C/etc/passwd";
+        QTest::newRow("unidad C") << "C:\\Zunderbalk\\ZunderbalkEVX.ini"
+                                  << "C/Zunderbalk/ZunderbalkEVX.ini";
+        QTest::newRow("unidad minúscula") << "f:\\Fotos"
+                                          << "F/Fotos";
+        QTest::newRow("barras normales") << "C:/a/b"
+                                         << "C/a/b";
+        QTest::newRow("recurso de red") << "\\\\servidor\\red\\Templates"
+                                        << "UNC/servidor/red/Templates";
+        QTest::newRow("relativa al programa") << "Temp.jpg"
+                                              << "C/Zunderbalk/EVX/Temp.jpg";
+        QTest::newRow("sin salir de la estación") << "C:\\..\\..\\etc\\passwd"
+                                                  << "C/etc/passwd";
     }
     void rutasDeLaEstacion() {
         QFETCH(QString, windows);
@@ -69,13 +75,15 @@ private slots:
         QTest::addColumn<QByteArray>("ini");
         QTest::addColumn<QString>("crear");
         QTest::addColumn<QString>("esperado");
-        QTest::newRow("red con Templates") << QByteArray("[Control]\nRed=\\\\srv\\red\n") << "\\\\srv\\red\\Templates"
-                                           << "\\\\srv\\red\\Templates";
+        QTest::newRow("red con Templates")
+            << QByteArray("[Control]\nRed=\\\\srv\\red\n") << "\\\\srv\\red\\Templates"
+            << "\\\\srv\\red\\Templates";
         QTest::newRow("red sin Templates") << QByteArray("[Control]\nRed=\\\\srv\\red\n") << ""
                                            << "C:\\Zunderbalk\\EVX\\Templates";
         QTest::newRow("sin clave Red") << QByteArray("[Control]\nServer=x\n") << ""
                                        << "C:\\Zunderbalk\\EVX\\Templates";
-        QTest::newRow("sin archivo") << QByteArray() << "" << "C:\\Zunderbalk\\EVX\\Templates";
+        QTest::newRow("sin archivo") << QByteArray() << ""
+                                     << "C:\\Zunderbalk\\EVX\\Templates";
     }
     void rutaTemplates() {
         QFETCH(QByteArray, ini);

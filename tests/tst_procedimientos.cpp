@@ -28,16 +28,25 @@ private slots:
 void TstProcedimientos::nombrePropio_data() {
     QTest::addColumn<QString>("texto");
     QTest::addColumn<QString>("esperado");
-    QTest::newRow("blancos dobles interiores") << "  juan  PEREZ y de la rosa " << "Juan  Perez y De La Rosa";
-    QTest::newRow("una letra") << "a" << "a";
-    QTest::newRow("una letra al principio") << "Y LUEGO" << "y Luego";
-    QTest::newRow("dos letras") << "de LA" << "De La";
-    QTest::newRow("acentos") << "JOSÉ ÑANDÚ" << "José Ñandú";
-    QTest::newRow("solo blancos") << "   " << "";
-    QTest::newRow("vacio") << "" << "";
-    QTest::newRow("tres blancos seguidos") << "ana   MARIA" << "Ana   Maria";
+    QTest::newRow("blancos dobles interiores") << "  juan  PEREZ y de la rosa "
+                                               << "Juan  Perez y De La Rosa";
+    QTest::newRow("una letra") << "a"
+                               << "a";
+    QTest::newRow("una letra al principio") << "Y LUEGO"
+                                            << "y Luego";
+    QTest::newRow("dos letras") << "de LA"
+                                << "De La";
+    QTest::newRow("acentos") << "JOSÉ ÑANDÚ"
+                             << "José Ñandú";
+    QTest::newRow("solo blancos") << "   "
+                                  << "";
+    QTest::newRow("vacio") << ""
+                           << "";
+    QTest::newRow("tres blancos seguidos") << "ana   MARIA"
+                                           << "Ana   Maria";
     // Only blanks separate words: a tab stays inside its word.
-    QTest::newRow("tabulador") << "SAN\tJUAN" << "San\tjuan";
+    QTest::newRow("tabulador") << "SAN\tJUAN"
+                               << "San\tjuan";
 }
 
 void TstProcedimientos::nombrePropio() {
@@ -49,13 +58,20 @@ void TstProcedimientos::nombrePropio() {
 void TstProcedimientos::unidadImagenes_data() {
     QTest::addColumn<QString>("carpeta");
     QTest::addColumn<QString>("esperado");
-    QTest::newRow("unidad F") << "F:\\Zunderbalk\\EVX" << "F:";
-    QTest::newRow("unidad F con blancos") << "  F:\\EVX  " << "F:";
-    QTest::newRow("f minuscula") << "f:\\Zunderbalk\\EVX" << "C:";
-    QTest::newRow("unidad C") << "C:\\Zunderbalk\\EVX" << "C:";
-    QTest::newRow("unidad D") << "D:\\EVX" << "C:";
-    QTest::newRow("ruta de red") << "\\\\servidor\\EVX" << "C:";
-    QTest::newRow("solo F") << "F" << "C:";
+    QTest::newRow("unidad F") << "F:\\Zunderbalk\\EVX"
+                              << "F:";
+    QTest::newRow("unidad F con blancos") << "  F:\\EVX  "
+                                          << "F:";
+    QTest::newRow("f minuscula") << "f:\\Zunderbalk\\EVX"
+                                 << "C:";
+    QTest::newRow("unidad C") << "C:\\Zunderbalk\\EVX"
+                              << "C:";
+    QTest::newRow("unidad D") << "D:\\EVX"
+                              << "C:";
+    QTest::newRow("ruta de red") << "\\\\servidor\\EVX"
+                                 << "C:";
+    QTest::newRow("solo F") << "F"
+                            << "C:";
 }
 
 void TstProcedimientos::unidadImagenes() {

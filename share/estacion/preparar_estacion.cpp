@@ -28,7 +28,8 @@ int main(int argc, char* argv[]) {
         salida << "Estación existente: " << raiz << Qt::endl;
         return 0;
     }
-    if (!estacion.crearCarpetas() || !QDir().mkpath(estacion.aLocal(QStringLiteral("C:\\Zunderbalk\\Templates")))) {
+    if (!estacion.crearCarpetas() ||
+        !QDir().mkpath(estacion.aLocal(QStringLiteral("C:\\Zunderbalk\\Templates")))) {
         salida << "No se pudo crear la estación en " << raiz << Qt::endl;
         return 1;
     }
@@ -43,7 +44,7 @@ int main(int argc, char* argv[]) {
 
     const QString base = QStringLiteral("C:\\Zunderbalk\\ZunderbalkEVX.db");
     QFile::remove(estacion.aLocal(base));
-    QFile vacia(estacion.aLocal(base));  // the database object opens only an existing file
+    QFile vacia(estacion.aLocal(base)); // the database object opens only an existing file
     vacia.open(QIODevice::WriteOnly);
     vacia.close();
     try {
@@ -60,8 +61,9 @@ int main(int argc, char* argv[]) {
 
     // Written last: its presence marks a finished station.
     ArchivoIni ini(rutaIni);
-    ini.EscribirIni({{QStringLiteral("Control"), QStringLiteral("Red"), QStringLiteral("C:\\Zunderbalk")},
-                     {QStringLiteral("Control"), QStringLiteral("Server"), QLatin1String(De1::PrefijoSqlite) + base}});
+    ini.EscribirIni(
+        {{QStringLiteral("Control"), QStringLiteral("Red"), QStringLiteral("C:\\Zunderbalk")},
+         {QStringLiteral("Control"), QStringLiteral("Server"), QLatin1String(De1::PrefijoSqlite) + base}});
     salida << "Estación de demostración creada en " << raiz << Qt::endl;
     return 0;
 }

@@ -122,7 +122,8 @@ void botonImagen(QPainter& p, const QRect& r, const QString& texto, const QColor
     }
     p.setPen(Qt::white);
     p.setFont(fuente(15, true));
-    p.drawText(QRect(r.left() + 46, r.top(), r.width() - 52, r.height()), Qt::AlignVCenter | Qt::AlignLeft, texto);
+    p.drawText(QRect(r.left() + 46, r.top(), r.width() - 52, r.height()), Qt::AlignVCenter | Qt::AlignLeft,
+               texto);
 }
 
 // The main menu's panel, 1004 x 603: cards over RGB(100, 100, 100), which the menu leaves transparent.
@@ -178,8 +179,8 @@ QImage panel() {
     // Bottom bar: the exam list's white field and the two picture commands.
     tarjeta(p, QRectF(30, 476, 950, 114));
     marcoLista(p, QRect(42, 486, 543, 75));
-    botonImagen(p, QRect(598, 488, 335, 37), QStringLiteral("Asignar controles remotos"), QColor(86, 130, 176),
-                QColor(46, 86, 130), false);
+    botonImagen(p, QRect(598, 488, 335, 37), QStringLiteral("Asignar controles remotos"),
+                QColor(86, 130, 176), QColor(46, 86, 130), false);
     botonImagen(p, QRect(598, 536, 335, 37), QStringLiteral("Iniciar test"), QColor(88, 160, 120),
                 QColor(44, 116, 82), true);
     p.end();
@@ -214,7 +215,8 @@ template <typename Dibujo> QImage icono(Dibujo dibujo) {
     p.scale(4, 4);
     dibujo(p);
     p.end();
-    return grande.scaled(16, 16, Qt::IgnoreAspectRatio, Qt::SmoothTransformation).convertToFormat(QImage::Format_ARGB32);
+    return grande.scaled(16, 16, Qt::IgnoreAspectRatio, Qt::SmoothTransformation)
+        .convertToFormat(QImage::Format_ARGB32);
 }
 
 void hoja(QPainter& p, const QColor& color) {
@@ -257,7 +259,8 @@ void persona(QPainter& p, QPointF c, qreal escala, const QColor& color) {
     p.setBrush(color);
     p.drawEllipse(QPointF(c.x(), c.y() - 3.2 * escala), 2.6 * escala, 2.6 * escala);
     QPainterPath cuerpo;
-    cuerpo.addRoundedRect(QRectF(c.x() - 4.5 * escala, c.y(), 9 * escala, 6 * escala), 3 * escala, 3 * escala);
+    cuerpo.addRoundedRect(QRectF(c.x() - 4.5 * escala, c.y(), 9 * escala, 6 * escala), 3 * escala,
+                          3 * escala);
     p.drawPath(cuerpo);
 }
 
@@ -302,7 +305,9 @@ void iconos() {
                 persona(p, {6, 8.5}, 1.0, azul);
             }),
             QStringLiteral("GRUPO.png"), "PNG");
-    guardar(icono([&](QPainter& p) { persona(p, {8, 8}, 1.1, QColor(60, 130, 120)); }),
+    guardar(icono([&](QPainter& p) {
+                persona(p, {8, 8}, 1.1, QColor(60, 130, 120));
+            }),
             QStringLiteral("EVALUADO.png"), "PNG");
 }
 
@@ -314,7 +319,7 @@ QImage mano() {
     p.setRenderHint(QPainter::Antialiasing);
     p.scale(4, 4);
     QPainterPath m;
-    m.addRoundedRect(QRectF(8, 1, 5, 16), 2.5, 2.5);   // index finger
+    m.addRoundedRect(QRectF(8, 1, 5, 16), 2.5, 2.5);      // index finger
     m.addRoundedRect(QRectF(12.5, 10, 4.5, 9), 2.2, 2.2); // middle
     m.addRoundedRect(QRectF(16.5, 11, 4.5, 8.5), 2.2, 2.2);
     m.addRoundedRect(QRectF(20.5, 12.5, 4.2, 7.5), 2.1, 2.1);
@@ -335,7 +340,8 @@ QImage mano() {
     p.drawLine(QPointF(16.8, 14), QPointF(16.8, 17.5));
     p.drawLine(QPointF(20.7, 15), QPointF(20.7, 18));
     p.end();
-    QImage img = grande.scaled(32, 32, Qt::IgnoreAspectRatio, Qt::SmoothTransformation).convertToFormat(QImage::Format_ARGB32);
+    QImage img = grande.scaled(32, 32, Qt::IgnoreAspectRatio, Qt::SmoothTransformation)
+                     .convertToFormat(QImage::Format_ARGB32);
     img.setText(QStringLiteral("HotspotX"), QStringLiteral("10"));
     img.setText(QStringLiteral("HotspotY"), QStringLiteral("1"));
     return img;
@@ -400,7 +406,8 @@ QByteArray bien() {
                 continue;
             const double ataque = std::min(1.0, u / 0.005);
             const double env = ataque * std::exp(-u * 6.5);
-            v += env * (std::sin(2 * M_PI * n.hz * u) + 0.25 * std::sin(4 * M_PI * n.hz * u) * std::exp(-u * 10));
+            v += env *
+                 (std::sin(2 * M_PI * n.hz * u) + 0.25 * std::sin(4 * M_PI * n.hz * u) * std::exp(-u * 10));
         }
         const double fin = std::min(1.0, (0.7 - t) / 0.03); // no click at the end
         s[i] = qToLittleEndian(qint16(std::lround(std::clamp(v * 0.30 * fin, -1.0, 1.0) * 32767)));

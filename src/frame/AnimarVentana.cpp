@@ -12,7 +12,9 @@ namespace {
 QPoint g_punteroGuardado(0, 0);
 QColor g_colorContorno(Qt::black);
 
-qint32 redondear(double v) { return qint32(Numeros::RedondearPar(v)); }
+qint32 redondear(double v) {
+    return qint32(Numeros::RedondearPar(v));
+}
 } // namespace
 
 namespace mdlAnime {
@@ -39,16 +41,21 @@ QList<Rectangulo> PasosContorno(const Rectangulo& a, const Rectangulo& b, int n)
 QList<QRect> BandasContorno(const Rectangulo& c) {
     constexpr int t = 1;
     auto banda = [](qint32 l, qint32 tp, qint32 r, qint32 b) { return QRect(l, tp, r - l, b - tp); };
-    QList<QRect> bandas{banda(c.left, c.top, c.right, c.top + t), banda(c.right - t, c.top, c.right, c.bottom),
-                        banda(c.left, c.bottom - t, c.right, c.bottom), banda(c.left, c.top, c.left + t, c.bottom)};
+    QList<QRect> bandas{
+        banda(c.left, c.top, c.right, c.top + t), banda(c.right - t, c.top, c.right, c.bottom),
+        banda(c.left, c.bottom - t, c.right, c.bottom), banda(c.left, c.top, c.left + t, c.bottom)};
     for (QRect& r : bandas)
         if (r.width() <= 0 || r.height() <= 0)
             r = QRect();
     return bandas;
 }
 
-QPoint PunteroGuardado() { return g_punteroGuardado; }
-QColor ColorContorno() { return g_colorContorno; }
+QPoint PunteroGuardado() {
+    return g_punteroGuardado;
+}
+QColor ColorContorno() {
+    return g_colorContorno;
+}
 
 } // namespace mdlAnime
 
@@ -62,8 +69,9 @@ void AnimarVentana(QWidget* formulario, qint32 modo, qint32 pausa, qint32 /*sinU
     const Rectangulo puntero{g_punteroGuardado.x(), g_punteroGuardado.y(), g_punteroGuardado.x(),
                              g_punteroGuardado.y()};
     const QRect marco = formulario->frameGeometry();
-    const Rectangulo ventana{marco.left(), marco.top(), marco.left() + marco.width(), marco.top() + marco.height()};
-    const QList<Rectangulo> contornos = modo == 1 ? mdlAnime::PasosContorno(puntero, ventana)
-                                                  : mdlAnime::PasosContorno(ventana, puntero);
+    const Rectangulo ventana{marco.left(), marco.top(), marco.left() + marco.width(),
+                             marco.top() + marco.height()};
+    const QList<Rectangulo> contornos =
+        modo == 1 ? mdlAnime::PasosContorno(puntero, ventana) : mdlAnime::PasosContorno(ventana, puntero);
     new AnimarVentanaCapa(contornos, g_colorContorno, pausa, modo == 0 ? formulario : nullptr);
 }

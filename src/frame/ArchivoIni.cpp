@@ -23,7 +23,7 @@ struct Tabla1252 {
     Tabla1252() {
         iconv_t cd = iconv_open("UTF-16LE", "WINDOWS-1252");
         for (int b = 0; b < 256; ++b) {
-            aUnicode[b] = static_cast<char16_t>(b);  // the five unassigned bytes keep their own code
+            aUnicode[b] = static_cast<char16_t>(b); // the five unassigned bytes keep their own code
             if (b < 128 || cd == reinterpret_cast<iconv_t>(-1))
                 continue;
             char entrada = static_cast<char>(b);
@@ -49,7 +49,9 @@ const Tabla1252& tabla() {
     return t;
 }
 
-bool esBlanco(char c) { return c == ' ' || c == '\t'; }
+bool esBlanco(char c) {
+    return c == ' ' || c == '\t';
+}
 
 // A view of part of the file's bytes.
 struct Tramo {
@@ -90,11 +92,14 @@ QVector<Linea> partirLineas(const QByteArray& b) {
     return lineas;
 }
 
-QString texto(const QByteArray& b, Tramo t) { return ArchivoIni::desdeAnsi(b.mid(t.inicio, t.largo())); }
+QString texto(const QByteArray& b, Tramo t) {
+    return ArchivoIni::desdeAnsi(b.mid(t.inicio, t.largo()));
+}
 
 // Names match without regard to case; most are plain ASCII and never leave the bytes.
 bool mismoNombre(const QByteArray& b, Tramo t, const QByteArray& buscado, const QString& buscadoTexto) {
-    if (t.largo() == buscado.size() && qstrnicmp(b.constData() + t.inicio, buscado.constData(), buscado.size()) == 0)
+    if (t.largo() == buscado.size() &&
+        qstrnicmp(b.constData() + t.inicio, buscado.constData(), buscado.size()) == 0)
         return true;
     for (int i = t.inicio; i < t.fin; ++i)
         if (static_cast<unsigned char>(b.at(i)) >= 128)
@@ -207,7 +212,7 @@ void escribirEn(QByteArray& b, const ArchivoIni::Entrada& e, const QByteArray& f
         if (recortar(b, lineas.at(i).texto).largo() > 0)
             despues = i;
     const Linea& l = lineas.at(despues);
-    if (l.finLinea == l.texto.fin)  // the last line of the file, without a line end
+    if (l.finLinea == l.texto.fin) // the last line of the file, without a line end
         b.insert(l.finLinea, fin + entrada + fin);
     else
         b.insert(l.finLinea, entrada + fin);
@@ -257,7 +262,7 @@ bool ArchivoIni::EscribirIni(const QVector<Entrada>& entradas) const {
     QByteArray b;
     const bool existia = QFileInfo::exists(m_ruta);
     if (!leerArchivo(m_ruta, b) && existia)
-        return false;  // there but unreadable: never replace what could not be read
+        return false; // there but unreadable: never replace what could not be read
     // A read-only file is not written, as the profile call fails on one; the rename below would
     // replace it all the same, so the attribute is looked at here.
     if (existia && Estacion::esSoloLectura(m_ruta))
@@ -284,7 +289,8 @@ bool ArchivoIni::EscribirIni(const QVector<Entrada>& entradas) const {
         QFileDevice::WriteGroup | QFileDevice::ExeGroup | QFileDevice::ReadOther | QFileDevice::WriteOther |
         QFileDevice::ExeOther;
     temporal.setPermissions(existia ? QFile::permissions(m_ruta) & modo : permisosDeArchivoNuevo());
-    if (std::rename(QFile::encodeName(temporal.fileName()).constData(), QFile::encodeName(m_ruta).constData()) != 0)
+    if (std::rename(QFile::encodeName(temporal.fileName()).constData(),
+                    QFile::encodeName(m_ruta).constData()) != 0)
         return false;
     temporal.setAutoRemove(false);
     return true;
@@ -301,7 +307,7 @@ QByteArray ArchivoIni::aAnsi(const QString& texto) {
             continue;
         }
         if (QChar::isHighSurrogate(c) && i + 1 < texto.size() && texto.at(i + 1).isLowSurrogate())
-            ++i;  // one character outside the code page: one "?"
+            ++i; // one character outside the code page: one "?"
         const auto it = t.aByte.find(c);
         salida.append(it != t.aByte.end() ? it->second : '?');
     }

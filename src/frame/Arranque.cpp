@@ -10,7 +10,8 @@
 #include <QFileInfo>
 
 QString Arranque::rutaTemplates(const Estacion& estacion, const ArchivoIni& ini) {
-    const QString enRed = ini.LeerIni(QStringLiteral("Control"), QStringLiteral("Red")) + QStringLiteral("\\Templates");
+    const QString enRed =
+        ini.LeerIni(QStringLiteral("Control"), QStringLiteral("Red")) + QStringLiteral("\\Templates");
     // A file of that name passes too, as a directory listing of the exact path would.
     if (QFileInfo::exists(estacion.aLocal(enRed)))
         return enRed;
@@ -30,7 +31,8 @@ bool Arranque::Main(const Estacion& estacion, const ArchivoIni& ini, De1& de1, c
         ActualizarBase(de1);
     } catch (const ErrorBaseDatos& e) {
         if (error)
-            *error = QStringLiteral("No se pudo abrir la base de datos %1.\n\n%2").arg(de1.origenDatos(), e.mensaje());
+            *error = QStringLiteral("No se pudo abrir la base de datos %1.\n\n%2")
+                         .arg(de1.origenDatos(), e.mensaje());
         return false;
     }
     ResponsableActual = responsable(lineaComandos);

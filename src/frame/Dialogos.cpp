@@ -11,11 +11,21 @@ Dialogos::Respuesta DialogosQt::mensaje(QWidget* padre, const QString& texto, Bo
     caja.setText(texto);
     caja.setWindowTitle(titulo);
     switch (icono) {
-    case Icono::Ninguno: caja.setIcon(QMessageBox::NoIcon); break;
-    case Icono::Informacion: caja.setIcon(QMessageBox::Information); break;
-    case Icono::Exclamacion: caja.setIcon(QMessageBox::Warning); break;
-    case Icono::Critico: caja.setIcon(QMessageBox::Critical); break;
-    case Icono::Pregunta: caja.setIcon(QMessageBox::Question); break;
+    case Icono::Ninguno:
+        caja.setIcon(QMessageBox::NoIcon);
+        break;
+    case Icono::Informacion:
+        caja.setIcon(QMessageBox::Information);
+        break;
+    case Icono::Exclamacion:
+        caja.setIcon(QMessageBox::Warning);
+        break;
+    case Icono::Critico:
+        caja.setIcon(QMessageBox::Critical);
+        break;
+    case Icono::Pregunta:
+        caja.setIcon(QMessageBox::Question);
+        break;
     }
     switch (botones) {
     case Botones::Aceptar:
@@ -35,13 +45,18 @@ Dialogos::Respuesta DialogosQt::mensaje(QWidget* padre, const QString& texto, Bo
     if (botones == Botones::Aceptar)
         caja.button(QMessageBox::Ok)->setText(QStringLiteral("Aceptar"));
     switch (caja.exec()) {
-    case QMessageBox::Yes: return Respuesta::Si;
-    case QMessageBox::No: return Respuesta::No;
-    case QMessageBox::Ok: return Respuesta::Aceptar;
-    case QMessageBox::Cancel: return Respuesta::Cancelar;
+    case QMessageBox::Yes:
+        return Respuesta::Si;
+    case QMessageBox::No:
+        return Respuesta::No;
+    case QMessageBox::Ok:
+        return Respuesta::Aceptar;
+    case QMessageBox::Cancel:
+        return Respuesta::Cancelar;
     default: // closed without a button
-        return botones == Botones::SiNo ? Respuesta::No
-                                        : (botones == Botones::Aceptar ? Respuesta::Aceptar : Respuesta::Cancelar);
+        return botones == Botones::SiNo
+                   ? Respuesta::No
+                   : (botones == Botones::Aceptar ? Respuesta::Aceptar : Respuesta::Cancelar);
     }
 }
 

@@ -65,8 +65,8 @@ bool Estacion::marcarSoloLectura(const QString& rutaLocal) {
         return false;
     // WriteUser too: Qt reports it from what this process may do (always, for root) and writes it
     // back as the owner's bit.
-    return f.setPermissions(f.permissions() & ~(QFile::WriteOwner | QFile::WriteUser | QFile::WriteGroup |
-                                                QFile::WriteOther));
+    return f.setPermissions(f.permissions() &
+                            ~(QFile::WriteOwner | QFile::WriteUser | QFile::WriteGroup | QFile::WriteOther));
 }
 
 bool Estacion::quitarAtributos(const QString& rutaLocal) {

@@ -4,7 +4,6 @@
 #include <cstring>
 #include <vector>
 
-
 // These run at every resize of the main menu and of five dialogs, over areas up to a full screen,
 // so both work on whole scanlines in wide vector code.
 
@@ -66,7 +65,9 @@ void FoxBrightness(QImage& imagen, int amount) {
     }
 }
 
-int RadioFoxBlur(int amount) { return amount <= 0 ? 0 : std::max(1, amount / 50); }
+int RadioFoxBlur(int amount) {
+    return amount <= 0 ? 0 : std::max(1, amount / 50);
+}
 
 // The blur is a binomial filter [1 4 6 4 1] / 16 whose taps lie s = (radius + 1) / 2 pixels apart,
 // run down the columns and then along the rows. Every output byte depends only on input bytes, so
@@ -82,15 +83,18 @@ namespace {
                                                                const quint8* b2, quint8* dst, int bytes) {
     for (int i = 0; i < bytes; ++i)
         dst[i] = quint8((unsigned(a2[i]) + 4u * (unsigned(a1[i]) + unsigned(b1[i])) + 6u * unsigned(c[i]) +
-                         unsigned(b2[i]) + 8u) >> 4);
+                         unsigned(b2[i]) + 8u) >>
+                        4);
 }
 
 // Bytes [desde, hasta) of a row whose taps stay inside it; paso is the tap distance in bytes.
 [[gnu::target_clones("avx2", "default")]] void barridoHorizontal(const quint8* src, quint8* dst, int desde,
                                                                  int hasta, int paso) {
     for (int i = desde; i < hasta; ++i)
-        dst[i] = quint8((unsigned(src[i - 2 * paso]) + 4u * (unsigned(src[i - paso]) + unsigned(src[i + paso])) +
-                         6u * unsigned(src[i]) + unsigned(src[i + 2 * paso]) + 8u) >> 4);
+        dst[i] =
+            quint8((unsigned(src[i - 2 * paso]) + 4u * (unsigned(src[i - paso]) + unsigned(src[i + paso])) +
+                    6u * unsigned(src[i]) + unsigned(src[i + 2 * paso]) + 8u) >>
+                   4);
 }
 
 } // namespace

@@ -8,7 +8,8 @@
 
 // FoxBrightness: every colour channel c moves the fraction amount / 255 of the way towards white:
 // c' = c + round((255 - c) * amount / 255). amount is clamped to 0..255; 0 changes nothing, 255 gives
-// white. Alpha is left as it is. The program uses 60 for the main menu's panel and 170 to 185 for the dialogs' panels.
+// white. Alpha is left as it is. The program uses 60 for the main menu's panel and 170 to 185 for the
+// dialogs' panels.
 void FoxBrightness(QImage& imagen, int amount);
 
 // FoxBlur: one pass of a binomial blur, down the columns and then along the rows, each output the

@@ -50,16 +50,20 @@ double RedondearPar(double valor) {
     return std::nearbyint(valor);
 }
 
-template <typename T>
-static std::optional<T> enRango(double valor) {
+template <typename T> static std::optional<T> enRango(double valor) {
     const double r = RedondearPar(valor);
-    if (!std::isfinite(r) || r < double(std::numeric_limits<T>::min()) || r > double(std::numeric_limits<T>::max()))
+    if (!std::isfinite(r) || r < double(std::numeric_limits<T>::min()) ||
+        r > double(std::numeric_limits<T>::max()))
         return std::nullopt;
     return static_cast<T>(r);
 }
 
-std::optional<qint16> A16(double valor) { return enRango<qint16>(valor); }
-std::optional<qint32> A32(double valor) { return enRango<qint32>(valor); }
+std::optional<qint16> A16(double valor) {
+    return enRango<qint16>(valor);
+}
+std::optional<qint32> A32(double valor) {
+    return enRango<qint32>(valor);
+}
 
 QString QuitarBlancos(const QString& texto) {
     int inicio = 0;

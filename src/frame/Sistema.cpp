@@ -12,7 +12,9 @@ QString UnidadImagenes(const QString& carpetaProgramaWindows) {
     return QStringLiteral("C:");
 }
 
-QString UnidadImagenes(const Estacion& estacion) { return UnidadImagenes(estacion.carpetaProgramaWindows()); }
+QString UnidadImagenes(const Estacion& estacion) {
+    return UnidadImagenes(estacion.carpetaProgramaWindows());
+}
 
 QString NombrePropio(const QString& texto) {
     const QString t = Numeros::QuitarBlancos(texto);

@@ -22,7 +22,8 @@ bool Aplicacion::notify(QObject* receptor, QEvent* evento) {
     } catch (const ErrorBaseDatos& e) {
         qWarning().noquote() << "Error de la base de datos:" << e.mensaje();
         if (m_dialogos)
-            m_dialogos->aviso(activeWindow(), QStringLiteral("Error de la base de datos.\n\n%1").arg(e.mensaje()),
+            m_dialogos->aviso(activeWindow(),
+                              QStringLiteral("Error de la base de datos.\n\n%1").arg(e.mensaje()),
                               Dialogos::Icono::Critico, QStringLiteral("Test de trevimo"));
         return false;
     }

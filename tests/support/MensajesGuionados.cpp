@@ -6,9 +6,12 @@ Dialogos::Respuesta MensajesGuionados::mensaje(QWidget*, const QString& texto, B
     if (!respuestas.isEmpty())
         return respuestas.takeFirst();
     switch (botones) {
-    case Botones::Aceptar: return Respuesta::Aceptar;
-    case Botones::AceptarCancelar: return Respuesta::Cancelar;
-    case Botones::SiNo: return Respuesta::No;
+    case Botones::Aceptar:
+        return Respuesta::Aceptar;
+    case Botones::AceptarCancelar:
+        return Respuesta::Cancelar;
+    case Botones::SiNo:
+        return Respuesta::No;
     }
     return Respuesta::Cancelar;
 }

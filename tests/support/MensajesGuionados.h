@@ -17,13 +17,13 @@ public:
         QString titulo;
     };
 
-    QList<Respuesta> respuestas;  // answers to message boxes, in order
-    QStringList textos;           // answers to text prompts; a null QString cancels
-    QStringList archivos;         // answers to file choosers
+    QList<Respuesta> respuestas; // answers to message boxes, in order
+    QStringList textos;          // answers to text prompts; a null QString cancels
+    QStringList archivos;        // answers to file choosers
 
-    QList<Mensaje> mensajes;      // what was shown, in order
-    QStringList preguntasTexto;   // prompts shown
-    QStringList titulosArchivo;   // file choosers shown
+    QList<Mensaje> mensajes;    // what was shown, in order
+    QStringList preguntasTexto; // prompts shown
+    QStringList titulosArchivo; // file choosers shown
 
     Respuesta mensaje(QWidget* padre, const QString& texto, Botones botones, Icono icono,
                       const QString& titulo) override;
