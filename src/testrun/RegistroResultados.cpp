@@ -7,24 +7,12 @@
 #include "Reloj.h"
 #include "TablaTeclas.h"
 
-#include <QSqlError>
 #include <QSqlQuery>
 
 namespace {
 
 const QString ItemContador = QStringLiteral("TxtNroExamenCons");
 const QString ItemPrefijo = QStringLiteral("PrefijoExamenCons");
-
-QSqlQuery preparar(De1& de1, const QString& sql, const QVariantList& parametros) {
-    QSqlQuery q(de1.C1());
-    if (!q.prepare(sql))
-        throw ErrorBaseDatos(q.lastError().text());
-    for (const QVariant& p : parametros)
-        q.addBindValue(p);
-    if (!q.exec())
-        throw ErrorBaseDatos(q.lastError().text());
-    return q;
-}
 
 } // namespace
 
@@ -116,23 +104,23 @@ bool RegistroResultados::guardarPendientes() {
 }
 
 QString RegistroResultados::leerConfiguracionActual(const QString& item) {
-    QSqlQuery q = preparar(m_de1, QStringLiteral("Select Valor From Configuracion Where Item = ?"), {item});
+    QSqlQuery q = m_de1.consulta(QStringLiteral("Select Valor From Configuracion Where Item = ?"), {item});
     return q.next() ? q.value(0).toString() : QString();
 }
 
 void RegistroResultados::guardarContador(const QString& valor) {
-    QSqlQuery q = preparar(m_de1, QStringLiteral("Update Configuracion Set Valor = ? Where Item = ?"),
-                           {valor, ItemContador});
+    QSqlQuery q = m_de1.consulta(QStringLiteral("Update Configuracion Set Valor = ? Where Item = ?"),
+                                 {valor, ItemContador});
     if (q.numRowsAffected() == 0)
-        preparar(m_de1, QStringLiteral("Insert Into Configuracion (Item, Valor) Values (?, ?)"),
-                 {ItemContador, valor});
+        m_de1.consulta(QStringLiteral("Insert Into Configuracion (Item, Valor) Values (?, ?)"),
+                       {ItemContador, valor});
 }
 
 RegistroResultados::Estado RegistroResultados::guardarCandidato(const Candidato& c, const QDate& hoy,
                                                                 qint32 item) {
     // Take the counter's row lock first, before any read: the number is then read under the lock,
     // and a second station waits here until this candidate is committed.
-    preparar(m_de1, QStringLiteral("Update Configuracion Set Valor = Valor Where Item = ?"), {ItemContador});
+    m_de1.consulta(QStringLiteral("Update Configuracion Set Valor = Valor Where Item = ?"), {ItemContador});
 
     Recordset& rsPersonas = m_de1.rsPersonas;
     rsPersonas.abrir(QStringLiteral("select * from personas where codigopersona = ?"), {c.codigoPersona});
