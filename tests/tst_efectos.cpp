@@ -169,8 +169,7 @@ void TstEfectos::cerrarAntesDeAbrirVaHaciaElOrigen() {
 
 void TstEfectos::abrirGuardaElPunteroYNoDejaNada() {
     QCursor::setPos(300, 200);
-    if (QCursor::pos() != QPoint(300, 200))
-        QSKIP("this platform does not move the pointer");
+    QCOMPARE(QCursor::pos(), QPoint(300, 200));
     QWidget form;
     QPalette pal = form.palette();
     pal.setColor(QPalette::WindowText, QColor(200, 0, 0));
