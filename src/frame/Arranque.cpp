@@ -31,8 +31,7 @@ bool Arranque::Main(const Estacion& estacion, const ArchivoIni& ini, De1& de1, c
         ActualizarBase(de1);
     } catch (const ErrorBaseDatos& e) {
         if (error)
-            *error = QStringLiteral("No se pudo abrir la base de datos %1.\n\n%2")
-                         .arg(de1.origenDatos(), e.mensaje());
+            *error = e.mensaje(); // it names the data source, never the password
         return false;
     }
     ResponsableActual = responsable(lineaComandos);
