@@ -1,0 +1,3 @@
+#include "AbridorWebcam.h"
+
+AbridorWebcam::~AbridorWebcam() = default;
