@@ -1,0 +1,73 @@
+#include "ValidacionPersona.h"
+
+#include "Numeros.h"
+#include "Sistema.h"
+
+using Numeros::NumeroInicial;
+using Numeros::QuitarBlancos;
+using Numeros::RedondearPar;
+using Icono = Dialogos::Icono;
+
+namespace {
+
+FalloValidacion fallo(int regla, const char* mensaje, Icono icono, const char* foco) {
+    return FalloValidacion{regla, QString::fromUtf8(mensaje), icono, QString::fromLatin1(foco)};
+}
+
+// The photograph is required by the value 1 only; the signature and the fingerprint by any value
+// that does not round to 0.
+bool exigeExacto(const QString& item) {
+    return NumeroInicial(item) == 1.0;
+}
+bool exigeRedondeado(const QString& item) {
+    return RedondearPar(NumeroInicial(item)) != 0.0;
+}
+
+} // namespace
+
+std::optional<FalloValidacion> ValidarPersona(DatosPersona& d, const RequisitosPersona& r) {
+    if (d.tipoDocumento < 0)
+        return fallo(1, "Debe seleccionar el tipo de documento.", Icono::Exclamacion, "ComboDocumento");
+    d.documento = QuitarBlancos(d.documento);
+    if (d.documento.isEmpty())
+        return fallo(2, "Debe ingresar el documento correctamente.", Icono::Critico, "TxtDocumento");
+    if (NumeroInicial(r.chkCifras) == 1.0 && d.documento.size() < NumeroInicial(r.txtCifras))
+        return fallo(3, "Debe ingresar el documento correctamente.", Icono::Critico, "TxtDocumento");
+    d.nombre = NombrePropio(d.nombre);
+    if (d.nombre.isEmpty())
+        return fallo(4, "Debe ingresar el nombre de la persona", Icono::Critico, "TxtNombre");
+    if (d.sexo < 0)
+        return fallo(5, "Debe seleccionar el sexo de la persona.", Icono::Critico, "ComboSexo");
+    if (d.estadoCivil < 0)
+        return fallo(6, "Debe seleccionar el estado civil.", Icono::Critico, "ComboEstadoCivil");
+    d.domicilio = NombrePropio(d.domicilio);
+    if (d.domicilio.isEmpty())
+        return fallo(7, "Debe ingresar el domicilio.", Icono::Critico, "TxtDomicilio");
+    if (QuitarBlancos(d.sangre).isEmpty())
+        return fallo(8, "Debe seleccionar el grupo sanguineo de la persona.", Icono::Exclamacion,
+                     "ComboSangre");
+    if (d.anteojos < 0)
+        d.anteojos = IndiceAnteojosNo;
+    if (d.ciudad < 0)
+        return fallo(10, "Debe seleccionar la ciudad.", Icono::Exclamacion, "ComboCiudad");
+    if (exigeExacto(r.chkEFoto) && !r.hayFoto)
+        return fallo(11, "Debe ingresar la fotografía de la  persona.", Icono::Exclamacion, "");
+    if (exigeRedondeado(r.chkEFirma) && !r.hayFirma)
+        return fallo(12, "Debe ingresar la firma de la  persona.", Icono::Exclamacion, "");
+    if (exigeRedondeado(r.chkEHuella) && !r.hayHuella)
+        return fallo(13, "Debe ingresar las huellas digitales de la  persona.", Icono::Exclamacion, "");
+    return std::nullopt;
+}
+
+int LargoMaximoDocumento(const QString& chkCifras, const QString& txtCifras, const QString& pais) {
+    int largo = LargoColumnaDocumento;
+    if (NumeroInicial(chkCifras) == 1.0) {
+        // A length the column cannot hold would let the operator type what the database refuses.
+        const double cifras = RedondearPar(NumeroInicial(txtCifras));
+        if (cifras > 0 && cifras < LargoColumnaDocumento)
+            largo = static_cast<int>(cifras);
+    }
+    if (pais == QLatin1String("Chile"))
+        largo = 9;
+    return largo;
+}
