@@ -1,0 +1,3 @@
+#include "AbridorCapturas.h"
+
+AbridorCapturas::~AbridorCapturas() = default;

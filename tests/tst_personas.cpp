@@ -1,0 +1,511 @@
+#include "AbridorCapturas.h"
+#include "BaseDemo.h"
+#include "Entorno.h"
+#include "EstacionTemporal.h"
+#include "FrmAddPersonas.h"
+#include "FrmNMPersona.h"
+#include "Globales.h"
+#include "ImagenesPersonas.h"
+#include "MensajesGuionados.h"
+#include "RelojFalso.h"
+#include "SonidoFalso.h"
+
+#include <QBuffer>
+#include <QComboBox>
+#include <QDateEdit>
+#include <QDir>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QTreeView>
+#include <QTreeWidget>
+#include <QtTest>
+
+namespace {
+
+QByteArray jpeg(QColor color) {
+    QImage img(12, 10, QImage::Format_RGB32);
+    img.fill(color);
+    QByteArray bytes;
+    QBuffer buf(&bytes);
+    buf.open(QIODevice::WriteOnly);
+    img.save(&buf, "JPG");
+    return bytes;
+}
+
+// The capture dialogs as the person dialog sees them: each leaves its hand-off file (or not).
+class CapturasFalsas final : public AbridorCapturas {
+public:
+    explicit CapturasFalsas(EstacionTemporal& est) : m_est(est) {}
+    QByteArray foto, firma, huella; // empty: the dialog is cancelled and leaves nothing
+    QStringList abiertas;
+    bool huellaPresenteAlAbrir = false;
+
+    void obtenerFoto(QWidget&) override { dejar("Foto", ArchivosCaptura::Foto, foto); }
+    void obtenerFirma(QWidget&) override { dejar("Firma", ArchivosCaptura::Firma, firma); }
+    void obtenerHuella(QWidget&) override {
+        huellaPresenteAlAbrir = QFileInfo::exists(m_est.estacion().enPrograma(ArchivosCaptura::Huella));
+        dejar("Huella", ArchivosCaptura::Huella, huella);
+    }
+
+private:
+    void dejar(const char* que, QLatin1String nombre, const QByteArray& bytes) {
+        abiertas << QLatin1String(que);
+        if (!bytes.isEmpty())
+            QVERIFY(m_est.escribir(m_est.estacion().carpetaProgramaWindows() + nombre, bytes));
+    }
+    EstacionTemporal& m_est;
+};
+
+} // namespace
+
+// The person dialog and the group-members dialog on a temporary demo station, answered by a script.
+class TstPersonas : public QObject {
+    Q_OBJECT
+private slots:
+    void init();
+    void cleanup();
+
+    void personaAlAbrir();
+    void limitesDelDocumento();
+    void nuevaCiudad();
+    void capturasMuestranSuArchivo();
+    void registroCompleto();
+    void validacionFallidaNoGuarda();
+    void falloAlGuardarImagenesNoDejaNada();
+
+    void miembrosAlAbrir();
+    void filtro_data();
+    void filtro();
+    void agregarQuitarYAceptar();
+    void aceptarNoBorraLoQueOtraEstacionAgrego();
+    void cancelarNoEscribeYGuardaElFiltro();
+    void nuevaPersonaApareceAlFiltrar();
+
+private:
+    std::unique_ptr<FrmNMPersona> abrirPersona();
+    std::unique_ptr<FrmAddPersonas> abrirMiembros(qint32 grupo);
+    EstacionTemporal& est() { return *m_base->estacionTemporal(); }
+    QString programa(QLatin1String nombre) { return est().estacion().enPrograma(nombre); }
+    template <class T> T* hijo(QWidget& w, const char* nombre) {
+        T* c = w.findChild<T*>(QLatin1String(nombre));
+        if (!c)
+            qFatal("no control %s", nombre);
+        return c;
+    }
+    // Fills every field the rules need.
+    void completar(FrmNMPersona& f);
+    QStringList nombres(QTreeView* lista);
+    QStringList nombres(QTreeWidget* lista);
+
+    std::unique_ptr<BaseDemo> m_base;
+    std::unique_ptr<RelojFalso> m_reloj;
+    std::unique_ptr<MensajesGuionados> m_mensajes;
+    std::unique_ptr<SonidoFalso> m_sonido;
+    std::unique_ptr<Entorno> m_entorno;
+    std::unique_ptr<CapturasFalsas> m_capturas;
+};
+
+void TstPersonas::init() {
+    m_base = std::make_unique<BaseDemo>(BaseDemo::Contenido::DemoConGrupos);
+    RutaTemplates = QStringLiteral("C:\\Zunderbalk\\Templates");
+    for (const TipoImagenPersona& t : ImagenesPersonas::Todos)
+        QVERIFY(QDir().mkpath(est().local(RutaTemplates + t.carpeta)));
+    QVERIFY(est().escribir(est().estacion().carpetaProgramaWindows() + ArchivoAnonimo, jpeg(Qt::gray)));
+    m_reloj = std::make_unique<RelojFalso>(QDateTime(QDate(2026, 3, 14), QTime(10, 0)));
+    m_mensajes = std::make_unique<MensajesGuionados>();
+    m_sonido = std::make_unique<SonidoFalso>();
+    m_entorno.reset(
+        new Entorno{est().estacion(), est().ini(), m_base->de1(), *m_mensajes, *m_reloj, *m_sonido});
+    m_capturas = std::make_unique<CapturasFalsas>(est());
+}
+
+void TstPersonas::cleanup() {
+    m_capturas.reset();
+    m_entorno.reset();
+    m_base.reset();
+}
+
+std::unique_ptr<FrmNMPersona> TstPersonas::abrirPersona() {
+    auto f = std::make_unique<FrmNMPersona>(*m_entorno, *m_capturas, QImage());
+    f->show();
+    return f;
+}
+
+std::unique_ptr<FrmAddPersonas> TstPersonas::abrirMiembros(qint32 grupo) {
+    FrmAddPersonas::Instantanea inst{[] { return QImage(); }, [] {}};
+    auto f = std::make_unique<FrmAddPersonas>(*m_entorno, *m_capturas, grupo, inst);
+    f->show();
+    return f;
+}
+
+QStringList TstPersonas::nombres(QTreeView* lista) {
+    QStringList r;
+    for (int i = 0; i < lista->model()->rowCount(); ++i)
+        r << lista->model()->index(i, 0).data().toString();
+    return r;
+}
+
+QStringList TstPersonas::nombres(QTreeWidget* lista) {
+    QStringList r;
+    for (int i = 0; i < lista->topLevelItemCount(); ++i)
+        r << lista->topLevelItem(i)->text(0);
+    return r;
+}
+
+void TstPersonas::completar(FrmNMPersona& f) {
+    hijo<QComboBox>(f, "ComboDocumento")->setCurrentIndex(0);
+    hijo<QLineEdit>(f, "TxtDocumento")->setText(QStringLiteral(" 31222333 "));
+    hijo<QLineEdit>(f, "TxtNombre")->setText(QStringLiteral("ruiz ana maría"));
+    hijo<QComboBox>(f, "ComboSexo")->setCurrentIndex(1);
+    hijo<QComboBox>(f, "ComboSangre")->setEditText(QStringLiteral("  AB +  extra "));
+    hijo<QComboBox>(f, "ComboCiudad")
+        ->setCurrentIndex(hijo<QComboBox>(f, "ComboCiudad")->findText("Rosario"));
+    hijo<QDateEdit>(f, "DtNac")->setDate(QDate(1990, 5, 1));
+}
+
+void TstPersonas::personaAlAbrir() {
+    // Hand-off files of an earlier person go when the dialog opens.
+    for (QLatin1String n : {ArchivosCaptura::Foto, ArchivosCaptura::Firma, ArchivosCaptura::Huella})
+        QVERIFY(est().escribir(est().estacion().carpetaProgramaWindows() + n, jpeg(Qt::red)));
+    auto f = abrirPersona();
+    for (QLatin1String n : {ArchivosCaptura::Foto, ArchivosCaptura::Firma, ArchivosCaptura::Huella})
+        QVERIFY2(!QFileInfo::exists(programa(n)), qPrintable(n));
+
+    QCOMPARE(f->windowTitle(), QStringLiteral("Administracion de personas"));
+    QVERIFY(f->windowFlags() & Qt::FramelessWindowHint);
+    QCOMPARE(hijo<QComboBox>(*f, "ComboEstadoCivil")->currentText(), QStringLiteral("Sin Datos"));
+    QCOMPARE(hijo<QLineEdit>(*f, "TxtDomicilio")->text(), QStringLiteral("Sin Datos"));
+    for (const char* n : {"TxtTelefono", "TxtCelular", "TxtEmail", "TxtOcupacion"})
+        QCOMPARE(hijo<QLineEdit>(*f, n)->text(), QStringLiteral("Sin datos"));
+    for (const char* n : {"ComboDocumento", "ComboSexo", "ComboAnteojos", "ComboCiudad"})
+        QVERIFY2(hijo<QComboBox>(*f, n)->currentIndex() == -1, n);
+    QCOMPARE(hijo<QComboBox>(*f, "ComboSangre")->currentText(), QString());
+    QCOMPARE(hijo<QComboBox>(*f, "ComboDocumento")->itemText(0), QStringLiteral("Cédula de identidad"));
+    QCOMPARE(hijo<QComboBox>(*f, "ComboDocumento")->itemData(0).toInt(), 3);
+    QCOMPARE(hijo<QDateEdit>(*f, "DtNac")->date(), QDate::currentDate());
+    QCOMPARE(hijo<QLabel>(*f, "LblEdad")->text(), QStringLiteral("0 años de edad."));
+    hijo<QDateEdit>(*f, "DtNac")->setDate(QDate::currentDate().addDays(-40));
+    QCOMPARE(hijo<QLabel>(*f, "LblEdad")->text(), QStringLiteral("0 años de edad."));
+    QVERIFY(hijo<QPushButton>(*f, "CmdNCiudad")->isVisibleTo(f.get())); // "ChkNCiudades" is 1 in the demo
+    QCOMPARE(hijo<QLineEdit>(*f, "TxtNombre")->maxLength(), 100);
+    QCOMPARE(hijo<QLineEdit>(*f, "TxtOcupacion")->maxLength(), 40);
+
+    // The panel lies wholly inside the dialog and every control wholly inside the panel.
+    QWidget* panel = hijo<QWidget>(*f, "PicFondo");
+    QVERIFY(panel->isVisible());
+    QVERIFY(f->rect().contains(panel->geometry()));
+    QCOMPARE(panel->size(), QSize(655, 431));
+    for (QWidget* w : panel->findChildren<QWidget*>(QString(), Qt::FindDirectChildrenOnly))
+        if (w->objectName() != QLatin1String("Image1"))
+            QVERIFY2(panel->rect().contains(w->geometry()), qPrintable(w->objectName()));
+}
+
+void TstPersonas::limitesDelDocumento() {
+    est().ini().EscribirIni("Control", "ChkCifras", "1");
+    est().ini().EscribirIni("Control", "TxtCifras", "8");
+    {
+        auto f = abrirPersona();
+        QCOMPARE(hijo<QLineEdit>(*f, "TxtDocumento")->maxLength(), 8);
+        QCOMPARE(f->findChildren<QLabel*>("Label4").size(), 12);
+    }
+    est().ini().EscribirIni("Control", "Pais", "Chile");
+    auto f = abrirPersona();
+    QCOMPARE(hijo<QLineEdit>(*f, "TxtDocumento")->maxLength(), 9);
+    bool comuna = false;
+    for (QLabel* l : f->findChildren<QLabel*>("Label4"))
+        comuna |= l->property("Index").toInt() == 5 && l->text() == QStringLiteral("Municipalidad / Comuna");
+    QVERIFY(comuna);
+}
+
+void TstPersonas::nuevaCiudad() {
+    auto f = abrirPersona();
+    QComboBox* ciudad = hijo<QComboBox>(*f, "ComboCiudad");
+    QPushButton* nueva = hijo<QPushButton>(*f, "CmdNCiudad");
+    const int antes = m_base->contar("Ciudades");
+
+    m_mensajes->textos << QStringLiteral("  villa   o'higgins ");
+    nueva->click();
+    QCOMPARE(m_mensajes->preguntasTexto.last(), QStringLiteral("Ingrese el nombre de la nueva ciudad."));
+    QCOMPARE(ciudad->currentText(), QStringLiteral("Villa   O'higgins"));
+    QCOMPARE(m_base->contar("Ciudades", "DescripcionCiudad = ? And Provincia = 1", {"Villa   O'higgins"}), 1);
+    QCOMPARE(
+        ciudad->currentData().toInt(),
+        m_base->valor("select CodigoCiudad from Ciudades where DescripcionCiudad = ?", {"Villa   O'higgins"})
+            .toInt());
+
+    // An existing city (any case) is only chosen; cancel and blanks do nothing.
+    m_mensajes->textos << QStringLiteral("rosario") << QString() << QStringLiteral("   ");
+    nueva->click();
+    QCOMPARE(ciudad->currentText(), QStringLiteral("Rosario"));
+    nueva->click();
+    nueva->click();
+    QCOMPARE(ciudad->currentText(), QStringLiteral("Rosario"));
+    QCOMPARE(m_base->contar("Ciudades"), antes + 1);
+}
+
+void TstPersonas::capturasMuestranSuArchivo() {
+    auto f = abrirPersona();
+    QLabel* huella = hijo<QLabel>(*f, "ImgHuella");
+    m_capturas->huella = jpeg(Qt::blue);
+    QTest::mouseClick(hijo<QLabel>(*f, "LblHuella"), Qt::LeftButton);
+    QVERIFY(!huella->pixmap().isNull());
+    // The earlier print is deleted before the reader opens; a capture that leaves no file leaves
+    // no picture either (it would not be stored).
+    m_capturas->huella.clear();
+    QTest::mouseClick(hijo<QLabel>(*f, "LblHuella"), Qt::LeftButton);
+    QVERIFY(!m_capturas->huellaPresenteAlAbrir);
+    QVERIFY(huella->pixmap().isNull());
+
+    m_capturas->foto = jpeg(Qt::green);
+    QTest::mouseClick(hijo<QLabel>(*f, "LblFoto"), Qt::LeftButton);
+    QVERIFY(!hijo<QLabel>(*f, "ImgFoto")->pixmap().isNull());
+    // A cancelled signature leaves the picture empty.
+    QTest::mouseClick(hijo<QLabel>(*f, "Lblfirma"), Qt::LeftButton);
+    QVERIFY(hijo<QLabel>(*f, "ImgFirma")->pixmap().isNull());
+    QCOMPARE(m_capturas->abiertas, QStringList({"Huella", "Huella", "Foto", "Firma"}));
+}
+
+void TstPersonas::registroCompleto() {
+    auto f = abrirPersona();
+    completar(*f);
+    m_capturas->foto = jpeg(Qt::green);
+    m_capturas->huella = jpeg(Qt::blue);
+    QTest::mouseClick(hijo<QLabel>(*f, "LblFoto"), Qt::LeftButton);
+    QTest::mouseClick(hijo<QLabel>(*f, "LblHuella"), Qt::LeftButton);
+    hijo<QPushButton>(*f, "CmdAceptar")->click();
+    QVERIFY2(m_mensajes->mensajes.isEmpty(), qPrintable(m_mensajes->ultimoTexto()));
+    QCOMPARE(f->result(), int(QDialog::Accepted));
+
+    const qint32 codigo = f->personaGuardada().codigo;
+    QVERIFY(codigo > 12);
+    BaseDemo& b = *m_base;
+    auto col = [&](const char* c) {
+        return b.valor(QStringLiteral("select %1 from Personas where CodigoPersona = ?").arg(c), {codigo});
+    };
+    QCOMPARE(col("TipoDocumento").toInt(), 3);
+    QCOMPARE(col("Documento").toString(), QStringLiteral("31222333"));
+    QCOMPARE(col("NombrePersona").toString(), QStringLiteral("Ruiz Ana María"));
+    QCOMPARE(col("Sexo").toString(), QStringLiteral("F"));
+    QCOMPARE(col("EstadoCivil").toString(), QStringLiteral("Sin Datos"));
+    QCOMPARE(col("Sangre").toString(), QStringLiteral("AB + ")); // trimmed, then cut to 5
+    QCOMPARE(col("Domicilio").toString(), QStringLiteral("Sin Datos"));
+    QCOMPARE(col("Ciudad").toString(), QStringLiteral("Rosario"));
+    QCOMPARE(col("Telefono").toString(), QStringLiteral("Sin datos"));
+    QCOMPARE(col("Anteojos").toString(), QStringLiteral("No"));
+    QVERIFY(col("Huella").isNull());
+    QVERIFY(col("FechaNac").toString().startsWith(QStringLiteral("1990-05-01")));
+
+    // The photograph and the fingerprint are stored byte for byte, read-only; no signature.
+    const QString foto = est().local(RutaImagenPersona(RutaTemplates, ImagenesPersonas::Foto, codigo));
+    QVERIFY(foto.endsWith(QStringLiteral("/~pha/~pha$%1.pha").arg(codigo, 8, 10, QLatin1Char('0'))));
+    QFile ff(foto);
+    QVERIFY(ff.open(QIODevice::ReadOnly));
+    QCOMPARE(ff.readAll(), jpeg(Qt::green));
+    QVERIFY(!(QFileInfo(foto).permissions() & QFile::WriteOwner));
+    QVERIFY(
+        QFileInfo::exists(est().local(RutaImagenPersona(RutaTemplates, ImagenesPersonas::Huella, codigo))));
+    QVERIFY(
+        !QFileInfo::exists(est().local(RutaImagenPersona(RutaTemplates, ImagenesPersonas::Firma, codigo))));
+    QVERIFY(QFileInfo::exists(programa(ArchivosCaptura::Foto))); // the hand-off files stay
+}
+
+void TstPersonas::validacionFallidaNoGuarda() {
+    m_base->ejecutarSql("update Configuracion set Valor = '1' where Item = 'ChkEFoto'");
+    auto f = abrirPersona();
+    completar(*f);
+    const int antes = m_base->contar("Personas");
+    hijo<QPushButton>(*f, "CmdAceptar")->click();
+    QCOMPARE(m_mensajes->ultimoTexto(), QStringLiteral("Debe ingresar la fotografía de la  persona."));
+    QCOMPARE(m_mensajes->mensajes.last().icono, Dialogos::Icono::Exclamacion);
+    QCOMPARE(m_mensajes->mensajes.last().titulo, QString());
+    QVERIFY(f->isVisible());
+    QCOMPARE(hijo<QLineEdit>(*f, "TxtDocumento")->text(), QStringLiteral("31222333"));
+    QCOMPARE(hijo<QComboBox>(*f, "ComboAnteojos")->currentText(), QStringLiteral("No"));
+    QCOMPARE(m_base->contar("Personas"), antes);
+
+    hijo<QComboBox>(*f, "ComboSexo")->setCurrentIndex(-1);
+    hijo<QPushButton>(*f, "CmdAceptar")->click();
+    QCOMPARE(m_mensajes->ultimoTexto(), QStringLiteral("Debe seleccionar el sexo de la persona."));
+    QCOMPARE(f->focusWidget(), hijo<QComboBox>(*f, "ComboSexo"));
+}
+
+void TstPersonas::falloAlGuardarImagenesNoDejaNada() {
+    // The signature's store folder is missing: neither the person nor any of his images is kept.
+    QVERIFY(QDir(est().local(RutaTemplates + ImagenesPersonas::Firma.carpeta)).removeRecursively());
+    auto f = abrirPersona();
+    completar(*f);
+    m_capturas->foto = jpeg(Qt::green);
+    m_capturas->firma = jpeg(Qt::black);
+    QTest::mouseClick(hijo<QLabel>(*f, "LblFoto"), Qt::LeftButton);
+    QTest::mouseClick(hijo<QLabel>(*f, "Lblfirma"), Qt::LeftButton);
+    const int antes = m_base->contar("Personas");
+    hijo<QPushButton>(*f, "CmdAceptar")->click();
+    QVERIFY(m_mensajes->ultimoTexto().startsWith(QStringLiteral("No se pudo registrar la persona.")));
+    QCOMPARE(m_mensajes->mensajes.last().icono, Dialogos::Icono::Critico);
+    QVERIFY(f->isVisible());
+    QCOMPARE(m_base->contar("Personas"), antes);
+    QVERIFY(QDir(est().local(RutaTemplates + ImagenesPersonas::Foto.carpeta))
+                .entryList(QDir::Files | QDir::Hidden)
+                .isEmpty());
+    QVERIFY(!m_base->de1().enTransaccion());
+
+    // Once the folder is back the same dialog saves.
+    QVERIFY(QDir().mkpath(est().local(RutaTemplates + ImagenesPersonas::Firma.carpeta)));
+    hijo<QPushButton>(*f, "CmdAceptar")->click();
+    QCOMPARE(m_base->contar("Personas"), antes + 1);
+}
+
+void TstPersonas::miembrosAlAbrir() {
+    auto f = abrirMiembros(1);
+    QCOMPARE(f->windowTitle(), QStringLiteral("Agregar personas al grupo"));
+    QCOMPARE(hijo<QLabel>(*f, "LblGrupo")->text(), QStringLiteral("Grupo Curso de manejo mañana"));
+    // No "Filtro" key: "Documento".
+    QCOMPARE(hijo<QComboBox>(*f, "ComboFiltro")->currentIndex(), 1);
+    QCOMPARE(nombres(hijo<QTreeView>(*f, "LvPersonas")).size(), 12);
+    QCOMPARE(nombres(hijo<QTreeWidget>(*f, "LvEvaluados")),
+             QStringList({"Acosta Juan Carlos", "Benítez María Laura", "Castro Pablo", "Díaz Lucía",
+                          "Echeverría Tomás"}));
+    QVERIFY(hijo<QPushButton>(*f, "CmdQuitar")->isEnabled());
+    QVERIFY(hijo<QPushButton>(*f, "CmdAgregar")->isEnabled());
+    QVERIFY(!hijo<QLabel>(*f, "ImgFoto")->pixmap().isNull()); // the stand-in photograph
+
+    QWidget* panel = hijo<QWidget>(*f, "PicFondo");
+    QCOMPARE(panel->size(), QSize(975, 377));
+    for (QWidget* w : panel->findChildren<QWidget*>(QString(), Qt::FindDirectChildrenOnly))
+        if (w->objectName() != QLatin1String("Image1"))
+            QVERIFY2(panel->rect().contains(w->geometry()), qPrintable(w->objectName()));
+}
+
+void TstPersonas::filtro_data() {
+    QTest::addColumn<int>("eleccion");
+    QTest::addColumn<QString>("texto");
+    QTest::addColumn<QStringList>("esperados");
+    QTest::newRow("documento con dos cifras") << 1 << "55" << QStringList({"Fernández Ana", "Gómez Ramiro"});
+    QTest::newRow("nombre en mayusculas") << 0 << "PABLO" << QStringList({"Castro Pablo"});
+    QTest::newRow("blancos: todos") << 0 << "   " << QStringList();
+    QTest::newRow("blanco delante cuenta") << 0 << " juan" << QStringList({"Acosta Juan Carlos"});
+    QTest::newRow("comilla literal") << 0 << "o'h" << QStringList({"Villa O'higgins"});
+    QTest::newRow("porcentaje literal") << 0 << "%" << QStringList({"Ciento%Por"});
+    QTest::newRow("guion bajo literal") << 1 << "_" << QStringList();
+}
+
+void TstPersonas::filtro() {
+    QFETCH(int, eleccion);
+    QFETCH(QString, texto);
+    QFETCH(QStringList, esperados);
+    m_base->insertar("Personas", {{"NombrePersona", "Villa O'higgins"}, {"Documento", "1"}});
+    m_base->insertar("Personas", {{"NombrePersona", "Ciento%Por"}, {"Documento", "2"}});
+    auto f = abrirMiembros(2);
+    QComboBox* combo = hijo<QComboBox>(*f, "ComboFiltro");
+    combo->setCurrentIndex(eleccion);
+    hijo<QLineEdit>(*f, "TxtFiltro")->setText(texto);
+    f->CargarPersonas();
+    const QStringList vistos = nombres(hijo<QTreeView>(*f, "LvPersonas"));
+    if (texto.trimmed().isEmpty())
+        QCOMPARE(vistos.size(), 14);
+    else
+        QCOMPARE(vistos, esperados);
+    QCOMPARE(hijo<QPushButton>(*f, "CmdAgregar")->isEnabled(), !vistos.isEmpty());
+}
+
+void TstPersonas::agregarQuitarYAceptar() {
+    auto f = abrirMiembros(1);
+    QTreeView* personas = hijo<QTreeView>(*f, "LvPersonas");
+    QTreeWidget* evaluados = hijo<QTreeWidget>(*f, "LvEvaluados");
+    hijo<QComboBox>(*f, "ComboFiltro")->setCurrentIndex(0);
+    // A person already in the group: his member row is selected, nothing is added.
+    hijo<QLineEdit>(*f, "TxtFiltro")->setText(QStringLiteral("Castro"));
+    hijo<QPushButton>(*f, "CmdAgregar")->click();
+    QCOMPARE(evaluados->topLevelItemCount(), 5);
+    QCOMPARE(evaluados->currentItem()->text(0), QStringLiteral("Castro Pablo"));
+
+    hijo<QLineEdit>(*f, "TxtFiltro")->setText(QStringLiteral("Núñez"));
+    QCOMPARE(personas->currentIndex().row(), 0);
+    hijo<QPushButton>(*f, "CmdAgregar")->click();
+    QCOMPARE(evaluados->topLevelItem(5)->text(1), QStringLiteral("29000111"));
+    // Take out Benítez; take out Díaz and put him back (he keeps his row).
+    evaluados->setCurrentItem(evaluados->topLevelItem(1));
+    hijo<QPushButton>(*f, "CmdQuitar")->click();
+    evaluados->setCurrentItem(evaluados->topLevelItem(2)); // Díaz
+    hijo<QPushButton>(*f, "CmdQuitar")->click();
+    hijo<QLineEdit>(*f, "TxtFiltro")->setText(QStringLiteral("Díaz"));
+    hijo<QPushButton>(*f, "CmdAgregar")->click();
+
+    // Benítez is also a member of group 2 there: that membership stays.
+    m_base->insertar("GruposPersonas", {{"Grupo", 2}, {"Persona", 2}});
+    hijo<QPushButton>(*f, "CmdAceptar")->click();
+    QCOMPARE(f->result(), int(QDialog::Accepted));
+    BaseDemo& b = *m_base;
+    QCOMPARE(b.contar("GruposPersonas", "Grupo = 1"), 5);
+    QCOMPARE(b.contar("GruposPersonas", "Grupo = 1 And Persona = 2"), 0);
+    QCOMPARE(b.contar("GruposPersonas", "Grupo = 2 And Persona = 2"), 1);
+    QVERIFY(b.valor("select Remoto from GruposPersonas where Grupo = 1 and Persona = 12").isNull());
+    // Kept members keep their row and keypad.
+    QCOMPARE(b.valor("select CodigoGrupoPersona from GruposPersonas where Grupo = 1 and Persona = 4").toInt(),
+             4);
+    QCOMPARE(b.valor("select Remoto from GruposPersonas where Grupo = 1 and Persona = 5").toInt(), 6);
+    QCOMPARE(b.valor("select Remoto from GruposPersonas where Grupo = 1 and Persona = 1").toInt(), 2);
+}
+
+void TstPersonas::aceptarNoBorraLoQueOtraEstacionAgrego() {
+    auto f = abrirMiembros(2);
+    // Meanwhile another station adds person 10 and person 11 to the group.
+    m_base->insertar("GruposPersonas", {{"Grupo", 2}, {"Persona", 10}});
+    m_base->insertar("GruposPersonas", {{"Grupo", 2}, {"Persona", 11}, {"Remoto", 9}});
+    // Here person 11 is added too.
+    hijo<QComboBox>(*f, "ComboFiltro")->setCurrentIndex(0);
+    hijo<QLineEdit>(*f, "TxtFiltro")->setText(QStringLiteral("López"));
+    hijo<QPushButton>(*f, "CmdAgregar")->click();
+    hijo<QPushButton>(*f, "CmdAceptar")->click();
+    QCOMPARE(m_base->contar("GruposPersonas", "Grupo = 2 And Persona = 10"), 1);
+    QCOMPARE(m_base->contar("GruposPersonas", "Grupo = 2 And Persona = 11"), 1);
+    QCOMPARE(m_base->valor("select Remoto from GruposPersonas where Grupo = 2 and Persona = 11").toInt(), 9);
+    QCOMPARE(m_base->contar("GruposPersonas", "Grupo = 2"), 6);
+}
+
+void TstPersonas::cancelarNoEscribeYGuardaElFiltro() {
+    {
+        auto f = abrirMiembros(1);
+        QTreeWidget* evaluados = hijo<QTreeWidget>(*f, "LvEvaluados");
+        while (evaluados->topLevelItemCount() > 0) {
+            evaluados->setCurrentItem(evaluados->topLevelItem(0));
+            hijo<QPushButton>(*f, "CmdQuitar")->click();
+        }
+        QVERIFY(!hijo<QPushButton>(*f, "CmdQuitar")->isEnabled());
+        hijo<QComboBox>(*f, "ComboFiltro")->setCurrentIndex(0);
+        hijo<QPushButton>(*f, "CmdCancelar")->click();
+    }
+    QCOMPARE(m_base->contar("GruposPersonas", "Grupo = 1"), 5);
+    QCOMPARE(est().ini().LeerIni("VantorDesk", "Filtro"), QStringLiteral("0"));
+    // A stored choice beyond the list is taken to the list.
+    est().ini().EscribirIni("VantorDesk", "Filtro", "7");
+    auto f = abrirMiembros(1);
+    QCOMPARE(hijo<QComboBox>(*f, "ComboFiltro")->currentIndex(), 1);
+}
+
+void TstPersonas::nuevaPersonaApareceAlFiltrar() {
+    auto f = abrirMiembros(2);
+    QTreeView* personas = hijo<QTreeView>(*f, "LvPersonas");
+    // Enter and Esc answer nothing.
+    QTest::keyClick(f.get(), Qt::Key_Escape);
+    QVERIFY(f->isVisible());
+
+    QTimer::singleShot(0, this, [&] {
+        auto* p = qobject_cast<FrmNMPersona*>(QApplication::activeModalWidget());
+        QVERIFY(p);
+        QCOMPARE(Modo, QStringLiteral("Z"));
+        completar(*p);
+        hijo<QPushButton>(*p, "CmdAceptar")->click();
+    });
+    QTest::mouseClick(hijo<QLabel>(*f, "LblNuevaPersona"), Qt::LeftButton);
+    QCOMPARE(m_base->contar("Personas"), 13);
+    QVERIFY(!nombres(personas).contains(QStringLiteral("Ruiz Ana María")));
+    hijo<QLineEdit>(*f, "TxtFiltro")->setText(QStringLiteral("3122"));
+    QCOMPARE(nombres(personas), QStringList({"Ruiz Ana María"}));
+    // Not a member until added.
+    QCOMPARE(m_base->contar("GruposPersonas", "Grupo = 2"), 4);
+}
+
+QTEST_MAIN(TstPersonas)
+#include "tst_personas.moc"
