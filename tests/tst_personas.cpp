@@ -199,6 +199,9 @@ void TstPersonas::personaAlAbrir() {
     for (QWidget* w : panel->findChildren<QWidget*>(QString(), Qt::FindDirectChildrenOnly))
         if (w->objectName() != QLatin1String("Image1"))
             QVERIFY2(panel->rect().contains(w->geometry()), qPrintable(w->objectName()));
+    // Every field caption ends before the fields begin (2550 twips).
+    for (QLabel* l : f->findChildren<QLabel*>("Label4"))
+        QVERIFY2(l->x() + l->fontMetrics().horizontalAdvance(l->text()) <= 2550 / 15, qPrintable(l->text()));
 }
 
 void TstPersonas::limitesDelDocumento() {

@@ -85,6 +85,8 @@ void FrmAddPersonas::construir() {
     setObjectName(QStringLiteral("FrmAddPersonas"));
     setWindowTitle(QStringLiteral("Agregar personas al grupo"));
     resize(14745 / 15, 9180 / 15);
+    // The form's own font, which its captions and boxes were laid out for.
+    setFont(Fuente(QStringLiteral("Arial"), 8.25, false));
     // Without a window manager nobody maximizes the dialog: take the screen.
     if (const QScreen* pantalla = QGuiApplication::primaryScreen())
         setGeometry(pantalla->availableGeometry());

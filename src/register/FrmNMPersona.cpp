@@ -114,6 +114,8 @@ void FrmNMPersona::construir() {
     setObjectName(QStringLiteral("FrmNMPersona"));
     setWindowTitle(QStringLiteral("Administracion de personas"));
     resize(10755 / 15, 8385 / 15);
+    // The form's own font, which its captions and boxes were laid out for.
+    setFont(Fuente(QStringLiteral("Arial"), 8.25, false));
     // Without a window manager nobody maximizes the dialog: take the screen.
     if (const QScreen* pantalla = QGuiApplication::primaryScreen())
         setGeometry(pantalla->availableGeometry());
