@@ -1,5 +1,6 @@
 #include "AbridorDialogosPrograma.h"
 
+#include "FrmAddControles.h"
 #include "FrmInteligencia.h"
 
 #include "MenuPrincipal.h"
@@ -26,8 +27,9 @@ void AbridorDialogosPrograma::abrirMiembrosGrupo(MenuPrincipal&, qint32) {
     // The group-members dialog FrmAddPersonas opens here once it exists.
 }
 
-void AbridorDialogosPrograma::abrirAsignacionControles(MenuPrincipal&, qint32) {
-    // The keypad-assignment dialog FrmAddControles opens here once it exists.
+void AbridorDialogosPrograma::abrirAsignacionControles(MenuPrincipal& menu, qint32 grupo) {
+    FrmAddControles asignacion(m_entorno, m_receptor, grupo, menu.PicTemporal(), &menu);
+    mostrarModal(menu, asignacion);
 }
 
 void AbridorDialogosPrograma::abrirPrueba(MenuPrincipal& menu, const QVector<qint32>& candidatos,

@@ -109,7 +109,7 @@ FrmInteligencia::FrmInteligencia(Entorno& entorno, ReceptorHid& receptor, QVecto
             [this](int numero) { m_lblTiempo->setText(QString::number(numero)); });
     connect(&m_cuenta, &CuentaRegresiva::terminada, this, &FrmInteligencia::finDePregunta);
 
-    abrirEnlace();
+    m_enlace.abrir(m_receptor, this);
     // The receiver's first notices (one already attached) arrive through the event queue right
     // after the link opens; the state is shown once they have had time to be handled.
     QTimer::singleShot(100, this, &FrmInteligencia::mostrarEstado);
@@ -117,7 +117,7 @@ FrmInteligencia::FrmInteligencia(Entorno& entorno, ReceptorHid& receptor, QVecto
 
 FrmInteligencia::~FrmInteligencia() {
     m_enCurso = false;
-    cerrarEnlace();
+    m_enlace.cerrar();
 }
 
 void FrmInteligencia::construir() {
@@ -233,18 +233,14 @@ void FrmInteligencia::mostrarEstado() {
 }
 
 void FrmInteligencia::OnPlugged(qint32 pHandle) {
-    const quint16 vendor = m_receptor.GetVendorID(pHandle);
-    const quint16 producto = m_receptor.GetProductID(pHandle);
-    if (vendor == ReceptorHid::VendorId && producto == ReceptorHid::ProductId) {
+    if (m_receptor.esReceptor(pHandle)) {
         m_conectado = true;
         mostrarEstado();
     }
 }
 
 void FrmInteligencia::OnUnplugged(qint32 pHandle) {
-    const quint16 vendor = m_receptor.GetVendorID(pHandle);
-    const quint16 producto = m_receptor.GetProductID(pHandle);
-    if (vendor == ReceptorHid::VendorId && producto == ReceptorHid::ProductId) {
+    if (m_receptor.esReceptor(pHandle)) {
         m_conectado = false;
         mostrarEstado();
     }
@@ -465,23 +461,8 @@ void FrmInteligencia::reject() {
 
 void FrmInteligencia::done(int resultado) {
     terminarCorrida();
-    cerrarEnlace();
+    m_enlace.cerrar();
     QDialog::done(resultado);
-}
-
-void FrmInteligencia::abrirEnlace() {
-    // Connect's result is not looked at: without a receiver the dialog opens all the same and
-    // shows it as disconnected. Only a link this dialog opened is closed by it.
-    const bool otroEnlace = HidLinkOpen();
-    OpenHidLink(m_receptor, this);
-    m_enlazado = !otroEnlace && HidLinkOpen();
-}
-
-void FrmInteligencia::cerrarEnlace() {
-    if (!m_enlazado)
-        return;
-    m_enlazado = false;
-    CloseHidLink();
 }
 
 void FrmInteligencia::reproducirSonido() {
