@@ -7,6 +7,7 @@
 #include "FrmAddControles.h"
 #include "Globales.h"
 #include "HIDDLLInterface.h"
+#include "ImagenesPersonas.h"
 #include "MensajesGuionados.h"
 #include "MenuPrincipal.h"
 #include "ReceptorSimulado.h"
@@ -14,6 +15,7 @@
 #include "SonidoFalso.h"
 
 #include <QApplication>
+#include <QBuffer>
 #include <QComboBox>
 #include <QLabel>
 #include <QLineEdit>
@@ -63,6 +65,7 @@ private slots:
     void numeroRemoto();
     void pantallaComoSuDiseno();
     void estadoDelReceptorAlAbrir();
+    void fotoDelSeleccionado();
     void eleccionDeFiltroGuardada_data();
     void eleccionDeFiltroGuardada();
     void busquedaProgramaLaFila_data();
@@ -269,6 +272,32 @@ void TstAsignacionControles::estadoDelReceptorAlAbrir() {
     QVERIFY(!f->conectado());
     QTRY_COMPARE(texto(*f, "lblEstado"), QStringLiteral("Dispositivo desconectado"));
     QVERIFY(f->findChild<QPushButton*>("CmdAgregar")->isEnabled());
+    f->reject();
+}
+
+void TstAsignacionControles::fotoDelSeleccionado() {
+    // The second member has a stored photograph; the others show the program's stand-in.
+    EstacionTemporal& est = *m_base->estacionTemporal();
+    auto png = [](const QColor& color) {
+        QImage img(8, 8, QImage::Format_RGB32);
+        img.fill(color);
+        QByteArray bytes;
+        QBuffer buffer(&bytes);
+        buffer.open(QIODevice::WriteOnly);
+        img.save(&buffer, "PNG");
+        return bytes;
+    };
+    RutaTemplates = QStringLiteral("C:\\Zunderbalk\\Templates");
+    QVERIFY(est.escribir(est.estacion().carpetaProgramaWindows() + ArchivoAnonimo, png(Qt::blue)));
+    QVERIFY(est.escribir(RutaImagenPersona(RutaTemplates, ImagenesPersonas::Foto, 2), png(Qt::red)));
+    auto f = abrir(1);
+    auto* foto = f->findChild<QLabel*>("ImgFoto");
+    auto color = [foto] { return foto->pixmap().toImage().pixelColor(0, 0); };
+    QCOMPARE(color(), QColor(Qt::blue));
+    seleccionar(*f, 1);
+    QCOMPARE(color(), QColor(Qt::red));
+    seleccionar(*f, 2);
+    QCOMPARE(color(), QColor(Qt::blue));
     f->reject();
 }
 

@@ -1,14 +1,15 @@
 #include "FrmAddControles.h"
 
-#include "ArchivoIni.h"
 #include "De1.h"
 #include "Dialogos.h"
 #include "Entorno.h"
 #include "ErrorBaseDatos.h"
 #include "Estacion.h"
+#include "FiltroPersonas.h"
 #include "Fondo.h"
 #include "Globales.h"
 #include "HIDDLLInterface.h"
+#include "ImagenesPersonas.h"
 #include "Numeros.h"
 
 #include <QComboBox>
@@ -25,7 +26,6 @@
 #include <QScreen>
 #include <QTimer>
 #include <QTreeWidget>
-#include <algorithm>
 
 namespace {
 
@@ -122,13 +122,9 @@ FrmAddControles::FrmAddControles(Entorno& entorno, ReceptorHid& receptor, qint32
     m_miembros = CargarMiembrosGrupo(m_entorno.de1, grupo);
 
     // The filter choice is shared with the group-members list.
-    const QString filtro = m_entorno.ini.LeerIni(QStringLiteral("VantorDesk"), QStringLiteral("Filtro"));
-    const int eleccion = filtro == QLatin1String("ERROR")
-                             ? 1
-                             : std::clamp(int(Numeros::RedondearPar(Numeros::NumeroInicial(filtro))), 0, 1);
     {
         const QSignalBlocker bloqueo(m_comboFiltro);
-        m_comboFiltro->setCurrentIndex(eleccion);
+        m_comboFiltro->setCurrentIndex(FiltroPersonas::eleccionGuardada(m_entorno.ini));
     }
     FiltrarEvaluados();
 
@@ -225,7 +221,7 @@ void FrmAddControles::construir() {
     m_comboFiltro = new QComboBox(m_picFondo);
     m_comboFiltro->setObjectName(QStringLiteral("ComboFiltro"));
     m_comboFiltro->setGeometry(tw(990, 3840, 2145, 315));
-    m_comboFiltro->addItems({QStringLiteral("Nombre"), QStringLiteral("Documento")});
+    m_comboFiltro->addItems(FiltroPersonas::opciones());
 
     m_txtFiltro = new QLineEdit(m_picFondo);
     m_txtFiltro->setObjectName(QStringLiteral("TxtFiltro"));
@@ -290,21 +286,14 @@ void FrmAddControles::keyPressEvent(QKeyEvent* evento) {
     QDialog::keyPressEvent(evento);
 }
 
-bool FrmAddControles::pasaFiltro(const MiembroGrupo& miembro) const {
-    const QString texto = m_txtFiltro->text();
-    if (Numeros::QuitarBlancos(texto).isEmpty())
-        return true;
-    const QString& campo = m_comboFiltro->currentIndex() == 0 ? miembro.nombrePersona : miembro.documento;
-    return campo.contains(texto, Qt::CaseInsensitive);
-}
-
 void FrmAddControles::FiltrarEvaluados() {
+    const FiltroPersonas filtro(m_txtFiltro->text(), m_comboFiltro->currentIndex());
     m_lvEvaluados->clear();
     const QIcon icono(recurso(m_entorno.estacion, QStringLiteral("EVALUADO.png")));
     QList<QTreeWidgetItem*> items;
     for (int i = 0; i < m_miembros.size(); ++i) {
         const MiembroGrupo& m = m_miembros.at(i);
-        if (!pasaFiltro(m))
+        if (!filtro.coincide(m.nombrePersona, m.documento))
             continue;
         auto* item = new QTreeWidgetItem;
         item->setIcon(0, icono);
@@ -371,8 +360,7 @@ void FrmAddControles::done(int resultado) {
         // A sequence still waiting would write to a receiver the dialog no longer owns.
         m_busqueda.detener();
         m_enlace.cerrar();
-        m_entorno.ini.EscribirIni(QStringLiteral("VantorDesk"), QStringLiteral("Filtro"),
-                                  QString::number(m_comboFiltro->currentIndex()));
+        FiltroPersonas::guardarEleccion(m_entorno.ini, m_comboFiltro->currentIndex());
     }
     QDialog::done(resultado);
 }
@@ -389,9 +377,8 @@ void FrmAddControles::mostrarEstado2(const QString& texto) {
 }
 
 void FrmAddControles::mostrarFoto(QTreeWidgetItem* item) {
-    if (!item)
-        return;
-    // The person's photograph from the image store comes with the store's own loader.
+    if (item)
+        CargarFotoPersona(m_imgFoto, m_entorno.estacion, RutaTemplates, item->data(0, Qt::UserRole).toInt());
 }
 
 void FrmAddControles::OnPlugged(qint32 pHandle) {

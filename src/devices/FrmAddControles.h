@@ -65,7 +65,6 @@ private:
     void ponerNumero(int posicion, int numero);
     void limpiarAsignacion();
     void aceptar();
-    bool pasaFiltro(const MiembroGrupo& miembro) const;
 
     Entorno& m_entorno;
     ReceptorHid& m_receptor;
