@@ -211,11 +211,19 @@ int De1::ejecutar(const QString& sql, const QVariantList& parametros) {
     return filas;
 }
 
+bool De1::preparar(QSqlQuery& q, const QString& sql) {
+    if (!q.prepare(sql))
+        return false;
+    // A driver that cannot limit the wait still runs the statement: it is no worse than before.
+    Dialecto::limitarEspera(m_motor, q);
+    return true;
+}
+
 QSqlQuery De1::ejecutada(QSqlDatabase& db, const QString& sql, const QVariantList& parametros,
                          const QString& que) {
     QSqlQuery q(db);
     q.setForwardOnly(true);
-    if (!q.prepare(sql))
+    if (!preparar(q, sql))
         fallar(QStringLiteral("No se puede preparar %1 \"%2\"").arg(que, sql), enTexto(q.lastError()));
     for (const QVariant& p : parametros)
         q.addBindValue(Dialecto::paraBase(m_motor, p));
@@ -280,6 +288,12 @@ const De1::InfoTabla& De1::infoTabla(const QString& tabla) {
         const QSqlIndex pk = db.primaryIndex(tabla);
         for (int i = 0; i < pk.count(); ++i)
             info.clave << pk.fieldName(i);
+        if (!info.columnas.isEmpty()) {
+            QSqlQuery q =
+                ejecutada(db, Dialecto::consultaIdentidad(m_motor), {tabla}, QStringLiteral("la consulta"));
+            if (q.next())
+                info.identidad = q.value(0).toString();
+        }
     }
     return *m_infoTablas.insert(llave, info);
 }
