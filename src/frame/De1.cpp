@@ -157,7 +157,8 @@ QSqlDatabase& De1::C1() {
             m_c1 = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), m_nombreConexion);
             m_c1.setDatabaseName(m_archivoSqlite);
             // Other programs may hold the file: wait as long as a command may take.
-            m_c1.setConnectOptions(QStringLiteral("QSQLITE_BUSY_TIMEOUT=30000"));
+            m_c1.setConnectOptions(
+                QStringLiteral("QSQLITE_BUSY_TIMEOUT=%1").arg(Dialecto::EsperaComandoSegundos * 1000));
         } else {
             m_c1 = QSqlDatabase::addDatabase(QStringLiteral("QODBC"), m_nombreConexion);
             m_c1.setDatabaseName(cadenaOdbc(m_server, m_password));
