@@ -18,6 +18,16 @@
 int main(int argc, char* argv[]) {
     QCoreApplication app(argc, argv);
     const QStringList args = app.arguments();
+    // Folder names only: "--help" must not become a station in a folder of that name.
+    for (const QString& a : args.mid(1)) {
+        if (a.startsWith(QLatin1Char('-')) || args.size() > 3) {
+            QTextStream(stderr) << "Uso: trevimo-estacion [RAIZ [CARPETA_SHARE]]\n"
+                                   "Prepara una estación de demostración en RAIZ (por omisión "
+                                   "$TREVIMO_ESTACION o ~/.local/share/trevimo/estacion) con los "
+                                   "archivos de CARPETA_SHARE; una estación existente no se toca.\n";
+            return 2;
+        }
+    }
     const QString raiz = args.size() > 1 ? args.at(1) : Estacion::raizPorDefecto();
     const QString share = args.size() > 2 ? args.at(2) : QStringLiteral(TREVIMO_SHARE_DIR);
     QTextStream salida(stdout);

@@ -298,6 +298,9 @@ void MenuPrincipal::resizeEvent(QResizeEvent* evento) {
 
 void MenuPrincipal::showEvent(QShowEvent* evento) {
     QWidget::showEvent(evento);
+    // Without a window manager nothing gives the new window the keyboard: the operator's first
+    // keys would go nowhere.
+    activateWindow();
     if (QWindow* ventana = windowHandle()) {
         ventana->removeEventFilter(this);
         ventana->installEventFilter(this);
@@ -391,7 +394,9 @@ void MenuPrincipal::LvGrupos_ItemClick(QTreeWidgetItem* item) {
 }
 
 void MenuPrincipal::CargarEvaluados(qint32 grupo) {
-    m_lvEvaluados->clear();
+    // Emptied with its caption before the query: a load that fails leaves no count of the last
+    // group over an empty list.
+    mostrarEvaluados({});
     mostrarEvaluados(CargarMiembrosGrupo(m_entorno.de1, grupo));
 }
 
@@ -410,7 +415,9 @@ void MenuPrincipal::mostrarEvaluados(const QVector<MiembroGrupo>& miembros) {
     }
     m_lvEvaluados->addTopLevelItems(items);
     // The caption counts the members listed: a fixed "(0 personas)" over a full list misleads.
-    m_label4->setText(QStringLiteral("Evaluados en el grupo (%1 personas)").arg(miembros.size()));
+    m_label4->setText(miembros.size() == 1
+                          ? QStringLiteral("Evaluados en el grupo (1 persona)")
+                          : QStringLiteral("Evaluados en el grupo (%1 personas)").arg(miembros.size()));
 }
 
 void MenuPrincipal::CargarExamenes() {
@@ -478,11 +485,13 @@ void MenuPrincipal::eliminarGrupo() {
     const qint32 grupo = grupoSeleccionado();
     if (grupo == 0)
         return;
-    const Dialogos::Respuesta r = m_entorno.dialogos.mensaje(
+    // Enter or Esc out of habit keeps the group.
+    const Dialogos::Respuesta r = m_entorno.dialogos.preguntar(
         this,
         QStringLiteral("¿Está seguro de eliminar este grupo?") + QLatin1Char('\n') +
             QStringLiteral("Esta acción no eliminará las personas, solo desaparecerá el grupo"),
-        Dialogos::Botones::SiNo, Dialogos::Icono::Critico, QStringLiteral("Advertencia!"));
+        Dialogos::Botones::SiNo, Dialogos::Icono::Critico, QStringLiteral("Advertencia!"),
+        Dialogos::Respuesta::No);
     if (r != Dialogos::Respuesta::Si)
         return;
     De1& de1 = m_entorno.de1;

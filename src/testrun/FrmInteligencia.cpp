@@ -3,6 +3,7 @@
 #include <QGuiApplication>
 #include <QScreen>
 #include <algorithm>
+#include <cmath>
 
 #include "ArchivoIni.h"
 #include "De1.h"
@@ -85,9 +86,19 @@ const QColor Rojo(192, 0, 0);
 const QString TextoEspera = QStringLiteral("PRESIONE LA BARRA ESPACIADORA PARA COMENZAR");
 const QString TextoFase = QStringLiteral("FASE DE EXAMEN");
 const QString TituloGuardar = QStringLiteral("Guardar resultados");
-constexpr int AltoPlantilla = 510 / 15;
-// The template sits its own height above its design top: the answer labels start from there.
-constexpr int ArribaPlantilla = 180 / 15 - AltoPlantilla;
+// The answers panel measures in twips, like the rest of this screen: the template sits its own
+// height above its design top, and each answer stands 20 twips (not pixels) below the one before.
+constexpr int IzquierdaPlantillaTw = 1080;
+constexpr int AltoPlantillaTw = 510;
+constexpr int ArribaPlantillaTw = 180 - AltoPlantillaTw;
+constexpr int SeparacionRespuestasTw = 20;
+// Margin to the right of the answers, inside the panel.
+constexpr int MargenRespuestasTw = 300;
+
+// A position computed in twips, on the screen: the nearest pixel, halves to the even one.
+int px(int twips) {
+    return int(std::nearbyint(twips / 15.0));
+}
 
 } // namespace
 
@@ -171,7 +182,8 @@ void FrmInteligencia::construir() {
     m_imgRespuesta->setGeometry(tw(9570, 240, 1575, 2595));
     m_imgRespuesta->setScaledContents(true);
     m_lblRespuestaPlantilla =
-        etiqueta(m_picRespuestas, "LblRespuesta", QRect(1080 / 15, ArribaPlantilla, 2505 / 15, AltoPlantilla),
+        etiqueta(m_picRespuestas, "LblRespuesta",
+                 QRect(px(IzquierdaPlantillaTw), px(ArribaPlantillaTw), 2505 / 15, px(AltoPlantillaTw)),
                  QStringLiteral("No contesta"), fuente(QStringLiteral("Arial"), 21.75, true), Qt::blue);
     m_lblRespuestaPlantilla->setProperty("Index", 0);
     m_lblRespuestaPlantilla->hide();
@@ -206,9 +218,8 @@ void FrmInteligencia::ubicar() {
     const int ancho = width();
     m_picture2->setGeometry(0, 0, ancho, 705 / 15);
     m_picture3->setGeometry(0, height() - 945 / 15, ancho, 945 / 15);
-    const int arriba = m_picture2->height();
-    const int alto = height() - arriba - m_picture3->height();
-    m_picFondo->move(ancho / 2 - m_picFondo->width() / 2, arriba + alto / 2 - m_picFondo->height() / 2);
+    // Centred on the whole inner area, the bars included.
+    m_picFondo->move(ancho / 2 - m_picFondo->width() / 2, height() / 2 - m_picFondo->height() / 2);
     m_picture1->move(m_picture3->width() - int(1.2 * m_picture1->width()), m_picture1->y());
 }
 
@@ -265,8 +276,8 @@ void FrmInteligencia::keyPressEvent(QKeyEvent* evento) {
         reject();
         return;
     case Qt::Key_Space:
-        if (evento->isAutoRepeat())
-            return;
+        // A held bar repeats: within a question's first second each repeat only starts its
+        // countdown over, so holding it never skips a question.
         if (m_enCurso) {
             if (!m_guardando)
                 m_cuenta.espacio();
@@ -350,19 +361,23 @@ void FrmInteligencia::mostrarPregunta() {
     m_imgRespuesta->clear();
     cargarImagen(p.foto);
 
-    QLabel* anterior = m_lblRespuestaPlantilla;
+    // Laid out in twips and only then put on pixels, so that the rounding does not add up. The
+    // design width (the panel's less 300) forgot the labels' own left: they end 300 twips short
+    // of the panel's right edge instead of running past it.
+    const int anchoPanelTw = m_picRespuestas->width() * 15;
+    const int anchoTw = anchoPanelTw - MargenRespuestasTw - IzquierdaPlantillaTw;
+    int arribaTw = ArribaPlantillaTw;
     for (int i = 0; i < p.respuestas.size(); ++i) {
+        arribaTw += AltoPlantillaTw + SeparacionRespuestasTw;
         auto* l = new QLabel(p.respuestas.at(i), m_picRespuestas);
         l->setObjectName(QStringLiteral("LblRespuesta"));
         l->setProperty("Index", i + 1);
         l->setFont(m_lblRespuestaPlantilla->font());
         l->setPalette(m_lblRespuestaPlantilla->palette());
-        l->setGeometry(anterior->x(), anterior->y() + anterior->height() + 20,
-                       m_picRespuestas->width() - 300 / 15, anterior->height());
+        l->setGeometry(px(IzquierdaPlantillaTw), px(arribaTw), px(anchoTw), px(AltoPlantillaTw));
         l->show();
         l->raise();
         m_lblRespuestas << l;
-        anterior = l;
     }
     m_lblRespuestaPlantilla->hide();
     m_lblPregunta->show();
@@ -420,8 +435,9 @@ void FrmInteligencia::GuardarResultados() {
         // Giving up loses those candidates' results: the operator must know before he answers.
         texto += QStringLiteral("\n\n¿Desea intentar guardar de nuevo los que faltan?\n"
                                 "Si responde No, los resultados no guardados se perderán.");
-        if (m_entorno.dialogos.mensaje(this, texto, Dialogos::Botones::SiNo, Dialogos::Icono::Critico,
-                                       TituloGuardar) != Dialogos::Respuesta::Si)
+        // Here the answer that loses nothing is Yes: Esc or a stray key tries again.
+        if (m_entorno.dialogos.preguntar(this, texto, Dialogos::Botones::SiNo, Dialogos::Icono::Critico,
+                                         TituloGuardar, Dialogos::Respuesta::Si) != Dialogos::Respuesta::Si)
             break;
     }
     if (!registro.copiasIniEscritas())
@@ -446,11 +462,13 @@ void FrmInteligencia::reject() {
     if (m_enCurso) {
         // An interrupted run writes nothing; a slip of the finger must not end it for the group.
         m_cuenta.pausar();
-        const auto r = m_entorno.dialogos.mensaje(
+        // Space is the key the operator presses all through a run: it must not answer Yes here.
+        const auto r = m_entorno.dialogos.preguntar(
             this,
             QStringLiteral("El examen está en curso. Si vuelve al menú no se guardará ningún resultado.\n\n"
                            "¿Desea abandonar el examen?"),
-            Dialogos::Botones::SiNo, Dialogos::Icono::Pregunta, QStringLiteral("Advertencia!"));
+            Dialogos::Botones::SiNo, Dialogos::Icono::Pregunta, QStringLiteral("Advertencia!"),
+            Dialogos::Respuesta::No);
         if (r != Dialogos::Respuesta::Si) {
             m_cuenta.reanudar();
             return;

@@ -16,6 +16,12 @@ Dialogos::Respuesta MensajesGuionados::mensaje(QWidget*, const QString& texto, B
     return Respuesta::Cancelar;
 }
 
+Dialogos::Respuesta MensajesGuionados::preguntar(QWidget*, const QString& texto, Botones botones, Icono icono,
+                                                 const QString& titulo, Respuesta segura) {
+    mensajes.append({texto, botones, icono, titulo, segura});
+    return respuestas.isEmpty() ? segura : respuestas.takeFirst();
+}
+
 std::optional<QString> MensajesGuionados::pedirTexto(QWidget*, const QString& texto, const QString&,
                                                      const QString&) {
     preguntasTexto.append(texto);
