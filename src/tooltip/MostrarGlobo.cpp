@@ -50,7 +50,8 @@ QPointer<ExToolTip> Globo;
 QPointer<AvisoGlobo> Aviso;
 
 bool AvisoGlobo::eventFilter(QObject*, QEvent* evento) {
-    if (evento->type() == QEvent::Hide || evento->type() == QEvent::Close)
+    // Hide, not Close: a close the dialog refuses leaves it, and its notice, where they were.
+    if (evento->type() == QEvent::Hide)
         TerminarGlobo();
     return false;
 }
