@@ -324,6 +324,57 @@ private slots:
         QVERIFY(img.pixel(27, arriba + 16) != magenta);
     }
 
+    void textosJuntoAlIcono() {
+        // With an icon the title stands to its right (from x = IconSize + 20) near its middle, and
+        // the text starts below the icon (th + IconSize + 5, th the title's line height); both in the
+        // text colour.
+        DatosTip d;
+        d.TipWidth = 220;
+        d.TipHeight = 90;
+        d.VOffset = -17;
+        d.HOffset = 17;
+        d.ToolTipStyle = 1;
+        d.BackColor = Qt::white;
+        d.TextColor = Qt::black;
+        d.Font = QApplication::font();
+        d.TipTitle = "MMMM";
+        d.TipText = "MMMM";
+        d.TipAlpha = 100;
+        d.conIcono = true;
+        d.IconSize = 16;
+        QPixmap icono(16, 16);
+        icono.fill(QColor(255, 0, 255));
+        d.icono = icono;
+        const QImage img = RenderTip(d, QImage()).imagen;
+        const QImage dispositivo(1, 1, QImage::Format_RGB32);
+        const int th = QFontMetrics(d.Font, &dispositivo).boundingRect(QRect(), 0, d.TipTitle).height();
+        const int arribaTexto = th + 16 + 5;
+
+        const auto tinta = [&](int x, int y) {
+            const QRgb p = img.pixel(x, y);
+            return p != qRgb(255, 0, 255) && qGray(p) < 128;
+        };
+        int tituloIzquierda = 1000, tituloArriba = 1000, textoArriba = 1000, textoIzquierda = 1000;
+        // Clear of the border and its rounded corners.
+        for (int y = 6; y < d.TipHeight - 6; ++y) {
+            for (int x = 6; x < d.TipWidth - 6; ++x) {
+                if (!tinta(x, y))
+                    continue;
+                if (y < arribaTexto) {
+                    tituloIzquierda = std::min(tituloIzquierda, x);
+                    tituloArriba = std::min(tituloArriba, y);
+                } else {
+                    textoIzquierda = std::min(textoIzquierda, x);
+                    textoArriba = std::min(textoArriba, y);
+                }
+            }
+        }
+        QVERIFY(tituloIzquierda >= 16 + 20 && tituloIzquierda < 16 + 20 + 4);
+        QVERIFY(tituloArriba >= 9 && tituloArriba < 9 + th);
+        QVERIFY(textoIzquierda >= 10 && textoIzquierda < 10 + 4);
+        QVERIFY(textoArriba >= arribaTexto && textoArriba < arribaTexto + th);
+    }
+
     void coloresDelPrograma() {
         QCOMPARE(ColorDeValor(0x00FF8040u), QColor(0x40, 0x80, 0xFF));
         QCOMPARE(ValorDeColor(QColor(0x40, 0x80, 0xFF)), 0x00FF8040u);

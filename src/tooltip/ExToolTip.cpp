@@ -201,6 +201,8 @@ void ExToolTip::zSubclass_Proc(bool, bool&, qint32&, QObject*, qint32& uMsg, QEv
         }
         return;
     }
+    // Widgets run timers of their own (a caret, an animation); only while the hover timer runs is a
+    // timer event a tick, or one of them could reset a tip's settings before the pointer ever came.
     if (uMsg != MsgTimer || m_timerId == 0 || !EsTick())
         return;
 

@@ -22,6 +22,12 @@ class Reloj;
 // back at its default, so a later tip of the same object (once the pointer has left and come back)
 // is a plain rectangle again.
 //
+// The tip is drawn once when it shows, mixed by its opacity with a grab of the screen under it, and
+// shows that picture until it goes (what changes under it meanwhile is not followed). Its shadow is
+// the screen 4 pixels down and right of it, darkened, in an input-transparent window under the tip;
+// the window system's own shadows are not asked for. Where the screen cannot be grabbed (not X11)
+// the tip is drawn opaque and the shadow black.
+//
 // A tick is one timer event of the target's hover timer that finds the clock at least one tick
 // period (15 ms) after the last tick; a fake clock therefore decides how many ticks a test sees.
 //
