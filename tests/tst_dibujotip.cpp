@@ -249,14 +249,21 @@ private slots:
 
     void globoContraReferencia_data() {
         QTest::addColumn<int>("backStyle");
-        QTest::newRow("solido") << 1;
-        QTest::newRow("mosaico sin imagen: sin fondo") << 4;
+        QTest::addColumn<bool>("conImagen");
+        QTest::newRow("solido") << 1 << false;
+        QTest::newRow("mosaico") << 4 << true;
+        QTest::newRow("mosaico sin imagen: sin fondo") << 4 << false;
+        QTest::newRow("degradado horizontal") << 2 << false;
+        QTest::newRow("degradado vertical") << 3 << false;
     }
 
     void globoContraReferencia() {
         // A 70 x 50 balloon above the pointer, opaque: the window's shape is the balloon, the
-        // border runs along the inside of its edge, the rest of the shape is the background.
+        // border runs along the inside of its edge, the rest of the shape is the background: a colour,
+        // a picture repeated from the top left, or a gradient across (0,0,0) to (70,140,35) or down
+        // (0,0,0) to (67,134,0), one step per pixel.
         QFETCH(int, backStyle);
+        QFETCH(bool, conImagen);
         DatosTip d;
         d.TipWidth = 70;
         d.TipHeight = 50;
@@ -268,13 +275,31 @@ private slots:
         d.TextColor = QColor(0, 0, 200);
         d.Font = QApplication::font();
         d.TipAlpha = 100;
+        QImage mosaico(3, 2, QImage::Format_RGB32);
+        for (int i = 0; i < 6; ++i)
+            mosaico.setPixel(i % 3, i / 3, qRgb(40 * i, 255 - 40 * i, 7 * i));
+        if (conImagen)
+            d.Picture = QPixmap::fromImage(mosaico);
+        d.GradientColorStart = QColor(0, 0, 0);
+        d.GradientColorEnd = backStyle == 2 ? QColor(70, 140, 35) : QColor(67, 134, 0);
         QImage pantalla(70, 67, QImage::Format_RGB32);
         pantalla.fill(qRgb(0, 128, 0));
 
         const TipDibujado r = RenderTip(d, pantalla);
         const QList<Tramo> ref = GloboAbajoDerecha(70, 50);
         QCOMPARE(r.imagen.size(), QSize(70, 67));
-        const QColor fondo = backStyle == 1 ? d.BackColor : QColor(Qt::black);
+        const auto fondo = [&](int x, int y) -> QColor {
+            switch (backStyle) {
+            case 1:
+                return d.BackColor;
+            case 4:
+                return conImagen ? QColor(mosaico.pixel(x % 3, y % 2)) : QColor(Qt::black);
+            case 2:
+                return QColor(x, 2 * x, MitadPar(x, 2));
+            default:
+                return QColor(y, 2 * y, 0);
+            }
+        };
         for (int y = 0; y < 67; ++y) {
             for (int x = 0; x < 70; ++x) {
                 const bool dentro = Dentro(ref, x, y);
@@ -283,7 +308,7 @@ private slots:
                     continue;
                 const bool borde = !Dentro(ref, x - 1, y) || !Dentro(ref, x + 1, y) ||
                                    !Dentro(ref, x, y - 1) || !Dentro(ref, x, y + 1);
-                QCOMPARE(QColor(r.imagen.pixel(x, y)), borde ? d.TextColor : fondo);
+                QCOMPARE(QColor(r.imagen.pixel(x, y)), borde ? d.TextColor : fondo(x, y));
             }
         }
     }
