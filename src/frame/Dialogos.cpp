@@ -8,6 +8,8 @@
 Dialogos::Respuesta DialogosQt::mensaje(QWidget* padre, const QString& texto, Botones botones, Icono icono,
                                         const QString& titulo) {
     QMessageBox caja(padre);
+    // Messages carry database texts (names, the engine's errors): never read as markup.
+    caja.setTextFormat(Qt::PlainText);
     caja.setText(texto);
     caja.setWindowTitle(titulo);
     switch (icono) {
