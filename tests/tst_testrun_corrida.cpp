@@ -32,6 +32,7 @@ private slots:
     void espacioRepetidoReiniciaLaCuenta();
     void receptorDesenchufadoAMitadDePregunta();
     void falloAlGuardarSeInformaYSeReintenta();
+    void textosDeLaBaseSinFormato();
 
 private:
     std::unique_ptr<FrmInteligencia> abrir(QVector<qint32> candidatos);
@@ -441,6 +442,25 @@ void TstTestrunCorrida::falloAlGuardarSeInformaYSeReintenta() {
     QVERIFY(!f->isVisible());
     QCOMPARE(m_base->contar("Carpetas"), 1);
     QCOMPARE(m_base->contar("DetalleExamenes"), 1);
+}
+
+void TstTestrunCorrida::textosDeLaBaseSinFormato() {
+    // Question and answer texts come from the shared database: markup in them is shown as typed,
+    // never followed (an <img> would load a file of this machine).
+    const QString pregunta = QStringLiteral("<img src=\"/etc/hostname\">Primera");
+    m_base->ejecutarSql(
+        QStringLiteral("update Preguntas set Pregunta = '%1' where Pregunta = 'Primera'").arg(pregunta));
+    m_base->ejecutarSql("update Respuestas set Respuesta = '<b>Uno</b>' where Respuesta = 'Uno'");
+    auto f = abrir({1});
+    QTest::keyClick(f.get(), Qt::Key_Space);
+    QLabel* lbl = f->findChild<QLabel*>("LblPregunta");
+    QCOMPARE(lbl->text(), pregunta);
+    QCOMPARE(lbl->textFormat(), Qt::PlainText);
+    const QList<QLabel*> r = respuestasVisibles(*f);
+    QCOMPARE(r.size(), 3);
+    QCOMPARE(r.at(0)->text(), QStringLiteral("<b>Uno</b>"));
+    for (QLabel* l : r)
+        QCOMPARE(l->textFormat(), Qt::PlainText);
 }
 
 QTEST_MAIN(TstTestrunCorrida)

@@ -28,6 +28,8 @@ Dialogos::Respuesta mostrar(QWidget* padre, const QString& texto, Dialogos::Boto
     using Icono = Dialogos::Icono;
     using Respuesta = Dialogos::Respuesta;
     QMessageBox caja(padre);
+    // Messages carry database texts (names, the engine's errors): never read as markup.
+    caja.setTextFormat(Qt::PlainText);
     caja.setText(texto);
     caja.setWindowTitle(titulo);
     switch (icono) {

@@ -63,6 +63,8 @@ void colorDeTexto(QWidget* w, const QColor& color) {
 QLabel* etiqueta(QWidget* padre, const char* nombre, const QRect& r, const QString& texto, const QFont& f,
                  const QColor& color) {
     auto* l = new QLabel(texto, padre);
+    // Texts come from the database and the keypads: shown as they are, never read as markup.
+    l->setTextFormat(Qt::PlainText);
     l->setObjectName(QLatin1String(nombre));
     l->setGeometry(r);
     l->setFont(f);
@@ -370,6 +372,7 @@ void FrmInteligencia::mostrarPregunta() {
     for (int i = 0; i < p.respuestas.size(); ++i) {
         arribaTw += AltoPlantillaTw + SeparacionRespuestasTw;
         auto* l = new QLabel(p.respuestas.at(i), m_picRespuestas);
+        l->setTextFormat(Qt::PlainText);
         l->setObjectName(QStringLiteral("LblRespuesta"));
         l->setProperty("Index", i + 1);
         l->setFont(m_lblRespuestaPlantilla->font());
