@@ -2,7 +2,7 @@
 
 Dialogos::Respuesta MensajesGuionados::mensaje(QWidget*, const QString& texto, Botones botones, Icono icono,
                                                const QString& titulo) {
-    mensajes.append({texto, botones, icono, titulo});
+    mensajes.append({texto, botones, icono, titulo, std::nullopt});
     if (!respuestas.isEmpty())
         return respuestas.takeFirst();
     switch (botones) {
