@@ -80,6 +80,7 @@ void aceptar(QWidget& d) {
 class TstFrmNMGrupo : public QObject {
     Q_OBJECT
 private slots:
+    void initTestCase();
     void nuevoGrupo();
     void modificarGrupo();
     void cerrarSinGuardar_data();
@@ -96,6 +97,13 @@ private slots:
     void abridorMuestraDialogo();
 };
 
+void TstFrmNMGrupo::initTestCase() {
+    // The program's own font (the application object sets it): the layout is judged with it.
+    QFont fuente = QApplication::font();
+    fuente.setPointSizeF(8.25);
+    QApplication::setFont(fuente);
+}
+
 void TstFrmNMGrupo::nuevoGrupo() {
     Banco b;
     const int grupos = b.contar("Grupos");
@@ -111,7 +119,12 @@ void TstFrmNMGrupo::nuevoGrupo() {
     QCOMPARE(hijo<QLineEdit>(*d, "TxtCurso")->maxLength(), 20);
     QCOMPARE(hijo<QLineEdit>(*d, "TxtDescripcion")->maxLength(), 40);
 
-    hijo<QDateEdit>(*d, "DtFecha")->setDate(QDate(2026, 4, 1));
+    // A date the shared database cannot keep cannot be chosen; the year is shown whole.
+    QDateEdit* fecha = hijo<QDateEdit>(*d, "DtFecha");
+    fecha->setDate(QDate(1700, 1, 1));
+    QVERIFY(fecha->date() >= QDate(1753, 1, 1));
+    fecha->setDate(QDate(2026, 4, 1));
+    QVERIFY2(fecha->text().contains("2026"), qPrintable(fecha->text()));
     escribir(*d, "TxtDescripcion", "  Curso noche  ");
     aceptar(*d);
 
@@ -397,6 +410,14 @@ void TstFrmNMGrupo::controlesDentroDelPanel() {
         QWidget* w = panel->findChild<QWidget*>(nombre);
         QVERIFY2(w, qPrintable(nombre));
         QVERIFY2(panel->rect().contains(w->geometry()), qPrintable(nombre));
+    }
+    // Each caption wholly shown, clear of the control beside it.
+    for (const char* par :
+         {"Label1:DtFecha", "Label2:TxtCurso", "Label3:ComboResponsable", "Label4:TxtDescripcion"}) {
+        const QStringList nombresPar = QString::fromLatin1(par).split(':');
+        auto* etiqueta = hijo<QLabel>(*d, qPrintable(nombresPar[0]));
+        QVERIFY2(etiqueta->fontMetrics().horizontalAdvance(etiqueta->text()) <= etiqueta->width(), par);
+        QVERIFY2(etiqueta->geometry().right() < hijo<QWidget>(*d, qPrintable(nombresPar[1]))->x(), par);
     }
     // Pixels from the design's twips.
     QCOMPARE(hijo<QWidget>(*d, "ComboResponsable")->geometry(), QRect(118, 90, 207, 21));

@@ -12,11 +12,13 @@
 
 #include <QComboBox>
 #include <QDateEdit>
+#include <QGuiApplication>
 #include <QLabel>
 #include <QLineEdit>
 #include <QLocale>
 #include <QMouseEvent>
 #include <QPushButton>
+#include <QScreen>
 
 namespace {
 
@@ -28,7 +30,11 @@ QRect Twips(int l, int t, int w, int h) {
 QLabel* Etiqueta(QWidget* padre, const char* nombre, const QString& texto, const QRect& r) {
     auto* l = new QLabel(texto, padre);
     l->setObjectName(QLatin1String(nombre));
-    l->setGeometry(r);
+    // The design's boxes were measured for the old 8-point system font; a wider font gets the room
+    // its text needs (the controls to the right start well clear of it).
+    const QSize medida = l->sizeHint();
+    l->setGeometry(
+        QRect(r.topLeft(), QSize(qMax(r.width(), medida.width()), qMax(r.height(), medida.height()))));
     return l;
 }
 
@@ -46,6 +52,10 @@ void FrmNMGrupo::construir() {
     setObjectName(QStringLiteral("FrmNMGrupo"));
     setWindowTitle(QStringLiteral("Grupo"));
     resize(Twips(0, 0, 14670, 9660).size());
+    // Without a window manager (a kiosk session) nobody maximizes the dialog: take the screen, or
+    // its backdrop would not lie over what it copies.
+    if (const QScreen* pantalla = QGuiApplication::primaryScreen())
+        setGeometry(pantalla->availableGeometry());
     setWindowState(Qt::WindowMaximized);
 
     m_picFondo = new QWidget(this);
@@ -81,7 +91,11 @@ void FrmNMGrupo::construir() {
     m_dtFecha->setObjectName(QStringLiteral("DtFecha"));
     m_dtFecha->setGeometry(Twips(1770, 690, 1395, 315));
     m_dtFecha->setCalendarPopup(true);
-    m_dtFecha->setDisplayFormat(QLocale().dateFormat(QLocale::ShortFormat));
+    // The regional short date, with the whole year: a two-digit year would be read in 1900-1999.
+    QString formato = QLocale().dateFormat(QLocale::ShortFormat);
+    if (!formato.contains(QLatin1String("yyyy")))
+        formato.replace(QLatin1String("yy"), QLatin1String("yyyy"));
+    m_dtFecha->setDisplayFormat(formato);
     // The shared database's dates start in 1753: an earlier one could not be saved.
     m_dtFecha->setDateRange(RegistroGrupo::FechaMinima, QDate(9999, 12, 31));
 
