@@ -83,6 +83,7 @@ private slots:
     void initTestCase();
     void nuevoGrupo();
     void modificarGrupo();
+    void nombresSinDistinguirMayusculas();
     void cerrarSinGuardar_data();
     void cerrarSinGuardar();
     void descripcionVacia_data();
@@ -168,6 +169,19 @@ void TstFrmNMGrupo::modificarGrupo() {
              1);
     // The other group is untouched.
     QCOMPARE(b.contar("Grupos", "CodigoGrupo = 2 AND NroCurso = 'C-102' AND Responsable = 2"), 1);
+}
+
+// The server compares names without regard to case: the stored name in capitals still proposes
+// the listed user, and saving finds its row instead of adding another.
+void TstFrmNMGrupo::nombresSinDistinguirMayusculas() {
+    Banco b(1);
+    b.de1.ejecutar("UPDATE Responsables SET NombreResponsable = 'MARTA GIMÉNEZ' WHERE CodigoResponsable = 1");
+    auto d = b.abrir("N");
+    QCOMPARE(hijo<QComboBox>(*d, "ComboResponsable")->currentText(), QStringLiteral("Marta Giménez"));
+    escribir(*d, "TxtDescripcion", "Mayusculas");
+    aceptar(*d);
+    QCOMPARE(b.contar("Grupos", "Descripcion = 'Mayusculas' AND Responsable = 1"), 1);
+    QCOMPARE(b.contar("Responsables"), 2);
 }
 
 void TstFrmNMGrupo::cerrarSinGuardar_data() {
