@@ -146,6 +146,7 @@ void TstFrmNMGrupo::nuevoGrupo() {
 
 void TstFrmNMGrupo::modificarGrupo() {
     Banco b(2);
+    b.de1.ejecutar("UPDATE Grupos SET Fecha = '2024-03-04 09:30:00' WHERE CodigoGrupo = 1");
     const int grupos = b.contar("Grupos");
     auto d = b.abrir("M", 1);
     QCOMPARE(hijo<QLabel>(*d, "LblTitulo")->text(), QStringLiteral("Modificar grupo"));
@@ -167,6 +168,9 @@ void TstFrmNMGrupo::modificarGrupo() {
                       "CodigoGrupo = 1 AND NroCurso = 'C-201' AND Descripcion = 'Curso de la tarde' "
                       "AND Responsable = 2"),
              1);
+    // The picker shows the date only: the time stored with it stays.
+    QCOMPARE(b.valor("Select Fecha From Grupos Where CodigoGrupo = 1").toDateTime(),
+             QDateTime(QDate(2024, 3, 4), QTime(9, 30)));
     // The other group is untouched.
     QCOMPARE(b.contar("Grupos", "CodigoGrupo = 2 AND NroCurso = 'C-102' AND Responsable = 2"), 1);
 }

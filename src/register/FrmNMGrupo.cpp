@@ -153,8 +153,10 @@ void FrmNMGrupo::cargar() {
     if (!grupo)
         return; // gone meanwhile: saving says so
     // A row without a date the calendar can show keeps today's.
-    if (grupo->fecha.isValid())
+    if (grupo->fecha.isValid()) {
         m_dtFecha->setDate(grupo->fecha);
+        m_hora = grupo->hora;
+    }
     m_txtCurso->setText(grupo->nroCurso);
     m_txtDescripcion->setText(grupo->descripcion);
     m_comboResponsable->setCurrentIndex(-1);
@@ -187,7 +189,7 @@ void FrmNMGrupo::aceptar() {
     }
 
     RegistroGrupo::Cambios cambios;
-    cambios.fecha = m_dtFecha->date();
+    cambios.fecha = QDateTime(m_dtFecha->date(), m_hora);
     cambios.nroCurso = m_txtCurso->text();
     cambios.descripcion = m_txtDescripcion->text();
     if (!(m_responsableNoListado && m_comboResponsable->currentIndex() < 0))

@@ -2,6 +2,7 @@
 
 #include <QDialog>
 #include <QImage>
+#include <QTime>
 #include <QVariant>
 
 class QComboBox;
@@ -47,6 +48,7 @@ private:
     bool m_modificar;
     qint32 m_grupo;
     qint32 m_grupoGuardado = 0;
+    QTime m_hora{0, 0}; // the picker shows the date only; a modified group keeps its time of day
     // Modify: the group's responsible is none of the listed users, so the combo shows no one; the
     // group keeps him unless the operator picks someone.
     bool m_responsableNoListado = false;

@@ -33,7 +33,9 @@ std::optional<Grupo> LeerGrupo(De1& de1, qint32 codigoGrupo) {
         return std::nullopt;
     }
     Grupo g;
-    g.fecha = rs.campo(QStringLiteral("Fecha")).toDateTime().date();
+    const QDateTime fecha = rs.campo(QStringLiteral("Fecha")).toDateTime();
+    g.fecha = fecha.date();
+    g.hora = fecha.isValid() ? fecha.time() : QTime(0, 0);
     g.nroCurso = rs.campo(QStringLiteral("NroCurso")).toString();
     g.descripcion = rs.campo(QStringLiteral("Descripcion")).toString();
     g.responsable = rs.campo(QStringLiteral("Responsable"));

@@ -1,8 +1,10 @@
 #pragma once
 
 #include <QDate>
+#include <QDateTime>
 #include <QString>
 #include <QStringList>
+#include <QTime>
 #include <QVariant>
 #include <optional>
 
@@ -23,7 +25,8 @@ QString NombreResponsable(De1& de1, qint32 codigoResponsable);
 
 // A stored group as the dialog shows it.
 struct Grupo {
-    QDate fecha; // invalid when the row has none (or one the calendar cannot show)
+    QDate fecha; // invalid when the row has none
+    QTime hora;  // the time of day stored with it (midnight when none): a save keeps it
     QString nroCurso;
     QString descripcion;
     QVariant responsable;      // Grupos.Responsable as stored (null when none)
@@ -34,7 +37,7 @@ std::optional<Grupo> LeerGrupo(De1& de1, qint32 codigoGrupo);
 
 // What "Aceptar" writes.
 struct Cambios {
-    QDate fecha;
+    QDateTime fecha;
     QString nroCurso;
     QString descripcion;
     // The responsible's name: found without regard to case among the Responsables rows (the first
