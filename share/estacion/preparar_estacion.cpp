@@ -8,12 +8,23 @@
 #include "ErrorBaseDatos.h"
 #include "Estacion.h"
 #include "GuionSql.h"
+#include "ImagenesPersonas.h"
 
 #include <QCoreApplication>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QTextStream>
+
+// The person image store's folders under the templates folder: the program stores into them but
+// never creates them.
+bool crearAlmacenImagenes(const Estacion& estacion, const QString& rutaTemplates) {
+    for (const TipoImagenPersona& tipo : ImagenesPersonas::Todos) {
+        if (!QDir().mkpath(estacion.aLocal(rutaTemplates + tipo.carpeta)))
+            return false;
+    }
+    return true;
+}
 
 int main(int argc, char* argv[]) {
     QCoreApplication app(argc, argv);
@@ -35,11 +46,13 @@ int main(int argc, char* argv[]) {
     Estacion estacion(raiz);
     const QString rutaIni = estacion.aLocal(Arranque::rutaArchivoIni());
     if (QFileInfo::exists(rutaIni)) {
+        // A station made before the store had its folders gets them now.
+        crearAlmacenImagenes(estacion, Arranque::rutaTemplates(estacion, ArchivoIni(rutaIni)));
         salida << "Estación existente: " << raiz << Qt::endl;
         return 0;
     }
     if (!estacion.crearCarpetas() ||
-        !QDir().mkpath(estacion.aLocal(QStringLiteral("C:\\Zunderbalk\\Templates")))) {
+        !crearAlmacenImagenes(estacion, QStringLiteral("C:\\Zunderbalk\\Templates"))) {
         salida << "No se pudo crear la estación en " << raiz << Qt::endl;
         return 1;
     }

@@ -2,6 +2,7 @@
 
 #include "FrmAddControles.h"
 #include "FrmInteligencia.h"
+#include "FrmNMGrupo.h"
 
 #include "MenuPrincipal.h"
 
@@ -19,8 +20,9 @@ void mostrarModal(MenuPrincipal& menu, QDialog& dialogo) {
 AbridorDialogosPrograma::AbridorDialogosPrograma(Entorno& entorno, ReceptorHid& receptor)
     : m_entorno(entorno), m_receptor(receptor) {}
 
-void AbridorDialogosPrograma::abrirGrupo(MenuPrincipal&, const QString&, qint32) {
-    // The group dialog FrmNMGrupo opens here once it exists.
+void AbridorDialogosPrograma::abrirGrupo(MenuPrincipal& menu, const QString& modo, qint32 grupo) {
+    FrmNMGrupo dialogo(m_entorno, menu.PicTemporal(), modo, grupo, &menu);
+    mostrarModal(menu, dialogo);
 }
 
 void AbridorDialogosPrograma::abrirMiembrosGrupo(MenuPrincipal&, qint32) {

@@ -16,6 +16,7 @@
 #include "MiembrosGrupo.h"
 #include "Numeros.h"
 #include "Pantalla.h"
+#include "RecursosFormulario.h"
 
 #include <QCloseEvent>
 #include <QComboBox>
@@ -36,15 +37,6 @@
 #include <cstdlib>
 
 namespace {
-
-// The pictures stored with the form (panel artwork, icons, pointer): a station may keep its own in
-// the program folder; otherwise the installation's.
-QString RecursoFormulario(const Estacion& estacion, const QString& nombre) {
-    const QString propio = estacion.enPrograma(QStringLiteral("\\") + nombre);
-    if (QFileInfo::exists(propio))
-        return propio;
-    return QStringLiteral(TREVIMO_SHARE_DIR "/programa/") + nombre;
-}
 
 // Design positions are in twips, 15 to the pixel.
 QRect Twips(int l, int t, int w, int h) {
@@ -144,8 +136,7 @@ MenuPrincipal::MenuPrincipal(Entorno& entorno, AbridorDialogos& abridor, QWidget
     m_arte = CargarImagen(RecursoFormulario(estacion, QStringLiteral("panel.png")));
     m_iconoGrupo = QIcon(RecursoFormulario(estacion, QStringLiteral("GRUPO.png")));
     m_iconoEvaluado = QIcon(RecursoFormulario(estacion, QStringLiteral("EVALUADO.png")));
-    const QPixmap mano(RecursoFormulario(estacion, QStringLiteral("mano.png")));
-    m_cursorMano = mano.isNull() ? QCursor(Qt::PointingHandCursor) : QCursor(mano, 10, 1);
+    m_cursorMano = CursorMano(estacion);
     // The snapshot that ends a painting waits until an expose or an update request has put the
     // painted menu on the screen: a grab taken straight after the painting shows the screen
     // without it.
