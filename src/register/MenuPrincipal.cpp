@@ -16,6 +16,7 @@
 #include "MiembrosGrupo.h"
 #include "Numeros.h"
 #include "Pantalla.h"
+#include "RecursoFormulario.h"
 
 #include <QCloseEvent>
 #include <QComboBox>
@@ -36,15 +37,6 @@
 #include <cstdlib>
 
 namespace {
-
-// The pictures stored with the form (panel artwork, icons, pointer): a station may keep its own in
-// the program folder; otherwise the installation's.
-QString RecursoFormulario(const Estacion& estacion, const QString& nombre) {
-    const QString propio = estacion.enPrograma(QStringLiteral("\\") + nombre);
-    if (QFileInfo::exists(propio))
-        return propio;
-    return QStringLiteral(TREVIMO_SHARE_DIR "/programa/") + nombre;
-}
 
 // Design positions are in twips, 15 to the pixel.
 QRect Twips(int l, int t, int w, int h) {
