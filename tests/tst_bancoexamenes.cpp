@@ -210,7 +210,10 @@ void TstBancoExamenes::edicionBorraYRenumera() {
     QVERIFY(e.existe);
     QCOMPARE(e.tablas.ultimaPregunta(), 5);
     QCOMPARE(e.tablas.ultimaRespuesta(), 15);
-    QCOMPARE(e.fotos.at(3).bytesGuardados(), fotoAntes);
+    // Pictures are read when shown, not with the exam.
+    QVERIFY(!e.fotos.at(1).pendiente());
+    QCOMPARE(e.fotos.at(3).codigoPorLeer(), 3);
+    QCOMPARE(BancoExamenes::leerFoto(m_base->de1(), 3), fotoAntes);
     TablasExamen& t = e.tablas;
     t.eliminarPregunta(QStringLiteral("K1"));
     t.eliminarRespuesta(QStringLiteral("K5")); // "60 km/h" of question 2

@@ -158,14 +158,19 @@ BancoExamenes::Examen BancoExamenes::leer(De1& de1, qint32 codigoExamen) {
         examen.existe = !rsExamenes.eof();
         if (examen.existe) {
             examen.descripcion = rsExamenes.campo(QStringLiteral("DescripcionExamen")).toString();
-            rsPreguntas.abrir(QStringLiteral("select * from Preguntas where Valoracion = ? order by Orden"),
-                              {codigoExamen});
+            // Not the pictures themselves: each is read when it is first shown.
+            rsPreguntas.abrir(
+                QStringLiteral("select CodigoPregunta, Pregunta, Orden, case when Foto is null then 0 "
+                               "else 1 end as ConFoto from Preguntas where Valoracion = ? order by "
+                               "Orden"),
+                {codigoExamen});
             for (; !rsPreguntas.eof(); rsPreguntas.moverSiguiente()) {
                 const QVariant codigo = rsPreguntas.campo(QStringLiteral("CodigoPregunta"));
                 const QString clave = examen.tablas.agregarPregunta(
                     rsPreguntas.campo(QStringLiteral("Pregunta")).toString(), codigo.toString());
-                examen.fotos.append(
-                    FotoPregunta::guardada(rsPreguntas.campo(QStringLiteral("Foto")).toByteArray()));
+                examen.fotos.append(rsPreguntas.campo(QStringLiteral("ConFoto")).toInt() != 0
+                                        ? FotoPregunta::porLeer(codigo.toInt())
+                                        : FotoPregunta());
                 rsRespuestas.abrir(
                     QStringLiteral("select * from Respuestas where Pregunta = ? order by Orden"), {codigo});
                 for (; !rsRespuestas.eof(); rsRespuestas.moverSiguiente())
@@ -184,6 +189,11 @@ BancoExamenes::Examen BancoExamenes::leer(De1& de1, qint32 codigoExamen) {
     for (Recordset* rs : {&rsExamenes, &rsPreguntas, &rsRespuestas})
         cerrar(*rs);
     return examen;
+}
+
+QByteArray BancoExamenes::leerFoto(De1& de1, qint32 codigoPregunta) {
+    return de1.valor(QStringLiteral("select Foto from Preguntas where CodigoPregunta = ?"), {codigoPregunta})
+        .toByteArray();
 }
 
 bool BancoExamenes::descripcionExiste(De1& de1, const QString& descripcion) {

@@ -26,10 +26,12 @@ public:
     };
 
     // Every question of the exam (practice ones included: they are saved back with the rest) in
-    // Orden order, each followed in the answer table by its answers in Orden order. Pictures are
-    // kept as their stored bytes, not decoded. An exam code that is not stored gives an empty exam.
-    // Throws ErrorBaseDatos.
+    // Orden order, each followed in the answer table by its answers in Orden order. Pictures are not
+    // read (FotoPregunta::porLeer; leerFoto reads one when it is shown). An exam code that is not
+    // stored gives an empty exam. Throws ErrorBaseDatos.
     static Examen leer(De1& de1, qint32 codigoExamen);
+    // The stored Foto bytes of a question (null when it has none). Throws ErrorBaseDatos.
+    static QByteArray leerFoto(De1& de1, qint32 codigoPregunta);
 
     enum class Resultado {
         Guardado,

@@ -5,10 +5,16 @@
 #include <QImageWriter>
 #include <QPainter>
 
-FotoPregunta FotoPregunta::guardada(const QByteArray& bytes) {
+FotoPregunta FotoPregunta::porLeer(qint32 codigoPregunta) {
     FotoPregunta f;
-    f.m_guardados = bytes;
+    f.m_codigoPorLeer = codigoPregunta;
     return f;
+}
+
+void FotoPregunta::fijarGuardados(const QByteArray& bytes) {
+    m_guardados = bytes;
+    m_codigoPorLeer = 0;
+    m_decodificadaLista = false;
 }
 
 void FotoPregunta::reemplazar(const QImage& elegida) {

@@ -371,8 +371,15 @@ void FrmAddExamenes::seleccionarRespuesta(QTreeWidgetItem* item) {
 void FrmAddExamenes::mostrarFoto(int fila) {
     if (fila <= 0 || fila >= m_fotos.size())
         return;
-    m_picFoto->setPixmap(
-        QPixmap::fromImage(m_fotos.at(fila).imagen(m_picFoto->palette().color(QPalette::Window))));
+    FotoPregunta& foto = m_fotos[fila];
+    if (foto.pendiente()) {
+        try {
+            foto.fijarGuardados(BancoExamenes::leerFoto(m_entorno.de1, foto.codigoPorLeer()));
+        } catch (const ErrorBaseDatos&) {
+            // Shown blank for now and read again next time; the save never touches it.
+        }
+    }
+    m_picFoto->setPixmap(QPixmap::fromImage(foto.imagen(m_picFoto->palette().color(QPalette::Window))));
 }
 
 void FrmAddExamenes::quitarItem(QTreeWidget* lista, QTreeWidgetItem* item) {
