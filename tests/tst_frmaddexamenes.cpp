@@ -156,12 +156,19 @@ void TstFrmAddExamenes::cargaTodasLasPreguntas() {
     QCOMPARE(textos(respuestas, 1), (QStringList{"No", "No", "Si", "No"}));
     QCOMPARE(f->tablas().ultimaRespuesta(), 15);
 
-    // The question with a stored picture shows it from the top left corner of the box.
+    // The question with a stored picture shows it from the top left corner of the box, decoded in
+    // memory: a file of the current folder named like the old temporary one is left alone.
+    const QString temporal = m_base->estacionTemporal()->estacion().carpetaActual() + "/Temp.jpg";
+    QVERIFY(m_base->estacionTemporal()->escribir(
+        m_base->estacionTemporal()->estacion().carpetaProgramaWindows() + "\\Temp.jpg", "del operador"));
     clicItem(preguntas, 3);
     const QImage foto = control<QLabel>(*f, "picFoto")->pixmap().toImage();
     QCOMPARE(foto.size(), QSize(177, 177));
     QCOMPARE(foto.pixelColor(0, 0), QColor(200, 0, 0));
     QCOMPARE(textos(respuestas), (QStringList{"Contramano", "Prohibido estacionar", "Pare"}));
+    QFile archivo(temporal);
+    QVERIFY(archivo.open(QIODevice::ReadOnly));
+    QCOMPARE(archivo.readAll(), QByteArray("del operador"));
 }
 
 void TstFrmAddExamenes::rechazos_data() {
@@ -424,6 +431,8 @@ void TstFrmAddExamenes::aceptar() {
     QCOMPARE(f->result(), int(QDialog::Accepted));
     QCOMPARE(f->tablas().ultimaPregunta(), 0); // emptied on close
     QCOMPARE(m_base->contar(QStringLiteral("Respuestas"), QStringLiteral("Respuesta = 'Sí'")), 1);
+    // The pictures go to the database straight from memory: no bitmap left in the program folder.
+    QVERIFY(!QFile::exists(m_base->estacionTemporal()->estacion().enPrograma(QStringLiteral("\\temp.bmp"))));
 }
 
 void TstFrmAddExamenes::falloAlGuardarQuedaAbiertoConLosCambios() {
