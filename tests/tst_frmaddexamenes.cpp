@@ -32,6 +32,7 @@ private slots:
 
     void pantallaComoSuDiseno();
     void cargaTodasLasPreguntas();
+    void examenIlegibleNoSeOfrece();
     void rechazos_data();
     void rechazos();
     void textosExactos();
@@ -169,6 +170,17 @@ void TstFrmAddExamenes::cargaTodasLasPreguntas() {
     QFile archivo(temporal);
     QVERIFY(archivo.open(QIODevice::ReadOnly));
     QCOMPARE(archivo.readAll(), QByteArray("del operador"));
+}
+
+// A half-read exam must not be offered: saving it would renumber it without what was not read.
+void TstFrmAddExamenes::examenIlegibleNoSeOfrece() {
+    m_base->de1().ejecutar(QStringLiteral("drop table Respuestas"));
+    FrmAddExamenes f(*m_entorno, 2, 1, QImage());
+    QVERIFY(!f.cargado());
+    QCOMPARE(m_mensajes->mensajes.size(), 1);
+    QVERIFY(m_mensajes->ultimoTexto().startsWith(QStringLiteral("No se pudo leer el examen: ")));
+    QCOMPARE(m_mensajes->mensajes[0].icono, Dialogos::Icono::Critico);
+    QVERIFY(!m_base->de1().rsPreguntas.abierto() && !m_base->de1().rsExamenes.abierto());
 }
 
 void TstFrmAddExamenes::rechazos_data() {
