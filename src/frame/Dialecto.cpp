@@ -181,3 +181,12 @@ QVariant Dialecto::desdeBase(Motor motor, const QVariant& valor, const QString& 
     }
     return valor;
 }
+
+QStringList Dialecto::maximoConBloqueo(Motor motor, const QString& tabla, const QString& columna) {
+    const QString maximo = QStringLiteral("select max(%1) as Max from %2").arg(columna, tabla);
+    if (motor == Motor::SqlServer)
+        return {maximo + QStringLiteral(" with (updlock, holdlock)")};
+    // A write that changes nothing still takes the database's write lock, as BEGIN IMMEDIATE
+    // would have, in the transaction already begun; a plain read would only share it.
+    return {QStringLiteral("update %1 set %2 = %2 where 1 = 0").arg(tabla, columna), maximo};
+}

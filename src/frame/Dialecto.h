@@ -53,4 +53,11 @@ public:
     // SQLite's date text.
     static QString textoFecha(const QDateTime& fecha);
     static QDateTime fechaDeTexto(const QString& texto);
+
+    // The greatest value of a key column, read so that the caller can hand out the next one. Run in
+    // order inside a transaction, these statements leave the table locked for writing until the
+    // transaction ends, so a second station waits and then reads the greater value instead of the
+    // same one. The last statement returns the value (null on an empty table) in its first column.
+    // Table and column are names written in the program, never values typed by the operator.
+    static QStringList maximoConBloqueo(Motor motor, const QString& tabla, const QString& columna);
 };

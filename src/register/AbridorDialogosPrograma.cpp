@@ -1,6 +1,7 @@
 #include "AbridorDialogosPrograma.h"
 
 #include "FrmAddControles.h"
+#include "FrmAddExamenes.h"
 #include "FrmInteligencia.h"
 #include "FrmNMGrupo.h"
 
@@ -40,6 +41,9 @@ void AbridorDialogosPrograma::abrirPrueba(MenuPrincipal& menu, const QVector<qin
     mostrarModal(menu, prueba);
 }
 
-void AbridorDialogosPrograma::abrirEditorExamenes(MenuPrincipal&, qint16, qint32) {
-    // The exam editor FrmAddExamenes opens here (with its Llamador) once it exists.
+void AbridorDialogosPrograma::abrirEditorExamenes(MenuPrincipal& menu, qint16 llamador, qint32 examen) {
+    FrmAddExamenes editor(m_entorno, llamador, examen, menu.PicTemporal(), &menu);
+    // An exam that could not be read is not offered for editing (the editor has said why).
+    if (editor.cargado())
+        mostrarModal(menu, editor);
 }
