@@ -8,8 +8,9 @@ struct _GCancellable;
 
 // The reader through libfprint 2: the first device that can capture images. Its calls are
 // asynchronous and complete on the GLib main context, which is the loop Qt runs here, so no thread
-// is needed. The device stays open between captures and is closed by detener() and on destruction;
-// a capture still running then is cancelled and the device closed once libfprint lets go of it.
+// is needed (with QT_NO_GLIB set Qt would run a loop of its own and no capture would ever end). The device
+// stays open between captures and is closed by detener() and on destruction; a capture still running then is
+// cancelled and the device closed once libfprint lets go of it.
 //
 // estado(): 1 when no reader that captures images is found, 2 when it could not be opened, 3
 // when it failed while capturing.
