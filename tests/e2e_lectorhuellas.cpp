@@ -74,6 +74,7 @@ class E2eLectorHuellas : public QObject {
 private slots:
     void initTestCase();
     void huellaDelLectorVirtual();
+    void cancelarSueltaElLector();
     void sinLector();
 
 private:
@@ -150,14 +151,45 @@ void E2eLectorHuellas::huellaDelLectorVirtual() {
     for (int x = 0; x < esperado.width(); ++x)
         iguales += qAbs(qGray(archivo.pixel(10 + x, 68)) - qGray(esperado.pixel(x, 68))) < 40;
     QVERIFY2(iguales > esperado.width() * 9 / 10, qPrintable(QString::number(iguales)));
-    // The reader was let go: the device no longer listens.
-    QTRY_VERIFY_WITH_TIMEOUT(
-        [&] {
-            QLocalSocket otro;
-            otro.connectToServer(m_socket);
-            return !otro.waitForConnected(100);
-        }(),
-        5000);
+    // The reader was let go.
+    QTRY_COMPARE_WITH_TIMEOUT(LectorHuellasFprint::operacionesPendientes(), 0, 5000);
+    QVERIFY(!lector.dispositivoAbierto());
+}
+
+void E2eLectorHuellas::cancelarSueltaElLector() {
+    // A socket of its own: the device leaves its file behind when it closes.
+    m_socket = m_dir.filePath(QStringLiteral("lector-cancelado"));
+    qputenv("FP_VIRTUAL_IMAGE", QFile::encodeName(m_socket));
+    Puesto p;
+    LectorHuellasFprint lector;
+    {
+        ObtenerHuella dialogo(p.entorno, lector);
+        dialogo.show();
+        QTRY_COMPARE(dialogo.fase(), ObtenerHuella::Fase::Esperando);
+        QTRY_VERIFY_WITH_TIMEOUT(lector.dispositivoAbierto(), 10000);
+        // Cancelled while libfprint waits for a finger: the device is closed once it lets go.
+        QTest::keyClick(&dialogo, Qt::Key_Escape);
+        QTRY_VERIFY(!dialogo.isVisible());
+        QTRY_COMPARE_WITH_TIMEOUT(LectorHuellasFprint::operacionesPendientes(), 0, 5000);
+        QVERIFY(!lector.dispositivoAbierto());
+
+        // The same reader serves the next opening.
+        dialogo.show();
+        QTRY_COMPARE(dialogo.fase(), ObtenerHuella::Fase::Esperando);
+        QTRY_VERIFY_WITH_TIMEOUT(lector.dispositivoAbierto(), 10000);
+        QCOMPARE(lector.estado(), 0);
+    }
+    // The dialog stopped the capture as it went.
+    QTRY_COMPARE_WITH_TIMEOUT(LectorHuellasFprint::operacionesPendientes(), 0, 5000);
+    QVERIFY(!lector.dispositivoAbierto());
+
+    // A reader destroyed while its device is still opening: its callback finds it gone and closes
+    // the device (a crash here is what this guards against).
+    auto efimero = std::make_unique<LectorHuellasFprint>();
+    efimero->capturar();
+    QVERIFY(LectorHuellasFprint::operacionesPendientes() > 0);
+    efimero.reset();
+    QTRY_COMPARE_WITH_TIMEOUT(LectorHuellasFprint::operacionesPendientes(), 0, 10000);
 }
 
 void E2eLectorHuellas::sinLector() {

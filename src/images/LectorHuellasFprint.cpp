@@ -11,7 +11,15 @@
 
 // What a libfprint callback needs: the reader, which may be gone by then, and a reference of its
 // own to the context so that the device outlives the reader until libfprint has closed it.
+namespace {
+int g_pendientes = 0;
+}
+
 struct LectorHuellasFprint::Solicitud {
+    Solicitud(LectorHuellasFprint* l, FpContext* c) : lector(l), contexto(c) { ++g_pendientes; }
+    ~Solicitud() { --g_pendientes; }
+    Solicitud(const Solicitud&) = delete;
+    Solicitud& operator=(const Solicitud&) = delete;
     QPointer<LectorHuellasFprint> lector;
     FpContext* contexto;
 };
@@ -20,10 +28,12 @@ namespace {
 void cerrado(GObject* origen, GAsyncResult* resultado, gpointer datos) {
     fp_device_close_finish(FP_DEVICE(origen), resultado, nullptr);
     g_object_unref(datos);
+    --g_pendientes;
 }
 
 // Closes the device and then drops the context reference that kept it alive.
 void cerrarYSoltar(FpDevice* lector, FpContext* contexto) {
+    ++g_pendientes;
     fp_device_close(lector, nullptr, cerrado, contexto);
 }
 
@@ -33,6 +43,14 @@ QString textoDe(GError* error) {
 } // namespace
 
 LectorHuellasFprint::LectorHuellasFprint(QObject* padre) : LectorHuellas(padre) {}
+
+bool LectorHuellasFprint::dispositivoAbierto() const {
+    return m_lector && fp_device_is_open(m_lector);
+}
+
+int LectorHuellasFprint::operacionesPendientes() {
+    return g_pendientes;
+}
 
 LectorHuellasFprint::~LectorHuellasFprint() {
     detener();
@@ -75,14 +93,14 @@ void LectorHuellasFprint::capturar() {
 void LectorHuellasFprint::abrir() {
     m_ocupado = true;
     fp_device_open(m_lector, m_cancelar, reinterpret_cast<GAsyncReadyCallback>(&LectorHuellasFprint::abierto),
-                   new Solicitud{this, FP_CONTEXT(g_object_ref(m_contexto))});
+                   new Solicitud(this, FP_CONTEXT(g_object_ref(m_contexto))));
 }
 
 void LectorHuellasFprint::iniciarCaptura() {
     m_ocupado = true;
     fp_device_capture(m_lector, TRUE, m_cancelar,
                       reinterpret_cast<GAsyncReadyCallback>(&LectorHuellasFprint::capturado),
-                      new Solicitud{this, FP_CONTEXT(g_object_ref(m_contexto))});
+                      new Solicitud(this, FP_CONTEXT(g_object_ref(m_contexto))));
 }
 
 void LectorHuellasFprint::detener() {
@@ -96,7 +114,7 @@ void LectorHuellasFprint::detener() {
     }
 }
 
-bool LectorHuellasFprint::terminada(Solicitud* s, FpDevice* lector, bool abiertoAhora) {
+bool LectorHuellasFprint::terminada(Solicitud* s, FpDevice* lector) {
     LectorHuellasFprint* yo = s->lector.data();
     if (yo)
         yo->m_ocupado = false;
@@ -104,7 +122,8 @@ bool LectorHuellasFprint::terminada(Solicitud* s, FpDevice* lector, bool abierto
         // Stopped (or the reader is gone): let the device go now that libfprint is done with it.
         if (yo)
             yo->m_abierto = false;
-        if (abiertoAhora)
+        // Asked by the library itself: an opening stopped late may still have left it open.
+        if (fp_device_is_open(lector))
             cerrarYSoltar(lector, s->contexto);
         else
             g_object_unref(s->contexto);
@@ -119,7 +138,7 @@ void LectorHuellasFprint::abierto(void* origen, void* resultado, void* datos) {
     FpDevice* lector = FP_DEVICE(origen);
     GError* error = nullptr;
     const bool ok = fp_device_open_finish(lector, G_ASYNC_RESULT(resultado), &error);
-    if (terminada(s, lector, ok)) {
+    if (terminada(s, lector)) {
         LectorHuellasFprint* yo = s->lector.data();
         yo->m_abierto = ok;
         if (ok)
@@ -138,7 +157,7 @@ void LectorHuellasFprint::capturado(void* origen, void* resultado, void* datos) 
     FpDevice* lector = FP_DEVICE(origen);
     GError* error = nullptr;
     FpImage* imagen = fp_device_capture_finish(lector, G_ASYNC_RESULT(resultado), &error);
-    if (terminada(s, lector, true)) {
+    if (terminada(s, lector)) {
         LectorHuellasFprint* yo = s->lector.data();
         if (imagen) {
             const int ancho = int(fp_image_get_width(imagen));

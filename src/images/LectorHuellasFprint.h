@@ -28,6 +28,11 @@ public:
 
     // The reader's name as libfprint gives it; empty before the first capture finds one.
     QString nombre() const { return m_nombre; }
+    // Whether libfprint holds the device open now.
+    bool dispositivoAbierto() const;
+    // Operations started in libfprint, by any reader, whose completion has not yet come back; a
+    // reader destroyed meanwhile leaves its own to finish and close the device.
+    static int operacionesPendientes();
 
 private:
     struct Solicitud;
@@ -35,8 +40,8 @@ private:
     static void abierto(void* origen, void* resultado, void* datos);
     static void capturado(void* origen, void* resultado, void* datos);
     // Common end of a libfprint operation; false when the capture was stopped meanwhile (the
-    // device is then closed when abiertoAhora) or the reader is gone.
-    static bool terminada(Solicitud* s, _FpDevice* lector, bool abiertoAhora);
+    // device is then closed if open) or the reader is gone.
+    static bool terminada(Solicitud* s, _FpDevice* lector);
     void abrir();
     void iniciarCaptura();
     void fallar(qint32 estado, bool reintentar, const QString& detalle);
