@@ -6,6 +6,7 @@
 #include "De1.h"
 #include "Entorno.h"
 #include "EstacionTemporal.h"
+#include "ImagenesPersonas.h"
 #include "LectorHuellasFprint.h"
 #include "MensajesGuionados.h"
 #include "ObtenerHuella.h"
@@ -143,7 +144,7 @@ void E2eLectorHuellas::huellaDelLectorVirtual() {
     QTRY_VERIFY(!dialogo.isVisible());
     QCOMPARE(dialogo.result(), int(QDialog::Accepted));
 
-    const QImage archivo(est.local(QStringLiteral("C:\\Zunderbalk\\EVX\\Huella.bmp")));
+    const QImage archivo(est.estacion().enPrograma(ArchivosCaptura::Huella));
     QCOMPARE(archivo.size(), QSize(137, 137));
     // The file is the library's image fitted to the box: its middle row follows the sample's.
     const QImage esperado = muestra.scaled(117, 137, Qt::KeepAspectRatio, Qt::SmoothTransformation);
@@ -212,7 +213,7 @@ void E2eLectorHuellas::sinLector() {
     reloj.avanzar(ObtenerHuella::Rondas * ObtenerHuella::DuracionRondaMs);
     dialogo.tick();
     QTRY_VERIFY(!dialogo.isVisible());
-    QVERIFY(!QFile::exists(est.local(QStringLiteral("C:\\Zunderbalk\\EVX\\Huella.bmp"))));
+    QVERIFY(!QFile::exists(est.estacion().enPrograma(ArchivosCaptura::Huella)));
 }
 
 QTEST_MAIN(E2eLectorHuellas)

@@ -1,6 +1,7 @@
 #include "De1.h"
 #include "Entorno.h"
 #include "EstacionTemporal.h"
+#include "ImagenesPersonas.h"
 #include "LectorHuellasFalso.h"
 #include "MensajesGuionados.h"
 #include "ObtenerHuella.h"
@@ -43,7 +44,11 @@ private:
     }
     // Advances until the clock reads `ms` since the capture began.
     void hasta(qint64 ms) { avanzar(ms - m_reloj->milisegundos()); }
-    QString archivo() const { return m_estacion->local(QStringLiteral("C:\\Zunderbalk\\EVX\\Huella.bmp")); }
+    // The hand-off file, as the program names it and as it lies on disk.
+    QString huellaWindows() const {
+        return m_estacion->estacion().carpetaProgramaWindows() + ArchivosCaptura::Huella;
+    }
+    QString archivo() const { return m_estacion->estacion().enPrograma(ArchivosCaptura::Huella); }
     QLabel* etiqueta(const char* nombre) { return m_dialogo->findChild<QLabel*>(QLatin1String(nombre)); }
     QPushButton* cancelar() { return m_dialogo->findChild<QPushButton*>(QStringLiteral("Command1")); }
     static QImage muestraDePrueba();
@@ -201,7 +206,7 @@ void TstObtenerHuella::muestraALaRonda() {
 
 void TstObtenerHuella::archivoSaleDeLaMuestraDelLector() {
     // An earlier file is replaced whole.
-    QVERIFY(m_estacion->escribir(QStringLiteral("C:\\Zunderbalk\\EVX\\Huella.bmp"), QByteArray(5000, 'x')));
+    QVERIFY(m_estacion->escribir(huellaWindows(), QByteArray(5000, 'x')));
     abrir();
     m_lector->ponerDedo(muestraDePrueba());
     QTRY_VERIFY(m_lector->muestraLista());
@@ -244,7 +249,7 @@ void TstObtenerHuella::cancelarMientrasEspera_data() {
 
 void TstObtenerHuella::cancelarMientrasEspera() {
     QFETCH(int, como);
-    QVERIFY(m_estacion->escribir(QStringLiteral("C:\\Zunderbalk\\EVX\\Huella.bmp"), "anterior"));
+    QVERIFY(m_estacion->escribir(huellaWindows(), "anterior"));
     abrir();
     hasta(1300);
     if (como == 0)
@@ -261,7 +266,7 @@ void TstObtenerHuella::cancelarMientrasEspera() {
     // A finger arriving now changes nothing.
     m_lector->ponerDedo(muestraDePrueba());
     QCoreApplication::sendPostedEvents();
-    QCOMPARE(m_estacion->leer(QStringLiteral("C:\\Zunderbalk\\EVX\\Huella.bmp")), QByteArray("anterior"));
+    QCOMPARE(m_estacion->leer(huellaWindows()), QByteArray("anterior"));
 
     // The next opening waits for a finger again, from its own first round.
     abrir();

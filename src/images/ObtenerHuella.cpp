@@ -3,6 +3,7 @@
 #include "AnimarVentana.h"
 #include "Entorno.h"
 #include "Estacion.h"
+#include "ImagenesPersonas.h"
 #include "LectorHuellas.h"
 #include "Pantalla.h"
 #include "Reloj.h"
@@ -17,9 +18,6 @@
 #include <QScreen>
 
 namespace {
-
-// The hand-off file the person dialog reads.
-const QString ArchivoHuella = QStringLiteral("\\Huella.bmp");
 
 // The form's drawn shapes: a rounded frame, the lamp's circles and its highlight.
 class Figura final : public QWidget {
@@ -290,7 +288,7 @@ void ObtenerHuella::procesar() {
 
 bool ObtenerHuella::guardar() {
     // Written aside and renamed over the old file, so the person dialog never reads half a picture.
-    QSaveFile archivo(m_entorno.estacion.enPrograma(ArchivoHuella));
+    QSaveFile archivo(m_entorno.estacion.enPrograma(ArchivosCaptura::Huella));
     if (!archivo.open(QIODevice::WriteOnly) || !m_muestra.save(&archivo, "BMP"))
         return false;
     return archivo.commit();
