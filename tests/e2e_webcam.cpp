@@ -8,6 +8,7 @@
 
 #include <QGuiApplication>
 #include <QMdiSubWindow>
+#include <QMenu>
 #include <QPainter>
 #include <QPushButton>
 #include <QScreen>
@@ -63,6 +64,12 @@ void E2eWebcam::vistaPreviaEnPantalla() {
         const QString destino = QString::fromLocal8Bit(carpeta);
         pantalla->grabWindow(0, w.x(), w.y(), w.frameGeometry().width(), w.frameGeometry().height())
             .save(destino + QStringLiteral("/webcam.png"));
+        // The Control menu open over the window.
+        QMenu* control = w.findChild<QAction*>(QStringLiteral("mnuControl"))->menu();
+        control->popup(w.mapToGlobal(QPoint(80, 20)));
+        QVERIFY(QTest::qWaitForWindowExposed(control));
+        pantalla->grabWindow(0, w.x(), w.y(), 420, 320).save(destino + QStringLiteral("/webcam-menu.png"));
+        control->hide();
         FrmSelectCam s(camara, &w);
         s.show();
         QVERIFY(QTest::qWaitForWindowExposed(&s));
