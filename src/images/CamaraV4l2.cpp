@@ -205,8 +205,10 @@ bool CamaraV4l2::leerCuadro() {
         b.type = V4L2_BUF_TYPE_VIDEO_CAPTURE;
         b.memory = V4L2_MEMORY_MMAP;
         if (xioctl(m_fd, VIDIOC_DQBUF, &b) < 0) {
-            if (errno != EAGAIN) {
-                // Unplugged or broken: say it once and let the node go, rather than every tick.
+            // EAGAIN: nothing new yet; EIO: a frame lost (signal trouble), the next may come. Anything
+            // else means the camera is gone or broken: say it once and let the node go, rather
+            // than every tick.
+            if (errno != EAGAIN && errno != EIO) {
                 m_error = qt_error_string(errno);
                 desconectar();
             }
