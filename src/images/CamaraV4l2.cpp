@@ -288,6 +288,7 @@ QList<Camara::Formato> CamaraV4l2::formatos() const {
         if (!conocido(f.pixelformat))
             continue;
         const QString descripcion = texto(f.description, sizeof f.description);
+        const qsizetype antes = lista.size();
         for (quint32 j = 0;; ++j) {
             v4l2_frmsizeenum t{};
             t.index = j;
@@ -306,6 +307,9 @@ QList<Camara::Formato> CamaraV4l2::formatos() const {
                 break;
             }
         }
+        // A driver that lists no sizes still streams its current one.
+        if (lista.size() == antes && f.pixelformat == m_codigo && !m_tamano.isEmpty())
+            lista << Formato{f.pixelformat, descripcion, m_tamano};
     }
     return lista;
 }
