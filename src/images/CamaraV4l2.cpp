@@ -178,6 +178,9 @@ void CamaraV4l2::desconectar() {
         ::close(m_fd);
     m_fd = -1;
     m_indice = -1;
+    m_codigo = 0;
+    m_tamano = QSize();
+    m_bytesPorLinea = 0;
     m_cuadro = QImage();
 }
 
