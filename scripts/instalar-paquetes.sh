@@ -7,6 +7,7 @@ PAQUETES=(
     libhidapi-dev libudev-dev libbenchmark-dev
     libsane-dev sane-utils libfprint-2-dev
     xvfb xauth x11-apps sqlite3 fonts-dejavu-core fonts-liberation
+    libsqliteodbc
 )
 SUDO=""
 if [ "$(id -u)" -ne 0 ]; then SUDO="sudo"; fi

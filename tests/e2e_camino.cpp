@@ -105,6 +105,8 @@ void E2eCamino::menuPruebaYVuelta() {
     MenuPrincipal menu(entorno, abridor);
     menu.show();
     QVERIFY(QTest::qWaitForWindowExposed(&menu));
+    // No window manager here either: the menu takes the keyboard itself.
+    QTRY_VERIFY(menu.isActiveWindow());
 
     // The painted panel, centred on the screen, and the snapshot that ends the painting.
     auto* panel = menu.findChild<QWidget*>(QStringLiteral("PicFondo"));

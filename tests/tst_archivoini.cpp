@@ -4,10 +4,33 @@
 #include <QFile>
 #include <QtTest>
 
+#include <functional>
+#include <grp.h>
 #include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
 class TstArchivoIni : public QObject {
     Q_OBJECT
+
+    static constexpr uid_t Nadie = 65534; // nobody, and its group nogroup
+
+    // fn's result (0 or 1), run as nobody in a child process when root, else here as this user;
+    // 200 when the child could not become nobody.
+    static int comoEscritor(bool root, const std::function<int()>& fn) {
+        if (!root)
+            return fn();
+        const pid_t hijo = ::fork();
+        if (hijo == 0) {
+            if (::setgroups(0, nullptr) != 0 || ::setgid(Nadie) != 0 || ::setuid(Nadie) != 0)
+                ::_exit(200);
+            ::_exit(fn());
+        }
+        int estado = 0;
+        if (hijo < 0 || ::waitpid(hijo, &estado, 0) != hijo || !WIFEXITED(estado))
+            return 200;
+        return WEXITSTATUS(estado);
+    }
 
     QByteArray contenido(const ArchivoIni& ini) {
         QFile f(ini.ruta());
@@ -75,6 +98,12 @@ private slots:
                                    << "n" << QString::fromUtf8("José Peña €");
         QTest::newRow("corte a 127") << QByteArray("[A]\nk=" + QByteArray(200, 'x') + "\n") << "A"
                                      << "k" << QString(127, QLatin1Char('x'));
+        // A name is compared whole: a NUL byte inside it does not end it.
+        QTest::newRow("sección con NUL")
+            << QByteArray("[A\0x]\nk=1\n", 10) << QString::fromLatin1("A\0y", 3) << "k"
+            << "ERROR";
+        QTest::newRow("clave con NUL")
+            << QByteArray("[A]\nk\0x=1\n", 10) << "A" << QString::fromLatin1("k\0y", 3) << "ERROR";
         QTest::newRow("valor de 10000") << QByteArray("[A]\nk=" + QByteArray(10000, 'y') + "\nj=2\n") << "A"
                                         << "j"
                                         << "2";
@@ -205,6 +234,137 @@ private slots:
         QVERIFY(QFile::setPermissions(est.ini().ruta(), propios));
         QVERIFY(est.ini().EscribirIni("A", "k", "2"));
         QCOMPARE(QFile::permissions(est.ini().ruta()) & modo, propios);
+    }
+
+    void lineaEnBlancoTrasCrSolo() {
+        // The first line ends in a lone CR, so new lines end in CR; one put before an LF-ended blank
+        // line must not join that LF into a CR LF, which would swallow the blank line.
+        EstacionTemporal est;
+        fijar(est.ini(), "[A]\rk=1\n\n[B]\nm=2\n");
+        QVERIFY(est.ini().EscribirIni("A", "j", "2"));
+        QCOMPARE(contenido(est.ini()), QByteArray("[A]\rk=1\nj=2\r\n\n[B]\nm=2\n"));
+        QCOMPARE(est.ini().LeerIni("B", "m"), QStringLiteral("2"));
+    }
+
+    void propietarioYCarpeta_data() {
+        // Who may write: the file decides, not its folder. As root the write runs as another user
+        // (nobody); otherwise as this user, where the case needs no file of someone else.
+        QTest::addColumn<bool>("delEscritor"); // the file belongs to the user who writes
+        QTest::addColumn<int>("modoArchivo");
+        QTest::addColumn<int>("modoCarpeta");
+        QTest::addColumn<bool>("escribe");
+        QTest::newRow("0666 ajeno en carpeta sin escritura") << false << 0666 << 0555 << true;
+        QTest::newRow("0666 propio en carpeta sin escritura") << true << 0666 << 0555 << true;
+        QTest::newRow("0644 ajeno en carpeta escribible") << false << 0644 << 0777 << false;
+        QTest::newRow("0666 ajeno en carpeta escribible") << false << 0666 << 0777 << true;
+        QTest::newRow("0640 propio en carpeta escribible") << true << 0640 << 0777 << true;
+    }
+    void propietarioYCarpeta() {
+        QFETCH(bool, delEscritor);
+        QFETCH(int, modoArchivo);
+        QFETCH(int, modoCarpeta);
+        QFETCH(bool, escribe);
+        const bool root = ::geteuid() == 0;
+        if (!root && !delEscritor)
+            QSKIP("a file of another user needs root to set up");
+        const uid_t escritor = root ? Nadie : ::geteuid();
+        const gid_t grupoEscritor = root ? Nadie : ::getegid();
+
+        EstacionTemporal est;
+        const QByteArray ruta = QFile::encodeName(est.ini().ruta());
+        const QByteArray carpeta = QFile::encodeName(QFileInfo(est.ini().ruta()).absolutePath());
+        QVERIFY(::chmod(QFile::encodeName(est.raiz()).constData(), 0755) == 0);
+        fijar(est.ini(), "[A]\nk=1\n");
+        // Someone else's file: root's, group root.
+        const uid_t dueno = delEscritor ? escritor : 0;
+        const gid_t grupo = delEscritor ? grupoEscritor : 0;
+        QVERIFY(::chown(ruta.constData(), dueno, grupo) == 0);
+        QVERIFY(::chmod(ruta.constData(), mode_t(modoArchivo)) == 0);
+        QVERIFY(::chown(carpeta.constData(), escritor, grupoEscritor) == 0);
+        QVERIFY(::chmod(carpeta.constData(), mode_t(modoCarpeta)) == 0);
+
+        const ArchivoIni ini = est.ini();
+        const int resultado = comoEscritor(root, [&ini] { return ini.EscribirIni("A", "k", "2") ? 1 : 0; });
+        ::chmod(carpeta.constData(), 0755);
+        QVERIFY2(resultado == 0 || resultado == 1, "the writer could not become another user");
+        QCOMPARE(resultado == 1, escribe);
+
+        QCOMPARE(contenido(est.ini()), escribe ? QByteArray("[A]\nk=2\n") : QByteArray("[A]\nk=1\n"));
+        struct stat despues {};
+        QVERIFY(::stat(ruta.constData(), &despues) == 0);
+        QCOMPARE(despues.st_uid, dueno);
+        QCOMPARE(despues.st_gid, grupo);
+        QCOMPARE(int(despues.st_mode & 07777), modoArchivo);
+        const QDir dir(QString::fromLocal8Bit(carpeta));
+        QCOMPARE(dir.entryList(QDir::Files | QDir::Hidden), QStringList{"ZunderbalkEVX.ini"});
+    }
+
+    void rootConservaDuenoYGrupo() {
+        // Root replaces the file through a new one: it must come out with the old owner and group.
+        if (::geteuid() != 0)
+            QSKIP("only root can give a file to another user");
+        EstacionTemporal est;
+        fijar(est.ini(), "[A]\nk=1\n");
+        const QByteArray ruta = QFile::encodeName(est.ini().ruta());
+        QVERIFY(::chown(ruta.constData(), Nadie, Nadie) == 0);
+        QVERIFY(::chmod(ruta.constData(), 0640) == 0);
+        QVERIFY(est.ini().EscribirIni("A", "k", "2"));
+        struct stat despues {};
+        QVERIFY(::stat(ruta.constData(), &despues) == 0);
+        QCOMPARE(despues.st_uid, Nadie);
+        QCOMPARE(despues.st_gid, Nadie);
+        QCOMPARE(int(despues.st_mode & 07777), 0640);
+        QCOMPARE(est.ini().LeerIni("A", "k"), QStringLiteral("2"));
+    }
+
+    void enlaces() {
+        EstacionTemporal est;
+        const QString compartido = est.local("C:\\Compartido\\comun.ini");
+        QVERIFY(QDir().mkpath(QFileInfo(compartido).absolutePath()));
+        {
+            QFile f(compartido);
+            QVERIFY(f.open(QIODevice::WriteOnly));
+            f.write("[Control]\nServer=viejo\n");
+        }
+        // A relative symbolic link: the link stays, the file it names gets the value, and both read it.
+        QVERIFY(QFile::link(QStringLiteral("../Compartido/comun.ini"), est.ini().ruta()));
+        QVERIFY(est.ini().EscribirIni("Control", "Server", "nuevo"));
+        QVERIFY(QFileInfo(est.ini().ruta()).isSymLink());
+        QCOMPARE(ArchivoIni(compartido).LeerIni("Control", "Server"), QStringLiteral("nuevo"));
+        QCOMPARE(est.ini().LeerIni("Control", "Server"), QStringLiteral("nuevo"));
+
+        // A hard link: both names see the change.
+        const QString otroNombre = est.local("C:\\Compartido\\otro.ini");
+        QVERIFY(::link(QFile::encodeName(compartido).constData(),
+                       QFile::encodeName(otroNombre).constData()) == 0);
+        QVERIFY(ArchivoIni(otroNombre).EscribirIni("Control", "Server", "tercero"));
+        QCOMPARE(ArchivoIni(compartido).LeerIni("Control", "Server"), QStringLiteral("tercero"));
+
+        // A link to a file not there yet creates that file.
+        ArchivoIni colgante(est.local("C:\\Zunderbalk\\colgante.ini"));
+        QVERIFY(QFile::link(QStringLiteral("../Compartido/nuevo.ini"), colgante.ruta()));
+        QVERIFY(colgante.EscribirIni("A", "k", "1"));
+        QVERIFY(QFileInfo(colgante.ruta()).isSymLink());
+        QCOMPARE(ArchivoIni(est.local("C:\\Compartido\\nuevo.ini")).LeerIni("A", "k"), QStringLiteral("1"));
+    }
+
+    void passwordSoloParaElDueno() {
+        // A new file that holds the database password is the owner's alone; an existing file keeps
+        // the mode its owner gave it.
+        EstacionTemporal est;
+        const mode_t mascara = ::umask(0022);
+        const bool nuevo =
+            est.ini().EscribirIni({{"Control", "Server", "srv"}, {"Control", "password", "x"}});
+        ArchivoIni otro(est.local("C:\\Zunderbalk\\otro.ini"));
+        const bool sinPassword = otro.EscribirIni("Control", "Server", "srv");
+        const bool agregado = otro.EscribirIni("Control", "Password", "x");
+        ::umask(mascara);
+        QVERIFY(nuevo && sinPassword && agregado);
+        struct stat st {};
+        QVERIFY(::stat(QFile::encodeName(est.ini().ruta()).constData(), &st) == 0);
+        QCOMPARE(int(st.st_mode & 0777), 0600);
+        QVERIFY(::stat(QFile::encodeName(otro.ruta()).constData(), &st) == 0);
+        QCOMPARE(int(st.st_mode & 0777), 0644);
     }
 
     void escrituraAtomica() {

@@ -7,7 +7,10 @@
 
 #include <QDateTime>
 #include <QFileInfo>
+#include <QRegularExpression>
 #include <QSqlDatabase>
+#include <QSqlError>
+#include <QSqlQuery>
 #include <QSqlRecord>
 #include <QtTest>
 
@@ -78,6 +81,7 @@ private slots:
     void reconfigurarCierraLosRecordsets();
     void insercionPorMotor_data();
     void insercionPorMotor();
+    void esperaDeLasInstruccionesOdbc();
     void fechaDeTexto_data();
     void fechaDeTexto();
     void guionSql();
@@ -303,6 +307,37 @@ void TstBaseDatos::recordsetsGuardadosSonUnaInstantanea() {
     const QString error = errorDe([&] { GuardarConfiguracion(de1, "ChkEFoto", "2"); });
     QVERIFY2(error.contains("otro programa"), qPrintable(error));
     QCOMPARE(otro.valor("SELECT Valor FROM Configuracion WHERE Item = 'ChkEFoto'").toString(), QString("1"));
+
+    // The refused write does not stay pending in the kept recordset: every later lookup would
+    // move off the row, send it again and fail, for the rest of the run.
+    QVERIFY(!de1.rsConfiguracion.hayCambios());
+    QCOMPARE(LeerConfiguracion(de1, "PrefijoExamenCons"), QString("A-"));
+    QCOMPARE(LeerConfiguracion(de1, "ChkEFoto"), QString("0"));
+    GuardarConfiguracion(de1, "ChkEFirma", "0");
+    QCOMPARE(otro.valor("SELECT Valor FROM Configuracion WHERE Item = 'ChkEFirma'").toString(), QString("0"));
+    QCOMPARE(otro.valor("SELECT Valor FROM Configuracion WHERE Item = 'ChkEFoto'").toString(), QString("1"));
+
+    // An add-new the database refuses, in both kept recordsets.
+    otro.ejecutar("CREATE TRIGGER sin_items BEFORE INSERT ON Items BEGIN SELECT RAISE(ABORT, 'lleno'); END");
+    otro.ejecutar(
+        "CREATE TRIGGER sin_conf BEFORE INSERT ON Configuracion BEGIN SELECT RAISE(ABORT, 'lleno'); "
+        "END");
+    const int items = base.contar("Items");
+    const int filasItems = de1.rsItems.cantidad();
+    QVERIFY(errorDe([&] { CodigoDeItem(de1, "Tiempo medio"); }).contains("lleno"));
+    QVERIFY(errorDe([&] { GuardarConfiguracion(de1, "Nueva", "x"); }).contains("lleno"));
+    QCOMPARE(de1.rsItems.cantidad(), filasItems);
+    QCOMPARE(CodigoDeItem(de1, "Porcentaje de Respuestas"), 1);
+    QCOMPARE(LeerConfiguracion(de1, "Nueva"), QString());
+    QCOMPARE(LeerConfiguracion(de1, "PrefijoExamenCons"), QString("A-"));
+
+    otro.ejecutar("DROP TRIGGER sin_items");
+    otro.ejecutar("DROP TRIGGER sin_conf");
+    const int nuevo = CodigoDeItem(de1, "Tiempo medio");
+    QCOMPARE(base.contar("Items"), items + 1);
+    QCOMPARE(CodigoDeItem(de1, "Tiempo medio"), nuevo);
+    GuardarConfiguracion(de1, "Nueva", "x");
+    QCOMPARE(LeerConfiguracion(de1, "Nueva"), QString("x"));
 }
 
 // ---- Recordset ------------------------------------------------------------------------------------
@@ -922,31 +957,79 @@ void TstBaseDatos::reconfigurarCierraLosRecordsets() {
 void TstBaseDatos::insercionPorMotor_data() {
     QTest::addColumn<bool>("sqlServer");
     QTest::addColumn<QStringList>("columnas");
+    QTest::addColumn<QString>("identidad");
     QTest::addColumn<QString>("esperada");
+    QTest::addColumn<bool>("devuelveFila");
     const QStringList dos = {"[A]", "[B]"};
-    QTest::newRow("SQLite") << false << dos << "INSERT INTO [T] ([A], [B]) VALUES (?, ?) RETURNING [K], [A]";
-    QTest::newRow("SQL Server")
-        << true << dos << "INSERT INTO [T] ([A], [B]) OUTPUT INSERTED.[K], INSERTED.[A] VALUES (?, ?)";
-    QTest::newRow("SQLite sin valores")
-        << false << QStringList() << "INSERT INTO [T] DEFAULT VALUES RETURNING [K], [A]";
-    QTest::newRow("SQL Server sin valores")
-        << true << QStringList() << "INSERT INTO [T] OUTPUT INSERTED.[K], INSERTED.[A] DEFAULT VALUES";
+    const QString leer = "; SELECT [K], [A] FROM [T] WHERE [K] = SCOPE_IDENTITY()";
+    QTest::newRow("SQLite") << false << dos << ""
+                            << "INSERT INTO [T] ([A], [B]) VALUES (?, ?) RETURNING [K], [A]" << true;
+    QTest::newRow("SQLite sin valores") << false << QStringList() << ""
+                                        << "INSERT INTO [T] DEFAULT VALUES RETURNING [K], [A]" << true;
+    // No OUTPUT clause: the server refuses it on a table with an enabled trigger.
+    QTest::newRow("SQL Server") << true << dos << "[K]"
+                                << "INSERT INTO [T] ([A], [B]) VALUES (?, ?)" + leer << true;
+    QTest::newRow("SQL Server sin valores") << true << QStringList() << "[K]"
+                                            << "INSERT INTO [T] DEFAULT VALUES" + leer << true;
+    QTest::newRow("SQL Server sin identidad") << true << dos << ""
+                                              << "INSERT INTO [T] ([A], [B]) VALUES (?, ?)" << false;
 }
 
 void TstBaseDatos::insercionPorMotor() {
     QFETCH(bool, sqlServer);
     QFETCH(QStringList, columnas);
+    QFETCH(QString, identidad);
     QFETCH(QString, esperada);
+    QFETCH(bool, devuelveFila);
     const De1::Motor motor = sqlServer ? De1::Motor::SqlServer : De1::Motor::SQLite;
-    QCOMPARE(Dialecto::insertar(motor, "[T]", columnas, {"[K]", "[A]"}), esperada);
+    const Dialecto::Insercion insercion =
+        Dialecto::insertar(motor, "[T]", columnas, {"[K]", "[A]"}, identidad);
+    QCOMPARE(insercion.sql, esperada);
+    QCOMPARE(insercion.devuelveFila, devuelveFila);
     QCOMPARE(Dialecto::claveAutonumerica(motor),
              sqlServer ? QString("Int Primary Key IDENTITY") : QString("INTEGER PRIMARY KEY AUTOINCREMENT"));
+    QCOMPARE(Dialecto::consultaIdentidad(motor).isEmpty(), !sqlServer);
     // Dates and flags travel as each engine keeps them and come back as QDateTime and bool.
     const QDateTime fecha(QDate(2024, 2, 29), QTime(13, 5, 9));
     const QVariant enBase = Dialecto::paraBase(motor, fecha);
     QCOMPARE(enBase, sqlServer ? QVariant(fecha) : QVariant("2024-02-29 13:05:09"));
     QCOMPARE(Dialecto::desdeBase(motor, enBase, "datetime"), QVariant(fecha));
     QCOMPARE(Dialecto::desdeBase(motor, Dialecto::paraBase(motor, true), "bit"), QVariant(true));
+}
+
+// An ODBC statement carries the command time-out on its own handle (only SQLite's connection has
+// one). A real ODBC driver (SQLite's) gives the statement handle that a SQL Server one would; the
+// driver manager's trace shows what the driver was asked.
+void TstBaseDatos::esperaDeLasInstruccionesOdbc() {
+    EstacionTemporal est;
+    const QString traza = est.local("C:\\traza.log");
+    QSqlDatabase db = QSqlDatabase::addDatabase("QODBC", "odbc-espera");
+    {
+        db.setDatabaseName("DRIVER=SQLite3;DATABASE=" + est.local("C:\\odbc.db"));
+        db.setConnectOptions("SQL_ATTR_TRACE=SQL_OPT_TRACE_ON;SQL_ATTR_TRACEFILE=" + traza);
+        QVERIFY2(db.open(), qPrintable(db.lastError().text()));
+        const QRegularExpression espera("Attribute = SQL_ATTR_QUERY_TIMEOUT\\s+Value = 0x1e\\b");
+        auto pedidas = [&] {
+            QFile t(traza);
+            return t.open(QIODevice::ReadOnly) ? int(QString::fromLatin1(t.readAll()).count(espera)) : -1;
+        };
+        // A statement not yet prepared has no handle to carry it.
+        QSqlQuery sinPreparar(db);
+        QVERIFY(!Dialecto::limitarEspera(De1::Motor::SqlServer, sinPreparar));
+        QSqlQuery q(db);
+        QVERIFY(q.prepare("SELECT 1"));
+        QCOMPARE(pedidas(), 0);
+        QVERIFY(Dialecto::limitarEspera(De1::Motor::SqlServer, q));
+        QVERIFY(q.exec());
+        QVERIFY(q.next());
+        QCOMPARE(pedidas(), 1);
+        // SQLite's own connection waits through its busy time-out: nothing to set.
+        QVERIFY(Dialecto::limitarEspera(De1::Motor::SQLite, q));
+        QCOMPARE(pedidas(), 1);
+        db.close();
+    }
+    db = QSqlDatabase();
+    QSqlDatabase::removeDatabase("odbc-espera");
 }
 
 void TstBaseDatos::fechaDeTexto_data() {

@@ -2,6 +2,7 @@
 #include "BaseDemo.h"
 #include "De1.h"
 #include "Entorno.h"
+#include "ErrorBaseDatos.h"
 #include "EstacionTemporal.h"
 #include "FrmSecundario.h"
 #include "Globales.h"
@@ -14,6 +15,7 @@
 #include <QApplication>
 #include <QCloseEvent>
 #include <QComboBox>
+#include <QFile>
 #include <QHeaderView>
 #include <QLabel>
 #include <QLineEdit>
@@ -21,9 +23,11 @@
 #include <QPushButton>
 #include <QScreen>
 #include <QSqlQuery>
+#include <QTemporaryDir>
 #include <QTest>
 #include <QTimer>
 #include <QTreeWidget>
+#include <cstdio>
 #include <functional>
 
 namespace {
@@ -209,9 +213,11 @@ private slots:
     void miembrosSiguenAlGrupoActual();
     void modificarVuelveAlGrupo();
     void miembrosVaciosSinGrupos();
+    void tituloDeMiembrosSigueALaLista();
     void pantallaALaDerecha_data();
     void pantallaALaDerecha();
     void salirTerminaElProceso();
+    void secundarioTomaSuMonitor();
     void cerrarTerminaElPrograma();
 };
 
@@ -466,6 +472,7 @@ void TstMenuPrincipal::eliminarGrupo() {
     QCOMPARE(m.botones, Dialogos::Botones::SiNo);
     QCOMPARE(m.icono, Dialogos::Icono::Critico);
     QCOMPARE(m.titulo, QStringLiteral("Advertencia!"));
+    QCOMPARE(m.segura, Dialogos::Respuesta::No);
 
     const int grupo11 = f.contar(QStringLiteral("SELECT COUNT(*) FROM Grupos WHERE CodigoGrupo = 11"));
     const int miembros11 = f.contar(QStringLiteral("SELECT COUNT(*) FROM GruposPersonas WHERE Grupo = 11"));
@@ -647,6 +654,22 @@ void TstMenuPrincipal::miembrosVaciosSinGrupos() {
     QCOMPARE(titulo->text(), QStringLiteral("Evaluados en el grupo (0 personas)"));
 }
 
+void TstMenuPrincipal::tituloDeMiembrosSigueALaLista() {
+    Fixture f;
+    f.poblar();
+    MenuPrincipal menu(f.entorno, f.abridor);
+    auto* titulo = menu.findChild<QLabel*>(QStringLiteral("Label4"));
+    QCOMPARE(titulo->text(), QStringLiteral("Evaluados en el grupo (3 personas)"));
+    // A member load that fails leaves an empty list, and says so.
+    f.sql(QStringLiteral("ALTER TABLE GruposPersonas RENAME TO Otra"));
+    QVERIFY_THROWS_EXCEPTION(ErrorBaseDatos, menu.CargarEvaluados(12));
+    QVERIFY(menu.evaluados().isEmpty());
+    QCOMPARE(titulo->text(), QStringLiteral("Evaluados en el grupo (0 personas)"));
+    f.sql(QStringLiteral("ALTER TABLE Otra RENAME TO GruposPersonas"));
+    menu.CargarEvaluados(11);
+    QCOMPARE(titulo->text(), QStringLiteral("Evaluados en el grupo (1 persona)"));
+}
+
 void TstMenuPrincipal::pantallaALaDerecha_data() {
     QTest::addColumn<QRect>("primaria");
     QTest::addColumn<QList<QRect>>("pantallas");
@@ -687,6 +710,31 @@ void TstMenuPrincipal::salirTerminaElProceso() {
     QVERIFY2(hijo.readAllStandardOutput().contains("clic"), "the child never reached the click");
 }
 
+// With a monitor to the right of the primary screen, FrmSecundario asks for that monitor's whole
+// area itself: without a window manager the maximized state is only a wish, and the window would
+// show at its design size. Two monitors need a platform of their own: a child process.
+void TstMenuPrincipal::secundarioTomaSuMonitor() {
+    QTemporaryDir dir;
+    QVERIFY(dir.isValid());
+    QFile config(dir.filePath(QStringLiteral("pantallas.json")));
+    QVERIFY(config.open(QIODevice::WriteOnly));
+    config.write(R"({"windowFrameMargins": false, "screens": [
+        {"name": "primaria", "x": 0, "y": 0, "width": 1280, "height": 1024, "logicalDpi": 96, "dpr": 1},
+        {"name": "segunda", "x": 1280, "y": 0, "width": 800, "height": 600, "logicalDpi": 96, "dpr": 1}]})");
+    config.close();
+    QProcess hijo;
+    QProcessEnvironment entorno = QProcessEnvironment::systemEnvironment();
+    entorno.insert(QStringLiteral("TRV_MENU_SECUNDARIO"), QStringLiteral("1"));
+    entorno.insert(QStringLiteral("QT_QPA_PLATFORM"),
+                   QStringLiteral("offscreen:configfile=") + config.fileName());
+    hijo.setProcessEnvironment(entorno);
+    hijo.start(QCoreApplication::applicationFilePath(), {});
+    QVERIFY(hijo.waitForFinished(30000));
+    QCOMPARE(hijo.exitCode(), 0);
+    const QString salida = QString::fromUtf8(hijo.readAllStandardOutput()).trimmed();
+    QCOMPARE(salida, QStringLiteral("segunda 1280 0 800 600 visible"));
+}
+
 // A window manager's close (there is no close box) ends the program like the exit picture.
 void TstMenuPrincipal::cerrarTerminaElPrograma() {
     Fixture f;
@@ -723,9 +771,24 @@ static int SalirEnHijo(int argc, char* argv[]) {
     return 3;
 }
 
+// The child of secundarioTomaSuMonitor: the window's own geometry (what shows where no window
+// manager maximizes it) on a platform of two monitors.
+static int SecundarioEnHijo(int argc, char* argv[]) {
+    QApplication app(argc, argv);
+    EstacionTemporal est;
+    FrmSecundario secundario(est.estacion());
+    secundario.cargar();
+    const QRect r = secundario.normalGeometry();
+    std::printf("%s %d %d %d %d %s\n", qPrintable(secundario.screen()->name()), r.x(), r.y(), r.width(),
+                r.height(), secundario.isVisible() ? "visible" : "oculta");
+    return 0;
+}
+
 int main(int argc, char* argv[]) {
     if (qEnvironmentVariableIsSet("TRV_MENU_SALIR"))
         return SalirEnHijo(argc, argv);
+    if (qEnvironmentVariableIsSet("TRV_MENU_SECUNDARIO"))
+        return SecundarioEnHijo(argc, argv);
     QApplication app(argc, argv);
     TstMenuPrincipal prueba;
     return QTest::qExec(&prueba, argc, argv);

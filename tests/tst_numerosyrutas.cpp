@@ -71,6 +71,45 @@ private slots:
         QCOMPARE(est.estacion().aLocal(windows), est.raiz() + QLatin1Char('/') + relativa);
     }
 
+    // Paths from a Windows station's settings or database, spelled in any case.
+    void rutasSinDistinguirMayusculas_data() {
+        QTest::addColumn<QStringList>("existentes"); // local, under the root; a final "/" is a folder
+        QTest::addColumn<QString>("windows");
+        QTest::addColumn<QString>("relativa");
+        QTest::newRow("carpeta") << QStringList{"C/Zunderbalk/Templates/"} << "c:\\ZUNDERBALK\\templates"
+                                 << "C/Zunderbalk/Templates";
+        QTest::newRow("archivo del programa") << QStringList{"C/Zunderbalk/EVX/Huella.bmp"} << "\\huella.BMP"
+                                              << "C/Zunderbalk/EVX/Huella.bmp";
+        QTest::newRow("falta una parte")
+            << QStringList{"C/Zunderbalk/Templates/"} << "c:\\zunderbalk\\Nueva\\TEMPLATES\\x.txt"
+            << "C/Zunderbalk/Nueva/TEMPLATES/x.txt";
+        QTest::newRow("la exacta primero")
+            << QStringList{"C/Zunderbalk/EVX/Foto.bmp", "C/Zunderbalk/EVX/foto.bmp"}
+            << "C:\\zunderbalk\\evx\\foto.bmp"
+            << "C/Zunderbalk/EVX/foto.bmp";
+        QTest::newRow("recurso de red") << QStringList{"UNC/Srv/Red/Templates/"} << "\\\\srv\\red\\templates"
+                                        << "UNC/Srv/Red/Templates";
+        QTest::newRow("nada existe") << QStringList() << "c:\\nada\\Otra.txt"
+                                     << "C/nada/Otra.txt";
+    }
+    void rutasSinDistinguirMayusculas() {
+        QFETCH(QStringList, existentes);
+        QFETCH(QString, windows);
+        QFETCH(QString, relativa);
+        EstacionTemporal est;
+        for (const QString& e : existentes) {
+            const QString ruta = est.raiz() + QLatin1Char('/') + e;
+            if (e.endsWith(QLatin1Char('/'))) {
+                QVERIFY(QDir().mkpath(ruta));
+            } else {
+                QVERIFY(QDir().mkpath(QFileInfo(ruta).path()));
+                QFile f(ruta);
+                QVERIFY(f.open(QIODevice::WriteOnly));
+            }
+        }
+        QCOMPARE(est.estacion().aLocal(windows), est.raiz() + QLatin1Char('/') + relativa);
+    }
+
     void rutaTemplates_data() {
         QTest::addColumn<QByteArray>("ini");
         QTest::addColumn<QString>("crear");
@@ -78,6 +117,9 @@ private slots:
         QTest::newRow("red con Templates")
             << QByteArray("[Control]\nRed=\\\\srv\\red\n") << "\\\\srv\\red\\Templates"
             << "\\\\srv\\red\\Templates";
+        QTest::newRow("red copiada de Windows en minúsculas")
+            << QByteArray("[Control]\nRed=c:\\zunderbalk\n") << "C:\\Zunderbalk\\Templates"
+            << "c:\\zunderbalk\\Templates";
         QTest::newRow("red sin Templates") << QByteArray("[Control]\nRed=\\\\srv\\red\n") << ""
                                            << "C:\\Zunderbalk\\EVX\\Templates";
         QTest::newRow("sin clave Red") << QByteArray("[Control]\nServer=x\n") << ""

@@ -1,3 +1,4 @@
+#include "Dialogos.h"
 #include "EstacionTemporal.h"
 #include "Module1.h"
 #include "Multimedia.h"
@@ -6,9 +7,13 @@
 #include "SonidoEfecto.h"
 #include "SonidoFalso.h"
 
+#include <QApplication>
 #include <QFile>
 #include <QFileInfo>
+#include <QMessageBox>
+#include <QPushButton>
 #include <QTest>
+#include <QTimer>
 #include <QWidget>
 
 class TstProcedimientos : public QObject {
@@ -23,6 +28,7 @@ private slots:
     void sonidoEfectoSinArchivoNoFalla();
     void quitarAtributos();
     void siempreVisibleNoMueveNiRedimensiona();
+    void mensajeMuestraElTextoTalCual();
 };
 
 void TstProcedimientos::nombrePropio_data() {
@@ -152,6 +158,25 @@ void TstProcedimientos::siempreVisibleNoMueveNiRedimensiona() {
     SiempreVisible(&oculta, true);
     QVERIFY(oculta.windowFlags().testFlag(Qt::WindowStaysOnTopHint));
     QVERIFY(!oculta.isVisible());
+}
+
+void TstProcedimientos::mensajeMuestraElTextoTalCual() {
+    // A message may carry a name or an error from the database: markup in it is shown as typed.
+    DialogosQt dialogos;
+    Qt::TextFormat formato = Qt::AutoText;
+    QTimer buscar;
+    buscar.setInterval(5);
+    QObject::connect(&buscar, &QTimer::timeout, [&] {
+        auto* caja = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
+        if (!caja)
+            return;
+        buscar.stop();
+        formato = caja->textFormat();
+        caja->button(QMessageBox::Ok)->click();
+    });
+    buscar.start();
+    dialogos.aviso(nullptr, QStringLiteral("<img src=\"/etc/hostname\"> Pérez"), Dialogos::Icono::Critico);
+    QCOMPARE(formato, Qt::PlainText);
 }
 
 QTEST_MAIN(TstProcedimientos)

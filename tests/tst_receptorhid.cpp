@@ -363,6 +363,24 @@ private slots:
                  numerados);
     }
 
+    void nodoSinDescriptorNoSeAbre() {
+        // A node whose report descriptor cannot be read (here a plain file, which answers no HID
+        // request) fails to open like one that cannot be opened at all: guessing "no report
+        // numbers" would shift every key to the neighbouring candidate.
+        QTemporaryFile archivo;
+        QVERIFY(archivo.open());
+        QVERIFY(!HidLinux::abrirNodo(archivo.fileName()));
+        QVERIFY(!HidLinux::abrirNodo(QStringLiteral("/no/existe/hidraw0")));
+        // The descriptor opened for the failed read is closed again.
+        const int siguiente = ::dup(0);
+        QVERIFY(siguiente >= 0);
+        ::close(siguiente);
+        QVERIFY(!HidLinux::abrirNodo(archivo.fileName()));
+        const int despues = ::dup(0);
+        ::close(despues);
+        QCOMPARE(despues, siguiente);
+    }
+
     void accionesDeUdev_data() {
         QTest::addColumn<QByteArray>("accion");
         QTest::addColumn<int>("tipo");

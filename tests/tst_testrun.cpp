@@ -132,12 +132,19 @@ void TstTestrun::tiempoEfectivo_data() {
     QTest::newRow("0") << QVariant(0) << 16.0;
     QTest::newRow("negativo") << QVariant(-5) << 16.0;
     QTest::newRow("texto sin numero") << QVariant(QStringLiteral("abc")) << 16.0;
+    // The countdown shows the time plus one: the largest time whose number still fits is kept,
+    // larger ones count as the default.
+    QTest::newRow("mayor que cabe") << QVariant(2147483646) << 2147483646.0;
+    QTest::newRow("2147483647") << QVariant(2147483647) << 16.0;
+    QTest::newRow("texto 5e9") << QVariant(QStringLiteral("5e9")) << 16.0;
+    QTest::newRow("entero de 64 bits") << QVariant(qint64(5000000000)) << 16.0;
 }
 
 void TstTestrun::tiempoEfectivo() {
     QFETCH(QVariant, guardado);
     QFETCH(double, efectivo);
     QCOMPARE(CuentaRegresiva::tiempoEfectivo(guardado), efectivo);
+    QVERIFY(CuentaRegresiva::numeroMostrado(CuentaRegresiva::tiempoEfectivo(guardado), 0) > 0);
 }
 
 void TstTestrun::cuentaNoSeReiniciaPorUnTickTardio() {
@@ -331,6 +338,23 @@ void TstTestrun::numeracion_data() {
                                   << "A-"
                                   << "A-23456790"
                                   << " 123456790";
+    QTest::newRow("hasta quince cifras") << " 999999999999998"
+                                         << "A-"
+                                         << "A-99999999"
+                                         << " 999999999999999";
+    // Beyond fifteen digits the counter no longer advances by one: no number (empty folder number).
+    QTest::newRow("más de quince cifras") << " 999999999999999"
+                                          << "A-"
+                                          << ""
+                                          << "";
+    QTest::newRow("veinte cifras") << "99999999999999999999"
+                                   << "A-"
+                                   << ""
+                                   << "";
+    QTest::newRow("negativo enorme") << "-1e16"
+                                     << "A-"
+                                     << ""
+                                     << "";
 }
 
 void TstTestrun::numeracion() {
@@ -338,9 +362,12 @@ void TstTestrun::numeracion() {
     QFETCH(QString, prefijo);
     QFETCH(QString, carpeta);
     QFETCH(QString, nuevoContador);
-    const qint64 n = Calificacion::siguienteNumero(contador);
-    QCOMPARE(Calificacion::numeroCarpeta(prefijo, n), carpeta);
-    QCOMPARE(Calificacion::textoContador(n), nuevoContador);
+    const std::optional<qint64> n = Calificacion::siguienteNumero(contador);
+    QCOMPARE(n.has_value(), !carpeta.isEmpty());
+    if (!n)
+        return;
+    QCOMPARE(Calificacion::numeroCarpeta(prefijo, *n), carpeta);
+    QCOMPARE(Calificacion::textoContador(*n), nuevoContador);
 }
 
 QTEST_MAIN(TstTestrun)

@@ -10,6 +10,7 @@
 
 #include <QBuffer>
 #include <QLabel>
+#include <QMessageBox>
 #include <QPushButton>
 #include <QtTest>
 
@@ -25,8 +26,13 @@ private slots:
     void corridaCompleta();
     void grupoDeMasDe54NoComienza();
     void escapeDuranteLaCorrida();
+    void teclaTrasEscapeNoAbandona_data();
+    void teclaTrasEscapeNoAbandona();
+    void cincoRespuestasDentroDelPanel();
+    void espacioRepetidoReiniciaLaCuenta();
     void receptorDesenchufadoAMitadDePregunta();
     void falloAlGuardarSeInformaYSeReintenta();
+    void textosDeLaBaseSinFormato();
 
 private:
     std::unique_ptr<FrmInteligencia> abrir(QVector<qint32> candidatos);
@@ -57,6 +63,7 @@ private:
 };
 
 void TstTestrunCorrida::init() {
+    m_examen = 2;
     m_base = std::make_unique<BaseDemo>(BaseDemo::Contenido::Demo);
     BaseDemo& b = *m_base;
     EstacionTemporal& est = *b.estacionTemporal();
@@ -145,13 +152,16 @@ void TstTestrunCorrida::pantallaComoSuDiseno() {
     QVERIFY(!f->findChild<QLabel*>("LblTiempo")->isVisibleTo(f.get()));
     QCOMPARE(f->findChild<QLabel*>("lblEstado")->palette().color(QPalette::WindowText), QColor(192, 0, 0));
 
-    // Resizing keeps the panel centred and the answer template where it was.
+    // Resizing keeps the panel centred on the whole inner area (bars included) and the answer
+    // template where it was.
     QLabel* plantilla = f->findChild<QLabel*>("LblRespuesta");
     const QRect antes = plantilla->geometry();
     for (int i = 0; i < 3; ++i)
         f->resize(1000 + 50 * i, 800 + 20 * i);
     QCOMPARE(plantilla->geometry(), antes);
     QCOMPARE(fondo->x(), f->width() / 2 - fondo->width() / 2);
+    f->resize(1920, 1080);
+    QCOMPARE(fondo->geometry(), QRect(564, 290, 793, 501));
 
     // A report before the run stores nothing; Esc before the run closes without writing.
     m_receptor->pulsarTecla(1, '1');
@@ -177,9 +187,10 @@ void TstTestrunCorrida::corridaCompleta() {
     QList<QLabel*> r = respuestasVisibles(*f);
     QCOMPARE(r.size(), 3);
     QCOMPARE(r.at(0)->text(), QStringLiteral("Uno"));
-    // The first label lies 20 below the template, which sits its height above its design top.
-    QCOMPARE(r.at(0)->geometry(), QRect(72, -22 + 34 + 20, 809 - 20, 34));
-    QCOMPARE(r.at(1)->y(), r.at(0)->y() + 34 + 20);
+    // The first label lies 20 twips below the template, which sits its height above its design
+    // top: -330 + 510 + 20 = 200 twips, then 730.
+    QCOMPARE(r.at(0)->geometry(), QRect(72, 13, 717, 34));
+    QCOMPARE(r.at(1)->y(), 49);
 
     // Keys: the later key wins, a zero byte keeps the earlier one.
     m_receptor->pulsarTeclas({{1, '1'}, {2, '2'}});
@@ -298,6 +309,95 @@ void TstTestrunCorrida::escapeDuranteLaCorrida() {
     QCOMPARE(m_sonido->reproducidos().size(), 0);
 }
 
+void TstTestrunCorrida::teclaTrasEscapeNoAbandona_data() {
+    QTest::addColumn<int>("tecla");
+    QTest::newRow("espacio") << int(Qt::Key_Space);
+    QTest::newRow("enter") << int(Qt::Key_Return);
+    QTest::newRow("escape") << int(Qt::Key_Escape);
+}
+
+// The real message box: Esc asks, and the key the operator presses next out of habit keeps the run.
+void TstTestrunCorrida::teclaTrasEscapeNoAbandona() {
+    QFETCH(int, tecla);
+    DialogosQt dialogos;
+    Entorno entorno{m_entorno->estacion, m_entorno->ini,   m_entorno->de1, dialogos,
+                    m_entorno->reloj,    m_entorno->sonido};
+    FrmInteligencia f(entorno, *m_receptor, {1, 2, 3}, m_examen);
+    f.show();
+    entregar();
+    QTest::keyClick(&f, Qt::Key_Space);
+    avanzar(f, 4000);
+
+    QString pregunta;
+    bool cerrada = false;
+    QTimer::singleShot(0, this, [&] {
+        auto* caja = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
+        if (!caja)
+            return;
+        pregunta = caja->text();
+        QWidget* foco = caja->focusWidget() ? caja->focusWidget() : caja;
+        QTest::keyClick(foco, Qt::Key(tecla));
+        cerrada = !caja->isVisible();
+        if (!cerrada)
+            caja->reject(); // the key did nothing: close it so the test can report that
+    });
+    QTest::keyClick(&f, Qt::Key_Escape);
+    QVERIFY2(pregunta.contains(QStringLiteral("¿Desea abandonar el examen?")), qPrintable(pregunta));
+    QVERIFY(cerrada);
+    QVERIFY(f.isVisible());
+    QVERIFY(f.enCurso());
+    QCOMPARE(f.preguntaActual(), 0);
+    QCOMPARE(texto(f, "LblTiempo"), QStringLiteral("13"));
+    avanzar(f, 1000);
+    QCOMPARE(texto(f, "LblTiempo"), QStringLiteral("12"));
+    QCOMPARE(m_base->contar("Carpetas"), 0);
+}
+
+void TstTestrunCorrida::cincoRespuestasDentroDelPanel() {
+    BaseDemo& b = *m_base;
+    b.insertar("Examenes", {{"CodigoExamen", 3}, {"DescripcionExamen", "Cinco"}, {"TipoExamen", "T"}});
+    const QVariant p = b.insertar(
+        "Preguntas", {{"Valoracion", 3}, {"Pregunta", "Cinco"}, {"Ensayo", 0}, {"Tiempo", 16}, {"Orden", 1}});
+    for (int i = 1; i <= 5; ++i)
+        b.insertar("Respuestas", {{"Pregunta", p},
+                                  {"Respuesta", QStringLiteral("Respuesta número %1 de cinco").arg(i)},
+                                  {"Correcta", i == 5 ? 1 : 0},
+                                  {"Orden", i}});
+    m_examen = 3;
+    auto f = abrir({1});
+    QTest::keyClick(f.get(), Qt::Key_Space);
+    const QList<QLabel*> r = respuestasVisibles(*f);
+    QCOMPARE(r.size(), 5);
+    QWidget* panel = f->findChild<QWidget*>("PicRespuestas");
+    QWidget* fondo = f->findChild<QWidget*>("PicFondo");
+    // The part of the answers panel that its frame shows.
+    const QRect visible = panel->rect().intersected(
+        QRect(panel->mapFrom(fondo, QPoint(0, 0)), fondo->size()).adjusted(1, 1, -1, -1));
+    for (int i = 0; i < r.size(); ++i) {
+        QVERIFY2(visible.contains(r.at(i)->geometry()), qPrintable(QStringLiteral("answer %1").arg(i + 1)));
+        if (i > 0)
+            QVERIFY(r.at(i)->y() >= r.at(i - 1)->y() + r.at(i - 1)->height());
+    }
+}
+
+void TstTestrunCorrida::espacioRepetidoReiniciaLaCuenta() {
+    // A held bar repeats the key: each repeat is a press, so within the first second it only starts
+    // the countdown over, and later it ends the question like any press.
+    auto f = abrir({1});
+    auto repetido = [&] {
+        QKeyEvent e(QEvent::KeyPress, Qt::Key_Space, Qt::NoModifier, QStringLiteral(" "), true);
+        QApplication::sendEvent(f.get(), &e);
+    };
+    QTest::keyClick(f.get(), Qt::Key_Space);
+    avanzar(*f, 500);
+    repetido();
+    QCOMPARE(f->preguntaActual(), 0);
+    QCOMPARE(texto(*f, "LblTiempo"), QStringLiteral("17"));
+    avanzar(*f, 3000);
+    repetido();
+    QCOMPARE(f->preguntaActual(), 1);
+}
+
 void TstTestrunCorrida::receptorDesenchufadoAMitadDePregunta() {
     auto f = abrir({1, 2});
     QTest::keyClick(f.get(), Qt::Key_Space);
@@ -342,6 +442,25 @@ void TstTestrunCorrida::falloAlGuardarSeInformaYSeReintenta() {
     QVERIFY(!f->isVisible());
     QCOMPARE(m_base->contar("Carpetas"), 1);
     QCOMPARE(m_base->contar("DetalleExamenes"), 1);
+}
+
+void TstTestrunCorrida::textosDeLaBaseSinFormato() {
+    // Question and answer texts come from the shared database: markup in them is shown as typed,
+    // never followed (an <img> would load a file of this machine).
+    const QString pregunta = QStringLiteral("<img src=\"/etc/hostname\">Primera");
+    m_base->ejecutarSql(
+        QStringLiteral("update Preguntas set Pregunta = '%1' where Pregunta = 'Primera'").arg(pregunta));
+    m_base->ejecutarSql("update Respuestas set Respuesta = '<b>Uno</b>' where Respuesta = 'Uno'");
+    auto f = abrir({1});
+    QTest::keyClick(f.get(), Qt::Key_Space);
+    QLabel* lbl = f->findChild<QLabel*>("LblPregunta");
+    QCOMPARE(lbl->text(), pregunta);
+    QCOMPARE(lbl->textFormat(), Qt::PlainText);
+    const QList<QLabel*> r = respuestasVisibles(*f);
+    QCOMPARE(r.size(), 3);
+    QCOMPARE(r.at(0)->text(), QStringLiteral("<b>Uno</b>"));
+    for (QLabel* l : r)
+        QCOMPARE(l->textFormat(), Qt::PlainText);
 }
 
 QTEST_MAIN(TstTestrunCorrida)

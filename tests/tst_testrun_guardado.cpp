@@ -21,6 +21,8 @@ private slots:
     void fallaAMitadDeshaceSoloEseCandidato();
     void numeroLeidoDeLaBaseAlGuardar();
     void examenSinPreguntasNoEscribeNada();
+    void copiaIniFallidaSigueHastaEscribirse();
+    void contadorQueNoAvanzaNoGuardaNada();
 
 private:
     TablaTeclas teclas(const QStringList& filas) const;
@@ -245,6 +247,60 @@ void TstTestrunGuardado::examenSinPreguntasNoEscribeNada() {
     QCOMPARE(b.contar("Carpetas"), 0);
     QCOMPARE(b.contar("DetalleExamenes"), 0);
     QCOMPARE(b.estacionTemporal()->ini().LeerIni("Evaluado1", "Pregunta1"), QStringLiteral("ERROR"));
+}
+
+void TstTestrunGuardado::copiaIniFallidaSigueHastaEscribirse() {
+    BaseDemo& b = *m_base;
+    EstacionTemporal& est = *b.estacionTemporal();
+    // First attempt: the settings file is read-only and the second candidate's rows fail.
+    QVERIFY(est.escribir("C:\\Zunderbalk\\ZunderbalkEVX.ini", "[Control]\r\nRed=x\r\n"));
+    QVERIFY(Estacion::marcarSoloLectura(est.ini().ruta()));
+    b.de1().ejecutar(
+        "create trigger falla before insert on Resultados when (select count(*) from Resultados) >= 1 "
+        "begin select raise(abort, 'disco lleno'); end");
+    RegistroResultados r(b.de1(), est.ini(), m_reloj, 1, 0);
+    r.cargarExamen();
+    r.calificar({1, 2}, teclas({"11323", "11111"}));
+    QVERIFY(!r.guardarPendientes());
+    QCOMPARE(r.candidatos().at(0).estado, RegistroResultados::Estado::Guardado);
+    QVERIFY(!r.copiasIniEscritas());
+
+    // The retry writes the copies of both, the first candidate's too although his rows are saved.
+    QVERIFY(Estacion::quitarAtributos(est.ini().ruta()));
+    b.ejecutarSql("drop trigger falla");
+    QVERIFY(r.guardarPendientes());
+    QVERIFY(r.copiasIniEscritas());
+    QCOMPARE(est.ini().LeerIni("Evaluado1", "Pregunta3"), QStringLiteral("3"));
+    QCOMPARE(est.ini().LeerIni("Evaluado2", "Pregunta3"), QStringLiteral("1"));
+
+    // A copy still failing is reported however the rows went.
+    RegistroResultados otra(b.de1(), est.ini(), m_reloj, 1, 0);
+    otra.cargarExamen();
+    otra.calificar({3}, teclas({"22222"}));
+    QVERIFY(Estacion::marcarSoloLectura(est.ini().ruta()));
+    QVERIFY(otra.guardarPendientes());
+    QVERIFY(!otra.copiasIniEscritas());
+}
+
+void TstTestrunGuardado::contadorQueNoAvanzaNoGuardaNada() {
+    BaseDemo& b = *m_base;
+    b.ejecutarSql("update Configuracion set Valor = '99999999999999999999' where Item = 'TxtNroExamenCons'");
+    // Person 1's folder of today has its number: he needs no new one and is saved.
+    b.insertar("Carpetas",
+               {{"Persona", 1}, {"DescripcionCarpeta", "Teorico 14/03/2026"}, {"NumeroCarpetaCons", "X-7"}});
+    RegistroResultados r(b.de1(), b.estacionTemporal()->ini(), m_reloj, 1, 0);
+    r.cargarExamen();
+    r.calificar({1, 2}, teclas({"11323", "11323"}));
+    QVERIFY(!r.guardarPendientes());
+    const auto& c = r.candidatos();
+    QCOMPARE(c.at(0).estado, RegistroResultados::Estado::Guardado);
+    QCOMPARE(c.at(1).estado, RegistroResultados::Estado::Pendiente);
+    QVERIFY2(c.at(1).error.contains(QStringLiteral("TxtNroExamenCons")), qPrintable(c.at(1).error));
+    QCOMPARE(b.contar("Carpetas"), 1);
+    QCOMPARE(b.contar("DetalleExamenes"), 1);
+    QCOMPARE(b.valor("select Valor from Configuracion where Item = 'TxtNroExamenCons'").toString(),
+             QStringLiteral("99999999999999999999"));
+    QVERIFY(!b.de1().rsCarpetas.abierto());
 }
 
 QTEST_MAIN(TstTestrunGuardado)

@@ -8,6 +8,7 @@
 #include "ErrorBaseDatos.h"
 #include "Estacion.h"
 #include "GuionSql.h"
+#include "ImagenesPersonas.h"
 
 #include <QCoreApplication>
 #include <QDir>
@@ -15,9 +16,29 @@
 #include <QFileInfo>
 #include <QTextStream>
 
+// The person image store's folders under the templates folder: the program stores into them but
+// never creates them.
+bool crearAlmacenImagenes(const Estacion& estacion, const QString& rutaTemplates) {
+    for (const TipoImagenPersona& tipo : ImagenesPersonas::Todos) {
+        if (!QDir().mkpath(estacion.aLocal(rutaTemplates + tipo.carpeta)))
+            return false;
+    }
+    return true;
+}
+
 int main(int argc, char* argv[]) {
     QCoreApplication app(argc, argv);
     const QStringList args = app.arguments();
+    // Folder names only: "--help" must not become a station in a folder of that name.
+    for (const QString& a : args.mid(1)) {
+        if (a.startsWith(QLatin1Char('-')) || args.size() > 3) {
+            QTextStream(stderr) << "Uso: trevimo-estacion [RAIZ [CARPETA_SHARE]]\n"
+                                   "Prepara una estación de demostración en RAIZ (por omisión "
+                                   "$TREVIMO_ESTACION o ~/.local/share/trevimo/estacion) con los "
+                                   "archivos de CARPETA_SHARE; una estación existente no se toca.\n";
+            return 2;
+        }
+    }
     const QString raiz = args.size() > 1 ? args.at(1) : Estacion::raizPorDefecto();
     const QString share = args.size() > 2 ? args.at(2) : QStringLiteral(TREVIMO_SHARE_DIR);
     QTextStream salida(stdout);
@@ -25,11 +46,13 @@ int main(int argc, char* argv[]) {
     Estacion estacion(raiz);
     const QString rutaIni = estacion.aLocal(Arranque::rutaArchivoIni());
     if (QFileInfo::exists(rutaIni)) {
+        // A station made before the store had its folders gets them now.
+        crearAlmacenImagenes(estacion, Arranque::rutaTemplates(estacion, ArchivoIni(rutaIni)));
         salida << "Estación existente: " << raiz << Qt::endl;
         return 0;
     }
     if (!estacion.crearCarpetas() ||
-        !QDir().mkpath(estacion.aLocal(QStringLiteral("C:\\Zunderbalk\\Templates")))) {
+        !crearAlmacenImagenes(estacion, QStringLiteral("C:\\Zunderbalk\\Templates"))) {
         salida << "No se pudo crear la estación en " << raiz << Qt::endl;
         return 1;
     }

@@ -6,6 +6,8 @@
 #include <QWidget>
 #include <QtDebug>
 
+#include <utility>
+
 namespace {
 // One link for the whole process: the two device dialogs are never open together.
 std::unique_ptr<EnlaceHid> enlace;
@@ -43,4 +45,17 @@ bool CloseHidLink() {
 
 bool HidLinkOpen() {
     return enlace != nullptr;
+}
+
+void EnlaceDialogo::abrir(ReceptorHid& receptor, QWidget* ventana) {
+    if (m_abierto || HidLinkOpen())
+        return;
+    OpenHidLink(receptor, ventana);
+    m_abierto = HidLinkOpen();
+}
+
+void EnlaceDialogo::cerrar() {
+    if (!std::exchange(m_abierto, false))
+        return;
+    CloseHidLink();
 }

@@ -19,3 +19,22 @@ bool CloseHidLink();
 
 // True while a link is open.
 bool HidLinkOpen();
+
+// A dialog's hold on the link: abrir opens it for the dialog's window, cerrar (or the hold's end)
+// closes it, but only when this hold opened it, so a dialog never closes another one's link.
+class EnlaceDialogo {
+public:
+    EnlaceDialogo() = default;
+    EnlaceDialogo(const EnlaceDialogo&) = delete;
+    EnlaceDialogo& operator=(const EnlaceDialogo&) = delete;
+    ~EnlaceDialogo() { cerrar(); }
+
+    // Connect's result is not looked at: without a receiver the dialog works all the same and
+    // simply never hears from it.
+    void abrir(ReceptorHid& receptor, QWidget* ventana);
+    void cerrar();
+    bool abierto() const { return m_abierto; }
+
+private:
+    bool m_abierto = false;
+};

@@ -1,11 +1,44 @@
 #include "HidLinux.h"
 
+#include <QFile>
+#include <QtDebug>
+
+#include <linux/hidraw.h>
+
 #include <algorithm>
 #include <cerrno>
 #include <cstring>
+#include <fcntl.h>
+#include <sys/ioctl.h>
 #include <unistd.h>
 
 namespace HidLinux {
+
+std::optional<Nodo> abrirNodo(const QString& ruta) {
+    Nodo nodo;
+    nodo.fd = ::open(QFile::encodeName(ruta).constData(), O_RDWR | O_NONBLOCK | O_CLOEXEC);
+    if (nodo.fd < 0) {
+        qWarning() << "Receptor USB: no se puede abrir" << ruta << std::strerror(errno)
+                   << "(falta la regla de udev 70-trevimo-receptor.rules?)";
+        return std::nullopt;
+    }
+    int tamano = 0;
+    hidraw_report_descriptor descriptor{};
+    bool leido =
+        ::ioctl(nodo.fd, HIDIOCGRDESCSIZE, &tamano) == 0 && tamano >= 0 && tamano <= HID_MAX_DESCRIPTOR_SIZE;
+    if (leido) {
+        descriptor.size = static_cast<__u32>(tamano);
+        leido = ::ioctl(nodo.fd, HIDIOCGRDESC, &descriptor) == 0;
+    }
+    if (!leido) {
+        qWarning() << "Receptor USB: no se puede leer el descriptor de informes de" << ruta
+                   << std::strerror(errno);
+        ::close(nodo.fd);
+        return std::nullopt;
+    }
+    nodo.numerados = usaNumerosDeReporte(descriptor.value, tamano);
+    return nodo;
+}
 
 bool coincide(const Dispositivo& dispositivo, quint16 vendorId, quint16 productId) {
     return dispositivo.vendorId == vendorId && dispositivo.productId == productId;

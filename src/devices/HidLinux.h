@@ -7,6 +7,7 @@
 #include <QString>
 
 #include <deque>
+#include <optional>
 
 // The parts of the USB receiver on Linux that do not need a device: which devices count, how a
 // hidraw read becomes the 56-byte report the dialogs index, and what a udev event means.
@@ -42,6 +43,16 @@ int tipoDeAccionUdev(QByteArrayView accion);
 // Whether a HID report descriptor declares report IDs (a Report ID global item). Without them,
 // hidraw gives the data without the report number byte.
 bool usaNumerosDeReporte(const quint8* descriptor, qsizetype largo);
+
+// A hidraw node opened for reading and writing without blocking, with whether its reports are
+// numbered. Nothing when it cannot be opened or its report descriptor cannot be read: without the
+// descriptor the byte offsets of the keys are unknown, and a guess would hand every key to the
+// neighbouring candidate without a word. The caller closes fd.
+struct Nodo {
+    int fd = -1;
+    bool numerados = false;
+};
+std::optional<Nodo> abrirNodo(const QString& ruta);
 
 // A hidraw read as the receiver library gave it: byte 0 the report number (0 put back for a
 // device without numbered reports), the data from byte 1; what does not fit in 56 bytes is

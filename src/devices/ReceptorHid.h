@@ -49,6 +49,14 @@ public:
     virtual bool Read(qint32 handle, Reporte& reporte) = 0;
     virtual bool WriteEx(quint16 vendorId, quint16 productId, const Reporte& reporte) = 0;
 
+    // Whether the device of a plugged or unplugged notice is the keypad receiver: both its IDs are
+    // asked, and both must match.
+    bool esReceptor(qint32 handle) {
+        const quint16 vendorId = GetVendorID(handle);
+        const quint16 productId = GetProductID(handle);
+        return vendorId == VendorId && productId == ProductId;
+    }
+
     // The connection the notices now posted belong to; it changes at every Connect and Disconnect.
     quint64 generacion() const { return m_generacion; }
     bool conectado() const { return !m_destino.isNull(); }

@@ -7,12 +7,8 @@
 
 #include <hidapi/hidapi.h>
 #include <libudev.h>
-#include <linux/hidraw.h>
 
 #include <cerrno>
-#include <cstring>
-#include <fcntl.h>
-#include <sys/ioctl.h>
 #include <unistd.h>
 
 namespace {
@@ -232,21 +228,11 @@ void ReceptorHidapi::leerDisponibles(qint32 handle) {
 bool ReceptorHidapi::abrir(Abierto& abierto) {
     if (abierto.fd >= 0)
         return true;
-    const QByteArray ruta = abierto.dispositivo.ruta.toLocal8Bit();
-    abierto.fd = ::open(ruta.constData(), O_RDWR | O_NONBLOCK | O_CLOEXEC);
-    if (abierto.fd < 0) {
-        qWarning() << "Receptor USB: no se puede abrir" << abierto.dispositivo.ruta << std::strerror(errno)
-                   << "(falta la regla de udev 70-trevimo-receptor.rules?)";
+    const std::optional<HidLinux::Nodo> nodo = HidLinux::abrirNodo(abierto.dispositivo.ruta);
+    if (!nodo)
         return false;
-    }
-    int tamano = 0;
-    hidraw_report_descriptor descriptor{};
-    if (::ioctl(abierto.fd, HIDIOCGRDESCSIZE, &tamano) == 0 && tamano > 0 &&
-        tamano <= HID_MAX_DESCRIPTOR_SIZE) {
-        descriptor.size = static_cast<__u32>(tamano);
-        if (::ioctl(abierto.fd, HIDIOCGRDESC, &descriptor) == 0)
-            abierto.numerados = HidLinux::usaNumerosDeReporte(descriptor.value, tamano);
-    }
+    abierto.fd = nodo->fd;
+    abierto.numerados = nodo->numerados;
     return true;
 }
 

@@ -5,12 +5,14 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
-#include <QTemporaryFile>
 
 #include <array>
-#include <cstdio>
+#include <cerrno>
+#include <cstdlib>
+#include <fcntl.h>
 #include <iconv.h>
 #include <sys/stat.h>
+#include <unistd.h>
 #include <unordered_map>
 
 namespace {
@@ -96,10 +98,22 @@ QString texto(const QByteArray& b, Tramo t) {
     return ArchivoIni::desdeAnsi(b.mid(t.inicio, t.largo()));
 }
 
+char minusculaAscii(char c) {
+    return (c >= 'A' && c <= 'Z') ? char(c - 'A' + 'a') : c;
+}
+
+// Every byte counts, a NUL included: a comparison that stopped there would take "A\0x" for "A\0y".
+bool igualesSinCasoAscii(const char* a, const char* b, int largo) {
+    for (int i = 0; i < largo; ++i)
+        if (minusculaAscii(a[i]) != minusculaAscii(b[i]))
+            return false;
+    return true;
+}
+
 // Names match without regard to case; most are plain ASCII and never leave the bytes.
 bool mismoNombre(const QByteArray& b, Tramo t, const QByteArray& buscado, const QString& buscadoTexto) {
     if (t.largo() == buscado.size() &&
-        qstrnicmp(b.constData() + t.inicio, buscado.constData(), buscado.size()) == 0)
+        igualesSinCasoAscii(b.constData() + t.inicio, buscado.constData(), int(buscado.size())))
         return true;
     for (int i = t.inicio; i < t.fin; ++i)
         if (static_cast<unsigned char>(b.at(i)) >= 128)
@@ -190,6 +204,15 @@ QByteArray finDeLinea(const QByteArray& b, const QVector<Linea>& lineas) {
     return QByteArrayLiteral("\r\n");
 }
 
+// Puts new lines into the file at pos. A file whose line end is a lone CR may have LF-ended lines
+// after it: a new line ending in CR put right before such an LF would join it into one CR LF, and
+// the line that LF ended (a blank line, say) would be gone. The new line then gets its own LF.
+void insertarLineas(QByteArray& b, int pos, QByteArray lineas) {
+    if (lineas.endsWith('\r') && pos < b.size() && b.at(pos) == '\n')
+        lineas += '\n';
+    b.insert(pos, lineas);
+}
+
 void escribirEn(QByteArray& b, const ArchivoIni::Entrada& e, const QByteArray& fin) {
     const QVector<Linea> lineas = partirLineas(b);
     const QByteArray entrada = enUnaLinea(e.clave) + '=' + enUnaLinea(e.valor);
@@ -213,18 +236,101 @@ void escribirEn(QByteArray& b, const ArchivoIni::Entrada& e, const QByteArray& f
             despues = i;
     const Linea& l = lineas.at(despues);
     if (l.finLinea == l.texto.fin) // the last line of the file, without a line end
-        b.insert(l.finLinea, fin + entrada + fin);
+        insertarLineas(b, l.finLinea, fin + entrada + fin);
     else
-        b.insert(l.finLinea, entrada + fin);
+        insertarLineas(b, l.finLinea, entrada + fin);
 }
 
-// rw for everyone less the process's umask, as open() gives a new file. Qt keeps the owner's
-// rwx at bits 14-12, the group's at 6-4 and the others' at 2-0.
-QFileDevice::Permissions permisosDeArchivoNuevo() {
+// What a new settings file is given: rw for everyone less the process's umask, as open() gives a
+// new file, or for the owner alone when it holds the database password.
+mode_t modoDeArchivoNuevo(bool privado) {
+    if (privado)
+        return 0600;
     const mode_t mascara = ::umask(0);
     ::umask(mascara);
-    const int m = int(0666 & ~mascara);
-    return QFileDevice::Permissions::fromInt(((m & 0700) << 6) | ((m & 070) << 1) | (m & 07));
+    return 0666 & ~mascara;
+}
+
+bool contieneClave(const QByteArray& b, const QString& clave) {
+    const QByteArray buscada = ArchivoIni::aAnsi(clave);
+    Tramo k;
+    Tramo v;
+    for (const Linea& l : partirLineas(b))
+        if (partirEntrada(b, l.texto, k, v) && mismoNombre(b, k, buscada, clave))
+            return true;
+    return false;
+}
+
+// The file a path names, symbolic links followed: a link shared by several stations must keep
+// pointing at the one file, which gets the new value. The file itself may not exist yet; empty for
+// a loop of links.
+QString archivoReal(const QString& ruta) {
+    QString actual = QFileInfo(ruta).absoluteFilePath();
+    for (int saltos = 0; saltos < 40; ++saltos) {
+        const QFileInfo info(actual);
+        if (!info.isSymLink())
+            return actual;
+        actual = info.symLinkTarget();
+    }
+    return QString();
+}
+
+bool escribirTodo(int fd, const QByteArray& bytes) {
+    qsizetype hecho = 0;
+    while (hecho < bytes.size()) {
+        const ssize_t n = ::pwrite(fd, bytes.constData() + hecho, size_t(bytes.size() - hecho), off_t(hecho));
+        if (n < 0 && errno == EINTR)
+            continue;
+        if (n <= 0)
+            return false;
+        hecho += n;
+    }
+    return true;
+}
+
+enum class Reemplazo { Hecho, Fallo, SinDueno };
+
+// The new text goes to a temporary file beside the old one, which takes the old file's owner, group
+// and mode (or those of a new file) and is renamed over it: a crash leaves either file whole.
+// SinDueno when this user cannot give the old owner and group to a file of his own; nothing is
+// changed then. No flush to disk on every write: a full test run writes the file thousands of times.
+Reemplazo reemplazar(const QString& destino, const QByteArray& bytes, const struct stat* anterior,
+                     mode_t modoNuevo) {
+    const QFileInfo info(destino);
+    QByteArray temporal = QFile::encodeName(info.absolutePath() + QStringLiteral("/.") + info.fileName() +
+                                            QStringLiteral(".XXXXXX"));
+    const int fd = ::mkostemp(temporal.data(), O_CLOEXEC);
+    if (fd < 0)
+        return Reemplazo::Fallo;
+    const auto abandonar = [&](Reemplazo r) {
+        ::close(fd);
+        ::unlink(temporal.constData());
+        return r;
+    };
+    // Owner first: a change of owner clears the set-id bits that the mode then puts back.
+    if (anterior && ::fchown(fd, anterior->st_uid, anterior->st_gid) != 0)
+        return abandonar(Reemplazo::SinDueno);
+    if (::fchmod(fd, anterior ? (anterior->st_mode & 07777) : modoNuevo) != 0 || !escribirTodo(fd, bytes))
+        return abandonar(Reemplazo::Fallo);
+    const bool cerrado = ::close(fd) == 0;
+    if (!cerrado || ::rename(temporal.constData(), QFile::encodeName(destino).constData()) != 0) {
+        ::unlink(temporal.constData());
+        return Reemplazo::Fallo;
+    }
+    return Reemplazo::Hecho;
+}
+
+// Over the file's own bytes, for a file that cannot be replaced (see EscribirIni). A write that
+// fails half-way puts the old text back, so a full disk leaves the file as it was.
+bool escribirEnSitio(const QString& destino, const QByteArray& bytes, const QByteArray& anteriores) {
+    const int fd = ::open(QFile::encodeName(destino).constData(), O_WRONLY | O_CLOEXEC);
+    if (fd < 0)
+        return false;
+    bool escrito = escribirTodo(fd, bytes) && ::ftruncate(fd, off_t(bytes.size())) == 0;
+    if (!escrito && escribirTodo(fd, anteriores))
+        (void)::ftruncate(fd, off_t(anteriores.size()));
+    escrito = ::close(fd) == 0 && escrito;
+    return escrito;
 }
 
 } // namespace
@@ -259,41 +365,38 @@ bool ArchivoIni::EscribirIni(const QString& seccion, const QString& clave, const
 }
 
 bool ArchivoIni::EscribirIni(const QVector<Entrada>& entradas) const {
-    QByteArray b;
-    const bool existia = QFileInfo::exists(m_ruta);
-    if (!leerArchivo(m_ruta, b) && existia)
-        return false; // there but unreadable: never replace what could not be read
-    // A read-only file is not written, as the profile call fails on one; the rename below would
-    // replace it all the same, so the attribute is looked at here.
-    if (existia && Estacion::esSoloLectura(m_ruta))
+    const QString destino = archivoReal(m_ruta);
+    if (destino.isEmpty())
         return false;
+    const QByteArray ruta = QFile::encodeName(destino);
+    struct stat anterior {};
+    const bool existia = ::stat(ruta.constData(), &anterior) == 0;
+    QByteArray b;
+    if (!leerArchivo(destino, b) && existia)
+        return false; // there but unreadable: never replace what could not be read
+    // The file decides, not its folder, as with the profile call: a file marked read-only (whoever
+    // runs the program, root too) or one this user may not write is left alone, even where a
+    // rename in its folder would replace it.
+    if (existia && (Estacion::esSoloLectura(destino) || ::access(ruta.constData(), W_OK) != 0))
+        return false;
+    const QByteArray antes = b;
     const QByteArray fin = finDeLinea(b, partirLineas(b));
     for (const Entrada& e : entradas)
         escribirEn(b, e, fin);
 
-    // The new text goes to a temporary file beside the old one and is renamed over it: a crash
-    // leaves either file whole. No flush to disk on every write: a full test run writes the file
-    // thousands of times.
-    const QFileInfo info(m_ruta);
-    if (!info.absoluteDir().exists())
-        return false;
-    QTemporaryFile temporal(info.absoluteDir().filePath(QStringLiteral(".%1.XXXXXX").arg(info.fileName())));
-    temporal.setAutoRemove(true);
-    if (!temporal.open() || temporal.write(b) != b.size() || !temporal.flush())
-        return false;
-    // The temporary file is private (0600): give the result the old file's mode bits, or those of
-    // any new file. Qt reports the "User" bits from what this process may do (everything, for
-    // root) and writes them back as the owner's, so only the owner, group and other bits travel.
-    const QFileDevice::Permissions modo =
-        QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner | QFileDevice::ReadGroup |
-        QFileDevice::WriteGroup | QFileDevice::ExeGroup | QFileDevice::ReadOther | QFileDevice::WriteOther |
-        QFileDevice::ExeOther;
-    temporal.setPermissions(existia ? QFile::permissions(m_ruta) & modo : permisosDeArchivoNuevo());
-    if (std::rename(QFile::encodeName(temporal.fileName()).constData(),
-                    QFile::encodeName(m_ruta).constData()) != 0)
-        return false;
-    temporal.setAutoRemove(false);
-    return true;
+    if (!existia)
+        return reemplazar(destino, b, nullptr,
+                          modoDeArchivoNuevo(contieneClave(b, QStringLiteral("Password")))) ==
+               Reemplazo::Hecho;
+    // A file with other names (hard links) must change under all of them: it is written in place,
+    // as is one whose folder this user may not write, or whose owner and group he cannot keep.
+    const QByteArray carpeta = QFile::encodeName(QFileInfo(destino).absolutePath());
+    if (anterior.st_nlink <= 1 && ::access(carpeta.constData(), W_OK | X_OK) == 0) {
+        const Reemplazo r = reemplazar(destino, b, &anterior, 0);
+        if (r != Reemplazo::SinDueno)
+            return r == Reemplazo::Hecho;
+    }
+    return escribirEnSitio(destino, b, antes);
 }
 
 QByteArray ArchivoIni::aAnsi(const QString& texto) {

@@ -12,8 +12,14 @@
 //   section and a missing section at the end of the file, and keeps every other line as it was;
 //   the file is created when missing, its folder is not;
 // - the file's text is ANSI (code page 1252); characters outside it are written as "?".
-// Nothing is cached: every read opens the file, every write replaces it at once, atomically (a
-// temporary file renamed over it), so a crash never leaves half a file.
+// Nothing is cached: every read opens the file, every write changes it at once.
+// A write goes to the file a symbolic link names (the link stays), is refused when the file itself
+// is read-only or not writable by this user (whatever its folder allows), and keeps the file's
+// owner, group and mode. It replaces the file atomically (a temporary file renamed over it), so a
+// crash never leaves half a file; where that cannot keep the file as it was (a folder this user
+// may not write, an owner or group he cannot give, hard links) it writes over the file's bytes,
+// putting the old text back when the write fails. A new file gets the usual mode of a new file, or
+// 0600 when it holds the database password (key "Password").
 class ArchivoIni {
 public:
     static constexpr int LargoMaximo = 127;

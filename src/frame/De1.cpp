@@ -157,7 +157,8 @@ QSqlDatabase& De1::C1() {
             m_c1 = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), m_nombreConexion);
             m_c1.setDatabaseName(m_archivoSqlite);
             // Other programs may hold the file: wait as long as a command may take.
-            m_c1.setConnectOptions(QStringLiteral("QSQLITE_BUSY_TIMEOUT=30000"));
+            m_c1.setConnectOptions(
+                QStringLiteral("QSQLITE_BUSY_TIMEOUT=%1").arg(Dialecto::EsperaComandoSegundos * 1000));
         } else {
             m_c1 = QSqlDatabase::addDatabase(QStringLiteral("QODBC"), m_nombreConexion);
             m_c1.setDatabaseName(cadenaOdbc(m_server, m_password));
@@ -211,11 +212,19 @@ int De1::ejecutar(const QString& sql, const QVariantList& parametros) {
     return filas;
 }
 
+bool De1::preparar(QSqlQuery& q, const QString& sql) {
+    if (!q.prepare(sql))
+        return false;
+    // A driver that cannot limit the wait still runs the statement: it is no worse than before.
+    Dialecto::limitarEspera(m_motor, q);
+    return true;
+}
+
 QSqlQuery De1::ejecutada(QSqlDatabase& db, const QString& sql, const QVariantList& parametros,
                          const QString& que) {
     QSqlQuery q(db);
     q.setForwardOnly(true);
-    if (!q.prepare(sql))
+    if (!preparar(q, sql))
         fallar(QStringLiteral("No se puede preparar %1 \"%2\"").arg(que, sql), enTexto(q.lastError()));
     for (const QVariant& p : parametros)
         q.addBindValue(Dialecto::paraBase(m_motor, p));
@@ -280,6 +289,12 @@ const De1::InfoTabla& De1::infoTabla(const QString& tabla) {
         const QSqlIndex pk = db.primaryIndex(tabla);
         for (int i = 0; i < pk.count(); ++i)
             info.clave << pk.fieldName(i);
+        if (!info.columnas.isEmpty()) {
+            QSqlQuery q =
+                ejecutada(db, Dialecto::consultaIdentidad(m_motor), {tabla}, QStringLiteral("la consulta"));
+            if (q.next())
+                info.identidad = q.value(0).toString();
+        }
     }
     return *m_infoTablas.insert(llave, info);
 }

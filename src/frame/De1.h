@@ -36,6 +36,7 @@ public:
         QStringList columnas;
         QHash<QString, QString> tipos;
         QStringList clave;
+        QString identidad; // the column the database numbers itself (SQL Server); empty when none
     };
 
 private:
@@ -124,6 +125,9 @@ public:
 
 private:
     friend class Recordset;
+    // Every statement of the program is prepared here, so each carries the command time-out;
+    // false (the driver's error in q) when it cannot be prepared.
+    bool preparar(QSqlQuery& q, const QString& sql);
     // A forward-only query on db, prepared with its parameters bound and executed; throws
     // ErrorBaseDatos naming que ("la consulta", "la instrucción") and the SQL text.
     QSqlQuery ejecutada(QSqlDatabase& db, const QString& sql, const QVariantList& parametros,

@@ -2,8 +2,12 @@
 
 #include <QDate>
 #include <QDateTime>
+#include <QSqlResult>
 #include <QTime>
 #include <limits>
+
+#include <sql.h>
+#include <sqlext.h>
 
 QString Dialecto::claveAutonumerica(Motor motor) {
     return motor == Motor::SQLite ? QStringLiteral("INTEGER PRIMARY KEY AUTOINCREMENT")
@@ -15,35 +19,53 @@ QString Dialecto::texto(Motor motor, int largo) {
     return motor == Motor::SQLite ? tipo + QStringLiteral(" COLLATE NOCASE") : tipo;
 }
 
-QString Dialecto::insertar(Motor motor, const QString& tablaEscapada, const QStringList& columnasEscapadas,
-                           const QStringList& devolverEscapadas) {
-    QString devolver;
-    if (!devolverEscapadas.isEmpty()) {
-        if (motor == Motor::SQLite) {
-            devolver = QStringLiteral(" RETURNING ") + devolverEscapadas.join(QStringLiteral(", "));
-        } else {
-            QStringList insertadas;
-            for (const QString& c : devolverEscapadas)
-                insertadas << QStringLiteral("INSERTED.") + c;
-            devolver = QStringLiteral(" OUTPUT ") + insertadas.join(QStringLiteral(", "));
-        }
-    }
+Dialecto::Insercion Dialecto::insertar(Motor motor, const QString& tablaEscapada,
+                                       const QStringList& columnasEscapadas,
+                                       const QStringList& devolverEscapadas,
+                                       const QString& identidadEscapada) {
     QString sql = QStringLiteral("INSERT INTO ") + tablaEscapada;
     if (columnasEscapadas.isEmpty()) {
-        // SQL Server puts OUTPUT before DEFAULT VALUES, SQLite puts RETURNING after it.
-        return motor == Motor::SQLite ? sql + QStringLiteral(" DEFAULT VALUES") + devolver
-                                      : sql + devolver + QStringLiteral(" DEFAULT VALUES");
+        sql += QStringLiteral(" DEFAULT VALUES");
+    } else {
+        QStringList marcas;
+        for (qsizetype i = 0; i < columnasEscapadas.size(); ++i)
+            marcas << QStringLiteral("?");
+        sql += QStringLiteral(" (") + columnasEscapadas.join(QStringLiteral(", ")) +
+               QStringLiteral(") VALUES (") + marcas.join(QStringLiteral(", ")) + QStringLiteral(")");
     }
-    QStringList marcas;
-    for (qsizetype i = 0; i < columnasEscapadas.size(); ++i)
-        marcas << QStringLiteral("?");
-    sql += QStringLiteral(" (") + columnasEscapadas.join(QStringLiteral(", ")) + QStringLiteral(")");
-    if (motor == Motor::SqlServer)
-        sql += devolver;
-    sql += QStringLiteral(" VALUES (") + marcas.join(QStringLiteral(", ")) + QStringLiteral(")");
+    if (devolverEscapadas.isEmpty())
+        return {sql, false};
+    const QString devolver = devolverEscapadas.join(QStringLiteral(", "));
     if (motor == Motor::SQLite)
-        sql += devolver;
-    return sql;
+        return {sql + QStringLiteral(" RETURNING ") + devolver, true};
+    if (identidadEscapada.isEmpty())
+        return {sql, false};
+    return {sql + QStringLiteral("; SELECT ") + devolver + QStringLiteral(" FROM ") + tablaEscapada +
+                QStringLiteral(" WHERE ") + identidadEscapada + QStringLiteral(" = SCOPE_IDENTITY()"),
+            true};
+}
+
+QString Dialecto::consultaIdentidad(Motor motor) {
+    return motor == Motor::SqlServer
+               ? QStringLiteral("SELECT name FROM sys.identity_columns WHERE object_id = OBJECT_ID(?)")
+               : QString();
+}
+
+bool Dialecto::limitarEspera(Motor motor, QSqlQuery& consulta) {
+    if (motor == Motor::SQLite)
+        return true; // the connection's busy time-out
+    // The driver's statement handle exists from the prepare on; the attribute holds until it is
+    // freed, for every execution.
+    const QVariant h = consulta.result() ? consulta.result()->handle() : QVariant();
+    // The ODBC driver hands its statement handle as a void* (SQLHANDLE in older Qt versions).
+    if (!h.isValid() || (qstrcmp(h.typeName(), "SQLHANDLE") != 0 && qstrcmp(h.typeName(), "void*") != 0))
+        return false;
+    const SQLHANDLE instruccion = *static_cast<const SQLHANDLE*>(h.constData());
+    if (!instruccion)
+        return false;
+    const SQLRETURN r = SQLSetStmtAttr(instruccion, SQL_ATTR_QUERY_TIMEOUT,
+                                       reinterpret_cast<SQLPOINTER>(SQLULEN(EsperaComandoSegundos)), 0);
+    return SQL_SUCCEEDED(r);
 }
 
 QString Dialecto::textoFecha(const QDateTime& fecha) {
@@ -158,4 +180,13 @@ QVariant Dialecto::desdeBase(Motor motor, const QVariant& valor, const QString& 
             return QVariant(static_cast<int>(v));
     }
     return valor;
+}
+
+QStringList Dialecto::maximoConBloqueo(Motor motor, const QString& tabla, const QString& columna) {
+    const QString maximo = QStringLiteral("select max(%1) as Max from %2").arg(columna, tabla);
+    if (motor == Motor::SqlServer)
+        return {maximo + QStringLiteral(" with (updlock, holdlock)")};
+    // A write that changes nothing still takes the database's write lock, as BEGIN IMMEDIATE
+    // would have, in the transaction already begun; a plain read would only share it.
+    return {QStringLiteral("update %1 set %2 = %2 where 1 = 0").arg(tabla, columna), maximo};
 }

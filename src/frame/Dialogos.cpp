@@ -5,9 +5,31 @@
 #include <QMessageBox>
 #include <QPushButton>
 
-Dialogos::Respuesta DialogosQt::mensaje(QWidget* padre, const QString& texto, Botones botones, Icono icono,
-                                        const QString& titulo) {
+namespace {
+
+QMessageBox::StandardButton boton(Dialogos::Respuesta r) {
+    switch (r) {
+    case Dialogos::Respuesta::Aceptar:
+        return QMessageBox::Ok;
+    case Dialogos::Respuesta::Cancelar:
+        return QMessageBox::Cancel;
+    case Dialogos::Respuesta::Si:
+        return QMessageBox::Yes;
+    case Dialogos::Respuesta::No:
+        return QMessageBox::No;
+    }
+    return QMessageBox::NoButton;
+}
+
+Dialogos::Respuesta mostrar(QWidget* padre, const QString& texto, Dialogos::Botones botones,
+                            Dialogos::Icono icono, const QString& titulo,
+                            std::optional<Dialogos::Respuesta> segura) {
+    using Botones = Dialogos::Botones;
+    using Icono = Dialogos::Icono;
+    using Respuesta = Dialogos::Respuesta;
     QMessageBox caja(padre);
+    // Messages carry database texts (names, the engine's errors): never read as markup.
+    caja.setTextFormat(Qt::PlainText);
     caja.setText(texto);
     caja.setWindowTitle(titulo);
     switch (icono) {
@@ -44,6 +66,13 @@ Dialogos::Respuesta DialogosQt::mensaje(QWidget* padre, const QString& texto, Bo
     }
     if (botones == Botones::Aceptar)
         caja.button(QMessageBox::Ok)->setText(QStringLiteral("Aceptar"));
+    if (segura) {
+        // The box's own rule makes Yes and OK the default: here the answer that loses nothing is.
+        if (auto* b = qobject_cast<QPushButton*>(caja.button(boton(*segura)))) {
+            caja.setDefaultButton(b);
+            caja.setEscapeButton(b);
+        }
+    }
     switch (caja.exec()) {
     case QMessageBox::Yes:
         return Respuesta::Si;
@@ -54,10 +83,24 @@ Dialogos::Respuesta DialogosQt::mensaje(QWidget* padre, const QString& texto, Bo
     case QMessageBox::Cancel:
         return Respuesta::Cancelar;
     default: // closed without a button
+        if (segura)
+            return *segura;
         return botones == Botones::SiNo
                    ? Respuesta::No
                    : (botones == Botones::Aceptar ? Respuesta::Aceptar : Respuesta::Cancelar);
     }
+}
+
+} // namespace
+
+Dialogos::Respuesta DialogosQt::mensaje(QWidget* padre, const QString& texto, Botones botones, Icono icono,
+                                        const QString& titulo) {
+    return mostrar(padre, texto, botones, icono, titulo, std::nullopt);
+}
+
+Dialogos::Respuesta DialogosQt::preguntar(QWidget* padre, const QString& texto, Botones botones, Icono icono,
+                                          const QString& titulo, Respuesta segura) {
+    return mostrar(padre, texto, botones, icono, titulo, segura);
 }
 
 std::optional<QString> DialogosQt::pedirTexto(QWidget* padre, const QString& texto, const QString& titulo,

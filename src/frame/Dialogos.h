@@ -18,6 +18,10 @@ public:
 
     virtual Respuesta mensaje(QWidget* padre, const QString& texto, Botones botones, Icono icono,
                               const QString& titulo) = 0;
+    // A question whose careless answer loses work: Esc, Enter and the focused button all give
+    // `segura`, so a key pressed out of habit (the operator's Space all through a test) loses nothing.
+    virtual Respuesta preguntar(QWidget* padre, const QString& texto, Botones botones, Icono icono,
+                                const QString& titulo, Respuesta segura) = 0;
     // The typed text, or nothing when the operator cancels.
     virtual std::optional<QString> pedirTexto(QWidget* padre, const QString& texto, const QString& titulo,
                                               const QString& inicial) = 0;
@@ -36,6 +40,8 @@ class DialogosQt final : public Dialogos {
 public:
     Respuesta mensaje(QWidget* padre, const QString& texto, Botones botones, Icono icono,
                       const QString& titulo) override;
+    Respuesta preguntar(QWidget* padre, const QString& texto, Botones botones, Icono icono,
+                        const QString& titulo, Respuesta segura) override;
     std::optional<QString> pedirTexto(QWidget* padre, const QString& texto, const QString& titulo,
                                       const QString& inicial) override;
     QString elegirArchivo(QWidget* padre, const QString& titulo, const QString& carpeta,

@@ -4,6 +4,7 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QStandardPaths>
+#include <algorithm>
 
 Estacion::Estacion(QString raiz, QString carpetaProgramaWindows)
     : m_raiz(QDir::cleanPath(std::move(raiz))), m_programaWindows(std::move(carpetaProgramaWindows)) {}
@@ -28,7 +29,32 @@ QString Estacion::aLocal(const QString& rutaWindows) const {
             continue;
         partes << parte;
     }
-    return partes.isEmpty() ? base : base + QLatin1Char('/') + partes.join(QLatin1Char('/'));
+    return resolverMayusculas(base, partes);
+}
+
+// Windows finds "c:\zunderbalk\templates" in "C:\Zunderbalk\Templates": settings files and
+// databases copied from its stations spell the same folders in any case. Each component whose exact
+// name is missing takes the entry of its folder that differs only in case (the first by name when
+// several do); from the first component with no such entry on, the rest is kept as written, for
+// a file about to be created.
+QString Estacion::resolverMayusculas(const QString& base, const QStringList& partes) {
+    QString ruta = base;
+    for (int i = 0; i < partes.size(); ++i) {
+        const QString& parte = partes.at(i);
+        QString siguiente = ruta + QLatin1Char('/') + parte;
+        if (!QFileInfo::exists(siguiente)) {
+            const QStringList entradas = QDir(ruta).entryList(
+                QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot, QDir::Name);
+            const auto igual = std::find_if(entradas.cbegin(), entradas.cend(), [&parte](const QString& e) {
+                return e.compare(parte, Qt::CaseInsensitive) == 0;
+            });
+            if (igual == entradas.cend())
+                return ruta + QLatin1Char('/') + partes.mid(i).join(QLatin1Char('/'));
+            siguiente = ruta + QLatin1Char('/') + *igual;
+        }
+        ruta = siguiente;
+    }
+    return ruta;
 }
 
 QString Estacion::carpetaPrograma() const {

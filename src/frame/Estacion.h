@@ -22,7 +22,8 @@ public:
     // A Windows path as a local path. "X:\a\b" -> <raiz>/X/a/b (drive letter upper-cased);
     // "\\servidor\share\x" -> <raiz>/UNC/servidor/share/x; a path without a drive is taken
     // relative to the current folder (the program folder).
-    // ".." components are dropped so that no path leaves the station.
+    // ".." components are dropped so that no path leaves the station. As on Windows, a component
+    // is found without regard to case when its exact name is missing.
     QString aLocal(const QString& rutaWindows) const;
 
     // The program folder, local.
@@ -46,6 +47,8 @@ public:
     static QString raizPorDefecto();
 
 private:
+    static QString resolverMayusculas(const QString& base, const QStringList& partes);
+
     QString m_raiz;
     QString m_programaWindows;
 };

@@ -329,10 +329,19 @@ void Recordset::actualizar() {
     m_de1.verificarEscritura();
     m_de1.anotarEscritura(this);
     Fila& fila = filaActual(); // the backup above copied the rows; take the row again
-    if (fila.nueva)
-        insertar(fila);
-    else
-        modificar(fila);
+    try {
+        if (fila.nueva)
+            insertar(fila);
+        else
+            modificar(fila);
+    } catch (...) {
+        // Outside a transaction the refused change is dropped: left pending, every later move or
+        // save of this recordset would send it again and fail the same way (a kept recordset for
+        // the rest of the run). Inside one, the rollback puts the rows back.
+        if (!m_de1.enTransaccion())
+            cancelarCambios();
+        throw;
+    }
     fila.originales = fila.valores;
     fila.cambiados.fill(false);
     fila.nueva = false;
@@ -360,11 +369,14 @@ void Recordset::insertar(Fila& fila) {
             valores << Dialecto::paraBase(motor, fila.valores[i]);
         }
     }
-    const QString sql =
-        Dialecto::insertar(motor, drv->escapeIdentifier(m_tabla, QSqlDriver::TableName), columnas, devolver);
+    const De1::InfoTabla& info = m_de1.infoTabla(m_tabla);
+    const QString identidad =
+        info.identidad.isEmpty() ? QString() : drv->escapeIdentifier(info.identidad, QSqlDriver::FieldName);
+    const Dialecto::Insercion insercion = Dialecto::insertar(
+        motor, drv->escapeIdentifier(m_tabla, QSqlDriver::TableName), columnas, devolver, identidad);
     QSqlQuery q(db);
     q.setForwardOnly(true);
-    if (!q.prepare(sql))
+    if (!m_de1.preparar(q, insercion.sql))
         m_de1.fallar(QStringLiteral("No se puede agregar la fila a %1").arg(nombre()),
                      enTexto(q.lastError()));
     for (const QVariant& v : valores)
@@ -372,12 +384,19 @@ void Recordset::insertar(Fila& fila) {
     if (!q.exec())
         m_de1.fallar(QStringLiteral("No se puede agregar la fila a %1").arg(nombre()),
                      enTexto(q.lastError()));
+    if (!insercion.devuelveFila) {
+        q.finish();
+        return; // nothing assigned by the database: the row holds what was written
+    }
+    // In a batch the insert's own count (and those of the table's triggers) come first.
+    while (!q.isSelect() && q.nextResult()) {
+    }
     if (q.next()) {
         for (int k = 0; k < indicesDevueltos.size(); ++k) {
             const int i = indicesDevueltos[k];
             fila.valores[i] = Dialecto::desdeBase(motor, q.value(k), m_tipos[i]);
         }
-    } else if (!devolver.isEmpty()) {
+    } else {
         const QString detalle = enTexto(q.lastError());
         q.finish();
         m_de1.fallar(QStringLiteral("No se puede leer la fila agregada a %1").arg(nombre()), detalle);
@@ -448,7 +467,7 @@ void Recordset::modificar(Fila& fila) {
             .arg(drv->escapeIdentifier(m_tabla, QSqlDriver::TableName),
                  asignaciones.join(QStringLiteral(", ")), condiciones.join(QStringLiteral(" AND ")));
     QSqlQuery q(db);
-    if (!q.prepare(sql))
+    if (!m_de1.preparar(q, sql))
         m_de1.fallar(QStringLiteral("No se puede guardar la fila de %1").arg(nombre()),
                      enTexto(q.lastError()));
     for (const QVariant& v : valores)

@@ -62,7 +62,9 @@ public:
     // AddNew: a new empty row becomes current (the last one); actualizar() inserts it.
     void agregarNuevo();
     // Update: writes the current row's changes to the base table (INSERT for a new row, UPDATE
-    // otherwise) and reads back what the database stored for a new row (its assigned key).
+    // otherwise) and reads back what the database stored for a new row (its assigned key). When
+    // the database refuses it outside a transaction, the row's changes are dropped (a new row goes
+    // away) before the failure is thrown.
     void actualizar();
     // Drops the current row's unsaved changes (a new unsaved row goes away).
     void cancelarCambios();

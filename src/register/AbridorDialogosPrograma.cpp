@@ -1,6 +1,9 @@
 #include "AbridorDialogosPrograma.h"
 
+#include "FrmAddControles.h"
+#include "FrmAddExamenes.h"
 #include "FrmInteligencia.h"
+#include "FrmNMGrupo.h"
 
 #include "MenuPrincipal.h"
 
@@ -18,16 +21,18 @@ void mostrarModal(MenuPrincipal& menu, QDialog& dialogo) {
 AbridorDialogosPrograma::AbridorDialogosPrograma(Entorno& entorno, ReceptorHid& receptor)
     : m_entorno(entorno), m_receptor(receptor) {}
 
-void AbridorDialogosPrograma::abrirGrupo(MenuPrincipal&, const QString&, qint32) {
-    // The group dialog FrmNMGrupo opens here once it exists.
+void AbridorDialogosPrograma::abrirGrupo(MenuPrincipal& menu, const QString& modo, qint32 grupo) {
+    FrmNMGrupo dialogo(m_entorno, menu.PicTemporal(), modo, grupo, &menu);
+    mostrarModal(menu, dialogo);
 }
 
 void AbridorDialogosPrograma::abrirMiembrosGrupo(MenuPrincipal&, qint32) {
     // The group-members dialog FrmAddPersonas opens here once it exists.
 }
 
-void AbridorDialogosPrograma::abrirAsignacionControles(MenuPrincipal&, qint32) {
-    // The keypad-assignment dialog FrmAddControles opens here once it exists.
+void AbridorDialogosPrograma::abrirAsignacionControles(MenuPrincipal& menu, qint32 grupo) {
+    FrmAddControles asignacion(m_entorno, m_receptor, grupo, menu.PicTemporal(), &menu);
+    mostrarModal(menu, asignacion);
 }
 
 void AbridorDialogosPrograma::abrirPrueba(MenuPrincipal& menu, const QVector<qint32>& candidatos,
@@ -36,6 +41,9 @@ void AbridorDialogosPrograma::abrirPrueba(MenuPrincipal& menu, const QVector<qin
     mostrarModal(menu, prueba);
 }
 
-void AbridorDialogosPrograma::abrirEditorExamenes(MenuPrincipal&, qint16, qint32) {
-    // The exam editor FrmAddExamenes opens here (with its Llamador) once it exists.
+void AbridorDialogosPrograma::abrirEditorExamenes(MenuPrincipal& menu, qint16 llamador, qint32 examen) {
+    FrmAddExamenes editor(m_entorno, llamador, examen, menu.PicTemporal(), &menu);
+    // An exam that could not be read is not offered for editing (the editor has said why).
+    if (editor.cargado())
+        mostrarModal(menu, editor);
 }

@@ -41,10 +41,12 @@ void FrmSecundario::cargar() {
     for (QScreen* s : pantallas) {
         if (s->geometry() == *derecha) {
             setScreen(s);
+            // Without a window manager nobody maximizes the window: it takes the monitor itself,
+            // as the main menu takes the primary screen.
+            setGeometry(s->availableGeometry());
             break;
         }
     }
-    move(derecha->topLeft());
     showMaximized();
 }
 

@@ -16,6 +16,7 @@
 #include "MiembrosGrupo.h"
 #include "Numeros.h"
 #include "Pantalla.h"
+#include "RecursosFormulario.h"
 
 #include <QCloseEvent>
 #include <QComboBox>
@@ -36,15 +37,6 @@
 #include <cstdlib>
 
 namespace {
-
-// The pictures stored with the form (panel artwork, icons, pointer): a station may keep its own in
-// the program folder; otherwise the installation's.
-QString RecursoFormulario(const Estacion& estacion, const QString& nombre) {
-    const QString propio = estacion.enPrograma(QStringLiteral("\\") + nombre);
-    if (QFileInfo::exists(propio))
-        return propio;
-    return QStringLiteral(TREVIMO_SHARE_DIR "/programa/") + nombre;
-}
 
 // Design positions are in twips, 15 to the pixel.
 QRect Twips(int l, int t, int w, int h) {
@@ -144,8 +136,7 @@ MenuPrincipal::MenuPrincipal(Entorno& entorno, AbridorDialogos& abridor, QWidget
     m_arte = CargarImagen(RecursoFormulario(estacion, QStringLiteral("panel.png")));
     m_iconoGrupo = QIcon(RecursoFormulario(estacion, QStringLiteral("GRUPO.png")));
     m_iconoEvaluado = QIcon(RecursoFormulario(estacion, QStringLiteral("EVALUADO.png")));
-    const QPixmap mano(RecursoFormulario(estacion, QStringLiteral("mano.png")));
-    m_cursorMano = mano.isNull() ? QCursor(Qt::PointingHandCursor) : QCursor(mano, 10, 1);
+    m_cursorMano = CursorMano(estacion);
     // The snapshot that ends a painting waits until an expose or an update request has put the
     // painted menu on the screen: a grab taken straight after the painting shows the screen
     // without it.
@@ -298,6 +289,9 @@ void MenuPrincipal::resizeEvent(QResizeEvent* evento) {
 
 void MenuPrincipal::showEvent(QShowEvent* evento) {
     QWidget::showEvent(evento);
+    // Without a window manager nothing gives the new window the keyboard: the operator's first
+    // keys would go nowhere.
+    activateWindow();
     if (QWindow* ventana = windowHandle()) {
         ventana->removeEventFilter(this);
         ventana->installEventFilter(this);
@@ -391,7 +385,9 @@ void MenuPrincipal::LvGrupos_ItemClick(QTreeWidgetItem* item) {
 }
 
 void MenuPrincipal::CargarEvaluados(qint32 grupo) {
-    m_lvEvaluados->clear();
+    // Emptied with its caption before the query: a load that fails leaves no count of the last
+    // group over an empty list.
+    mostrarEvaluados({});
     mostrarEvaluados(CargarMiembrosGrupo(m_entorno.de1, grupo));
 }
 
@@ -410,7 +406,9 @@ void MenuPrincipal::mostrarEvaluados(const QVector<MiembroGrupo>& miembros) {
     }
     m_lvEvaluados->addTopLevelItems(items);
     // The caption counts the members listed: a fixed "(0 personas)" over a full list misleads.
-    m_label4->setText(QStringLiteral("Evaluados en el grupo (%1 personas)").arg(miembros.size()));
+    m_label4->setText(miembros.size() == 1
+                          ? QStringLiteral("Evaluados en el grupo (1 persona)")
+                          : QStringLiteral("Evaluados en el grupo (%1 personas)").arg(miembros.size()));
 }
 
 void MenuPrincipal::CargarExamenes() {
@@ -478,11 +476,13 @@ void MenuPrincipal::eliminarGrupo() {
     const qint32 grupo = grupoSeleccionado();
     if (grupo == 0)
         return;
-    const Dialogos::Respuesta r = m_entorno.dialogos.mensaje(
+    // Enter or Esc out of habit keeps the group.
+    const Dialogos::Respuesta r = m_entorno.dialogos.preguntar(
         this,
         QStringLiteral("¿Está seguro de eliminar este grupo?") + QLatin1Char('\n') +
             QStringLiteral("Esta acción no eliminará las personas, solo desaparecerá el grupo"),
-        Dialogos::Botones::SiNo, Dialogos::Icono::Critico, QStringLiteral("Advertencia!"));
+        Dialogos::Botones::SiNo, Dialogos::Icono::Critico, QStringLiteral("Advertencia!"),
+        Dialogos::Respuesta::No);
     if (r != Dialogos::Respuesta::Si)
         return;
     De1& de1 = m_entorno.de1;

@@ -53,8 +53,11 @@ std::optional<int> Calificacion::edad(const QDate& nacimiento, const QDate& hoy)
     return int(std::floor(double(nacimiento.daysTo(hoy)) / 365.25));
 }
 
-qint64 Calificacion::siguienteNumero(const QString& contador) {
-    return qint64(Numeros::RedondearPar(Numeros::NumeroInicial(contador) + 1.0));
+std::optional<qint64> Calificacion::siguienteNumero(const QString& contador) {
+    const double n = Numeros::RedondearPar(Numeros::NumeroInicial(contador) + 1.0);
+    if (!(std::fabs(n) <= double(NumeroMaximo)))
+        return std::nullopt;
+    return qint64(n);
 }
 
 QString Calificacion::numeroCarpeta(const QString& prefijo, qint64 numero) {

@@ -40,7 +40,10 @@ public:
     // The folder numbering: the number that follows the counter's text (its leading number, 0 when
     // none), the folder number (prefix and the number's last 8 digits, zero-padded) and the
     // counter's new text (a blank before the digits).
-    static qint64 siguienteNumero(const QString& contador);
+    // Nothing when that number has more than 15 digits: beyond them the counter read as a number no
+    // longer advances by one, and every later folder would get the same number.
+    static constexpr qint64 NumeroMaximo = 999'999'999'999'999;
+    static std::optional<qint64> siguienteNumero(const QString& contador);
     static QString numeroCarpeta(const QString& prefijo, qint64 numero);
     static QString textoContador(qint64 numero);
 

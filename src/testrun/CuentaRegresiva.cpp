@@ -4,6 +4,7 @@
 #include "Reloj.h"
 
 #include <cmath>
+#include <limits>
 
 CuentaRegresiva::CuentaRegresiva(Reloj& reloj, QObject* padre) : QObject(padre), m_reloj(reloj) {
     m_timer.setInterval(IntervaloMs);
@@ -18,7 +19,9 @@ double CuentaRegresiva::tiempoEfectivo(const QVariant& tiempo) {
     double t = tiempo.toDouble(&ok);
     if (!ok)
         t = Numeros::NumeroInicial(tiempo.toString());
-    if (!std::isfinite(t) || t <= 1.0)
+    // The number shown is the time plus one as a whole number: a time where that does not fit
+    // (2147483647, "5e9") would wrap the countdown.
+    if (!std::isfinite(t) || t <= 1.0 || t >= double(std::numeric_limits<int>::max()))
         return TiempoPorDefecto;
     return t;
 }

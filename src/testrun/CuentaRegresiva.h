@@ -24,7 +24,8 @@ public:
     explicit CuentaRegresiva(Reloj& reloj, QObject* padre = nullptr);
 
     // A question's stored time in seconds. Null, not a number, or 1 s or less becomes 16 s: with
-    // such a time the countdown would end still showing its full time and start over for ever.
+    // such a time the countdown would end still showing its full time and start over for ever. So
+    // does a time too large for the countdown's number (2147483647 s or more).
     static double tiempoEfectivo(const QVariant& tiempo);
     // The number shown after `transcurridoMs` of a question of `tiempo` seconds.
     static int numeroMostrado(double tiempo, qint64 transcurridoMs);

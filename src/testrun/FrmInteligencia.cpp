@@ -3,6 +3,7 @@
 #include <QGuiApplication>
 #include <QScreen>
 #include <algorithm>
+#include <cmath>
 
 #include "ArchivoIni.h"
 #include "De1.h"
@@ -62,6 +63,8 @@ void colorDeTexto(QWidget* w, const QColor& color) {
 QLabel* etiqueta(QWidget* padre, const char* nombre, const QRect& r, const QString& texto, const QFont& f,
                  const QColor& color) {
     auto* l = new QLabel(texto, padre);
+    // Texts come from the database and the keypads: shown as they are, never read as markup.
+    l->setTextFormat(Qt::PlainText);
     l->setObjectName(QLatin1String(nombre));
     l->setGeometry(r);
     l->setFont(f);
@@ -85,9 +88,19 @@ const QColor Rojo(192, 0, 0);
 const QString TextoEspera = QStringLiteral("PRESIONE LA BARRA ESPACIADORA PARA COMENZAR");
 const QString TextoFase = QStringLiteral("FASE DE EXAMEN");
 const QString TituloGuardar = QStringLiteral("Guardar resultados");
-constexpr int AltoPlantilla = 510 / 15;
-// The template sits its own height above its design top: the answer labels start from there.
-constexpr int ArribaPlantilla = 180 / 15 - AltoPlantilla;
+// The answers panel measures in twips, like the rest of this screen: the template sits its own
+// height above its design top, and each answer stands 20 twips (not pixels) below the one before.
+constexpr int IzquierdaPlantillaTw = 1080;
+constexpr int AltoPlantillaTw = 510;
+constexpr int ArribaPlantillaTw = 180 - AltoPlantillaTw;
+constexpr int SeparacionRespuestasTw = 20;
+// Margin to the right of the answers, inside the panel.
+constexpr int MargenRespuestasTw = 300;
+
+// A position computed in twips, on the screen: the nearest pixel, halves to the even one.
+int px(int twips) {
+    return int(std::nearbyint(twips / 15.0));
+}
 
 } // namespace
 
@@ -109,7 +122,7 @@ FrmInteligencia::FrmInteligencia(Entorno& entorno, ReceptorHid& receptor, QVecto
             [this](int numero) { m_lblTiempo->setText(QString::number(numero)); });
     connect(&m_cuenta, &CuentaRegresiva::terminada, this, &FrmInteligencia::finDePregunta);
 
-    abrirEnlace();
+    m_enlace.abrir(m_receptor, this);
     // The receiver's first notices (one already attached) arrive through the event queue right
     // after the link opens; the state is shown once they have had time to be handled.
     QTimer::singleShot(100, this, &FrmInteligencia::mostrarEstado);
@@ -117,7 +130,7 @@ FrmInteligencia::FrmInteligencia(Entorno& entorno, ReceptorHid& receptor, QVecto
 
 FrmInteligencia::~FrmInteligencia() {
     m_enCurso = false;
-    cerrarEnlace();
+    m_enlace.cerrar();
 }
 
 void FrmInteligencia::construir() {
@@ -171,7 +184,8 @@ void FrmInteligencia::construir() {
     m_imgRespuesta->setGeometry(tw(9570, 240, 1575, 2595));
     m_imgRespuesta->setScaledContents(true);
     m_lblRespuestaPlantilla =
-        etiqueta(m_picRespuestas, "LblRespuesta", QRect(1080 / 15, ArribaPlantilla, 2505 / 15, AltoPlantilla),
+        etiqueta(m_picRespuestas, "LblRespuesta",
+                 QRect(px(IzquierdaPlantillaTw), px(ArribaPlantillaTw), 2505 / 15, px(AltoPlantillaTw)),
                  QStringLiteral("No contesta"), fuente(QStringLiteral("Arial"), 21.75, true), Qt::blue);
     m_lblRespuestaPlantilla->setProperty("Index", 0);
     m_lblRespuestaPlantilla->hide();
@@ -206,9 +220,8 @@ void FrmInteligencia::ubicar() {
     const int ancho = width();
     m_picture2->setGeometry(0, 0, ancho, 705 / 15);
     m_picture3->setGeometry(0, height() - 945 / 15, ancho, 945 / 15);
-    const int arriba = m_picture2->height();
-    const int alto = height() - arriba - m_picture3->height();
-    m_picFondo->move(ancho / 2 - m_picFondo->width() / 2, arriba + alto / 2 - m_picFondo->height() / 2);
+    // Centred on the whole inner area, the bars included.
+    m_picFondo->move(ancho / 2 - m_picFondo->width() / 2, height() / 2 - m_picFondo->height() / 2);
     m_picture1->move(m_picture3->width() - int(1.2 * m_picture1->width()), m_picture1->y());
 }
 
@@ -233,18 +246,14 @@ void FrmInteligencia::mostrarEstado() {
 }
 
 void FrmInteligencia::OnPlugged(qint32 pHandle) {
-    const quint16 vendor = m_receptor.GetVendorID(pHandle);
-    const quint16 producto = m_receptor.GetProductID(pHandle);
-    if (vendor == ReceptorHid::VendorId && producto == ReceptorHid::ProductId) {
+    if (m_receptor.esReceptor(pHandle)) {
         m_conectado = true;
         mostrarEstado();
     }
 }
 
 void FrmInteligencia::OnUnplugged(qint32 pHandle) {
-    const quint16 vendor = m_receptor.GetVendorID(pHandle);
-    const quint16 producto = m_receptor.GetProductID(pHandle);
-    if (vendor == ReceptorHid::VendorId && producto == ReceptorHid::ProductId) {
+    if (m_receptor.esReceptor(pHandle)) {
         m_conectado = false;
         mostrarEstado();
     }
@@ -269,8 +278,8 @@ void FrmInteligencia::keyPressEvent(QKeyEvent* evento) {
         reject();
         return;
     case Qt::Key_Space:
-        if (evento->isAutoRepeat())
-            return;
+        // A held bar repeats: within a question's first second each repeat only starts its
+        // countdown over, so holding it never skips a question.
         if (m_enCurso) {
             if (!m_guardando)
                 m_cuenta.espacio();
@@ -354,19 +363,24 @@ void FrmInteligencia::mostrarPregunta() {
     m_imgRespuesta->clear();
     cargarImagen(p.foto);
 
-    QLabel* anterior = m_lblRespuestaPlantilla;
+    // Laid out in twips and only then put on pixels, so that the rounding does not add up. The
+    // design width (the panel's less 300) forgot the labels' own left: they end 300 twips short
+    // of the panel's right edge instead of running past it.
+    const int anchoPanelTw = m_picRespuestas->width() * 15;
+    const int anchoTw = anchoPanelTw - MargenRespuestasTw - IzquierdaPlantillaTw;
+    int arribaTw = ArribaPlantillaTw;
     for (int i = 0; i < p.respuestas.size(); ++i) {
+        arribaTw += AltoPlantillaTw + SeparacionRespuestasTw;
         auto* l = new QLabel(p.respuestas.at(i), m_picRespuestas);
+        l->setTextFormat(Qt::PlainText);
         l->setObjectName(QStringLiteral("LblRespuesta"));
         l->setProperty("Index", i + 1);
         l->setFont(m_lblRespuestaPlantilla->font());
         l->setPalette(m_lblRespuestaPlantilla->palette());
-        l->setGeometry(anterior->x(), anterior->y() + anterior->height() + 20,
-                       m_picRespuestas->width() - 300 / 15, anterior->height());
+        l->setGeometry(px(IzquierdaPlantillaTw), px(arribaTw), px(anchoTw), px(AltoPlantillaTw));
         l->show();
         l->raise();
         m_lblRespuestas << l;
-        anterior = l;
     }
     m_lblRespuestaPlantilla->hide();
     m_lblPregunta->show();
@@ -424,8 +438,9 @@ void FrmInteligencia::GuardarResultados() {
         // Giving up loses those candidates' results: the operator must know before he answers.
         texto += QStringLiteral("\n\n¿Desea intentar guardar de nuevo los que faltan?\n"
                                 "Si responde No, los resultados no guardados se perderán.");
-        if (m_entorno.dialogos.mensaje(this, texto, Dialogos::Botones::SiNo, Dialogos::Icono::Critico,
-                                       TituloGuardar) != Dialogos::Respuesta::Si)
+        // Here the answer that loses nothing is Yes: Esc or a stray key tries again.
+        if (m_entorno.dialogos.preguntar(this, texto, Dialogos::Botones::SiNo, Dialogos::Icono::Critico,
+                                         TituloGuardar, Dialogos::Respuesta::Si) != Dialogos::Respuesta::Si)
             break;
     }
     if (!registro.copiasIniEscritas())
@@ -450,11 +465,13 @@ void FrmInteligencia::reject() {
     if (m_enCurso) {
         // An interrupted run writes nothing; a slip of the finger must not end it for the group.
         m_cuenta.pausar();
-        const auto r = m_entorno.dialogos.mensaje(
+        // Space is the key the operator presses all through a run: it must not answer Yes here.
+        const auto r = m_entorno.dialogos.preguntar(
             this,
             QStringLiteral("El examen está en curso. Si vuelve al menú no se guardará ningún resultado.\n\n"
                            "¿Desea abandonar el examen?"),
-            Dialogos::Botones::SiNo, Dialogos::Icono::Pregunta, QStringLiteral("Advertencia!"));
+            Dialogos::Botones::SiNo, Dialogos::Icono::Pregunta, QStringLiteral("Advertencia!"),
+            Dialogos::Respuesta::No);
         if (r != Dialogos::Respuesta::Si) {
             m_cuenta.reanudar();
             return;
@@ -465,23 +482,8 @@ void FrmInteligencia::reject() {
 
 void FrmInteligencia::done(int resultado) {
     terminarCorrida();
-    cerrarEnlace();
+    m_enlace.cerrar();
     QDialog::done(resultado);
-}
-
-void FrmInteligencia::abrirEnlace() {
-    // Connect's result is not looked at: without a receiver the dialog opens all the same and
-    // shows it as disconnected. Only a link this dialog opened is closed by it.
-    const bool otroEnlace = HidLinkOpen();
-    OpenHidLink(m_receptor, this);
-    m_enlazado = !otroEnlace && HidLinkOpen();
-}
-
-void FrmInteligencia::cerrarEnlace() {
-    if (!m_enlazado)
-        return;
-    m_enlazado = false;
-    CloseHidLink();
 }
 
 void FrmInteligencia::reproducirSonido() {

@@ -2,6 +2,7 @@
 
 #include "CuentaRegresiva.h"
 #include "Cuestionario.h"
+#include "HIDDLLInterface.h"
 #include "LectorTeclas.h"
 #include "ReceptorHid.h"
 #include "TablaTeclas.h"
@@ -67,8 +68,6 @@ private:
     void finDePregunta();
     void GuardarResultados();
     void terminarCorrida();
-    void abrirEnlace();
-    void cerrarEnlace();
     void reproducirSonido();
 
     Entorno& m_entorno;
@@ -82,7 +81,7 @@ private:
     bool m_enCurso = false;
     bool m_guardando = false;
     bool m_conectado = false;
-    bool m_enlazado = false;
+    EnlaceDialogo m_enlace;
     int m_preguntaActual = -1;
 
     QWidget* m_picture2 = nullptr;

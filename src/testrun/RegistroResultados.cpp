@@ -36,6 +36,7 @@ void RegistroResultados::calificar(const QVector<qint32>& candidatos, const Tabl
         Candidato c;
         c.codigoPersona = candidatos.at(i);
         c.resultado = Calificacion::calificar(m_correctas, claves);
+        c.copiaIniPendiente = !c.resultado.valoresIni.isEmpty();
         m_candidatos << c;
     }
 }
@@ -47,19 +48,29 @@ bool RegistroResultados::completo() const {
     return true;
 }
 
+bool RegistroResultados::copiasIniEscritas() const {
+    for (const Candidato& c : m_candidatos)
+        if (c.copiaIniPendiente)
+            return false;
+    return true;
+}
+
 void RegistroResultados::escribirCopiasIni() {
-    // Every pending candidate's keys in one write of the file, before any of their rows.
+    // Every copy not yet written in one write of the file, before any rows of this attempt. A copy
+    // that failed stays pending even when its candidate's rows are saved meanwhile.
     QVector<ArchivoIni::Entrada> entradas;
     for (int i = 0; i < m_candidatos.size(); ++i) {
         const Candidato& c = m_candidatos.at(i);
-        if (c.estado != Estado::Pendiente)
+        if (!c.copiaIniPendiente)
             continue;
         const QString seccion = QStringLiteral("Evaluado") + QString::number(i + 1);
         for (int q = 0; q < c.resultado.valoresIni.size(); ++q)
             entradas.append(
                 {seccion, QStringLiteral("Pregunta") + QString::number(q + 1), c.resultado.valoresIni.at(q)});
     }
-    m_iniEscrito = entradas.isEmpty() || m_ini.EscribirIni(entradas);
+    if (entradas.isEmpty() || m_ini.EscribirIni(entradas))
+        for (Candidato& c : m_candidatos)
+            c.copiaIniPendiente = false;
 }
 
 bool RegistroResultados::guardarPendientes() {
@@ -133,7 +144,24 @@ RegistroResultados::Estado RegistroResultados::guardarCandidato(const Candidato&
     Recordset& rsCarpetas = m_de1.rsCarpetas;
     rsCarpetas.abrir(QStringLiteral("select * from carpetas where persona = ? and DescripcionCarpeta = ?"),
                      {persona, descripcion});
-    if (rsCarpetas.eof())
+    // The number is settled before the row is touched: a counter that cannot advance refuses the
+    // candidate with nothing written.
+    const bool nuevaCarpeta = rsCarpetas.eof();
+    std::optional<qint64> numero;
+    QString prefijo;
+    if (nuevaCarpeta || rsCarpetas.esNulo(QStringLiteral("NumeroCarpetaCons"))) {
+        prefijo = leerConfiguracionActual(ItemPrefijo);
+        const QString contador = leerConfiguracionActual(ItemContador);
+        numero = Calificacion::siguienteNumero(contador);
+        if (!numero)
+            throw ErrorBaseDatos(
+                QStringLiteral("El contador de carpetas \"%1\" de la tabla Configuracion vale \"%2\": el "
+                               "número siguiente pasa de %3 y no puede avanzar. No se guardó nada de este "
+                               "evaluado; corrija el contador y vuelva a intentarlo.")
+                    .arg(ItemContador, contador)
+                    .arg(Calificacion::NumeroMaximo));
+    }
+    if (nuevaCarpeta)
         rsCarpetas.agregarNuevo();
     const QString& resultado = c.resultado.texto;
     const std::optional<int> edad =
@@ -154,11 +182,9 @@ RegistroResultados::Estado RegistroResultados::guardarCandidato(const Candidato&
     rsCarpetas.fijar(QStringLiteral("Licencia"), QStringLiteral("N/A"));
     rsCarpetas.fijar(QStringLiteral("TipoExamen"), QStringLiteral("G"));
 
-    const QString prefijo = leerConfiguracionActual(ItemPrefijo);
-    const qint64 numero = Calificacion::siguienteNumero(leerConfiguracionActual(ItemContador));
-    if (rsCarpetas.esNulo(QStringLiteral("NumeroCarpetaCons"))) {
-        rsCarpetas.fijar(QStringLiteral("NumeroCarpetaCons"), Calificacion::numeroCarpeta(prefijo, numero));
-        guardarContador(Calificacion::textoContador(numero));
+    if (numero) {
+        rsCarpetas.fijar(QStringLiteral("NumeroCarpetaCons"), Calificacion::numeroCarpeta(prefijo, *numero));
+        guardarContador(Calificacion::textoContador(*numero));
     }
     rsCarpetas.actualizar();
     const QVariant carpeta = rsCarpetas.campo(QStringLiteral("CodigoCarpeta"));

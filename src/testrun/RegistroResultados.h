@@ -27,6 +27,9 @@ public:
         Estado estado = Estado::Pendiente;
         Calificacion::Resultado resultado;
         QString error; // the last failure, empty when none
+        // His keys not yet copied into the settings file: each save attempt tries again, whatever
+        // became of his database rows.
+        bool copiaIniPendiente = true;
     };
 
     static constexpr const char* ItemPorcentaje = "Porcentaje de Respuestas";
@@ -51,8 +54,9 @@ public:
 
     const QVector<Candidato>& candidatos() const { return m_candidatos; }
     bool completo() const;
-    // False when a settings-file copy could not be written (the database rows are not affected).
-    bool copiasIniEscritas() const { return m_iniEscrito; }
+    // False while some candidate's settings-file copy has not been written by any attempt (the
+    // database rows are not affected).
+    bool copiasIniEscritas() const;
 
 private:
     void escribirCopiasIni();
@@ -68,5 +72,4 @@ private:
     qint32 m_responsable;
     QVector<int> m_correctas;
     QVector<Candidato> m_candidatos;
-    bool m_iniEscrito = true;
 };

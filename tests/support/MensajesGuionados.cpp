@@ -2,7 +2,7 @@
 
 Dialogos::Respuesta MensajesGuionados::mensaje(QWidget*, const QString& texto, Botones botones, Icono icono,
                                                const QString& titulo) {
-    mensajes.append({texto, botones, icono, titulo});
+    mensajes.append({texto, botones, icono, titulo, std::nullopt});
     if (!respuestas.isEmpty())
         return respuestas.takeFirst();
     switch (botones) {
@@ -14,6 +14,12 @@ Dialogos::Respuesta MensajesGuionados::mensaje(QWidget*, const QString& texto, B
         return Respuesta::No;
     }
     return Respuesta::Cancelar;
+}
+
+Dialogos::Respuesta MensajesGuionados::preguntar(QWidget*, const QString& texto, Botones botones, Icono icono,
+                                                 const QString& titulo, Respuesta segura) {
+    mensajes.append({texto, botones, icono, titulo, segura});
+    return respuestas.isEmpty() ? segura : respuestas.takeFirst();
 }
 
 std::optional<QString> MensajesGuionados::pedirTexto(QWidget*, const QString& texto, const QString&,

@@ -6,8 +6,8 @@
 #include <QStringList>
 
 // The scripted prompt: every message box, text prompt and file chooser is recorded, and answered
-// from queues the test fills beforehand. An unscripted question gets the safe answer (No, Cancel,
-// nothing chosen).
+// from queues the test fills beforehand. An unscripted question gets the safe answer (the one it
+// names, else No, Cancel, nothing chosen).
 class MensajesGuionados final : public Dialogos {
 public:
     struct Mensaje {
@@ -15,6 +15,7 @@ public:
         Botones botones;
         Icono icono;
         QString titulo;
+        std::optional<Respuesta> segura; // set for the questions that can lose work
     };
 
     QList<Respuesta> respuestas; // answers to message boxes, in order
@@ -27,6 +28,8 @@ public:
 
     Respuesta mensaje(QWidget* padre, const QString& texto, Botones botones, Icono icono,
                       const QString& titulo) override;
+    Respuesta preguntar(QWidget* padre, const QString& texto, Botones botones, Icono icono,
+                        const QString& titulo, Respuesta segura) override;
     std::optional<QString> pedirTexto(QWidget* padre, const QString& texto, const QString& titulo,
                                       const QString& inicial) override;
     QString elegirArchivo(QWidget* padre, const QString& titulo, const QString& carpeta,

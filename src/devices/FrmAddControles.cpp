@@ -1,0 +1,407 @@
+#include "FrmAddControles.h"
+
+#include "De1.h"
+#include "Dialogos.h"
+#include "Entorno.h"
+#include "ErrorBaseDatos.h"
+#include "Estacion.h"
+#include "FiltroPersonas.h"
+#include "Fondo.h"
+#include "Globales.h"
+#include "HIDDLLInterface.h"
+#include "ImagenesPersonas.h"
+#include "Numeros.h"
+
+#include <QComboBox>
+#include <QFileInfo>
+#include <QGuiApplication>
+#include <QHeaderView>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QLineEdit>
+#include <QLinearGradient>
+#include <QMouseEvent>
+#include <QPainter>
+#include <QPushButton>
+#include <QScreen>
+#include <QTimer>
+#include <QTreeWidget>
+
+namespace {
+
+// Design values are twips; the screen has 15 to the pixel.
+QRect tw(int izquierda, int arriba, int ancho, int alto) {
+    return QRect(izquierda / 15, arriba / 15, ancho / 15, alto / 15);
+}
+
+QFont fuente(const QString& familia, double puntos, bool negrita) {
+    QFont f(familia);
+    f.setPointSizeF(puntos);
+    f.setBold(negrita);
+    return f;
+}
+
+void colorDeTexto(QWidget* w, const QColor& color) {
+    QPalette p = w->palette();
+    p.setColor(QPalette::WindowText, color);
+    w->setPalette(p);
+}
+
+QLabel* etiqueta(QWidget* padre, const char* nombre, const QRect& r, const QString& texto, const QFont& f,
+                 const QColor& color) {
+    auto* l = new QLabel(texto, padre);
+    l->setObjectName(QLatin1String(nombre));
+    l->setGeometry(r);
+    l->setFont(f);
+    colorDeTexto(l, color);
+    return l;
+}
+
+QPushButton* boton(QWidget* padre, const char* nombre, const QString& texto, const QRect& r) {
+    auto* b = new QPushButton(texto, padre);
+    b->setObjectName(QLatin1String(nombre));
+    b->setGeometry(r);
+    // Enter must not press a button: no button of this dialog answers it.
+    b->setAutoDefault(false);
+    b->setDefault(false);
+    return b;
+}
+
+// A picture stored with the form: a station may keep its own in the program folder.
+QString recurso(const Estacion& estacion, const QString& nombre) {
+    const QString propio = estacion.enPrograma(QStringLiteral("\\") + nombre);
+    if (QFileInfo::exists(propio))
+        return propio;
+    return QStringLiteral(TREVIMO_SHARE_DIR "/programa/") + nombre;
+}
+
+// The dark title bar picture, 1024 x 24 pixels.
+QPixmap barraTitulo() {
+    QImage imagen(1024, 24, QImage::Format_RGB32);
+    QPainter p(&imagen);
+    QLinearGradient g(0, 0, 0, 24);
+    g.setColorAt(0, QColor(70, 84, 110));
+    g.setColorAt(1, QColor(32, 40, 58));
+    p.fillRect(imagen.rect(), g);
+    p.setPen(QColor(110, 126, 156));
+    p.drawLine(0, 0, 1023, 0);
+    return QPixmap::fromImage(imagen);
+}
+
+// The close picture, 20 x 20 pixels: a light cross on a dark red square.
+QPixmap imagenSalir() {
+    QImage imagen(20, 20, QImage::Format_ARGB32_Premultiplied);
+    imagen.fill(Qt::transparent);
+    QPainter p(&imagen);
+    p.setRenderHint(QPainter::Antialiasing);
+    p.setBrush(QColor(176, 42, 42));
+    p.setPen(QColor(230, 200, 200));
+    p.drawRoundedRect(QRectF(0.5, 0.5, 19, 19), 3, 3);
+    p.setPen(QPen(Qt::white, 2.2, Qt::SolidLine, Qt::RoundCap));
+    p.drawLine(QPointF(6, 6), QPointF(14, 14));
+    p.drawLine(QPointF(14, 6), QPointF(6, 14));
+    return QPixmap::fromImage(imagen);
+}
+
+constexpr int RolPosicion = Qt::UserRole + 1;
+const QString NoAsignado = QStringLiteral("no asignado");
+
+} // namespace
+
+FrmAddControles::FrmAddControles(Entorno& entorno, ReceptorHid& receptor, qint32 grupo,
+                                 const QImage& picTemporal, QWidget* padre)
+    : QDialog(padre, Qt::Dialog | Qt::FramelessWindowHint), m_entorno(entorno), m_receptor(receptor),
+      m_grupo(grupo), m_picTemporal(picTemporal),
+      m_busqueda(receptor, entorno.reloj, [this] { return posicionSeleccionada(); }) {
+    HidEventTarget = 1;
+    construir();
+
+    const QVariant descripcion =
+        m_entorno.de1.valor(QStringLiteral("SELECT Descripcion FROM Grupos WHERE CodigoGrupo = ?"), {grupo});
+    m_lblGrupo->setText(QStringLiteral("Grupo ") + descripcion.toString());
+    m_miembros = CargarMiembrosGrupo(m_entorno.de1, grupo);
+
+    // The filter choice is shared with the group-members list.
+    {
+        const QSignalBlocker bloqueo(m_comboFiltro);
+        m_comboFiltro->setCurrentIndex(FiltroPersonas::eleccionGuardada(m_entorno.ini));
+    }
+    FiltrarEvaluados();
+
+    connect(m_comboFiltro, &QComboBox::currentIndexChanged, this, &FrmAddControles::FiltrarEvaluados);
+    connect(m_txtFiltro, &QLineEdit::textChanged, this, &FrmAddControles::FiltrarEvaluados);
+    connect(m_lvEvaluados, &QTreeWidget::currentItemChanged, this,
+            [this](QTreeWidgetItem* actual, QTreeWidgetItem*) { mostrarFoto(actual); });
+    connect(&m_busqueda, &BusquedaRemoto::comenzada, this, [this] { m_cmdAgregar->setEnabled(false); });
+    connect(&m_busqueda, &BusquedaRemoto::terminada, this, [this] { m_cmdAgregar->setEnabled(true); });
+    connect(&m_busqueda, &BusquedaRemoto::estadoCambiado, this, &FrmAddControles::mostrarEstado2);
+    connect(&m_busqueda, &BusquedaRemoto::numeroConfirmado, this, &FrmAddControles::ponerNumero);
+    mostrarFoto(m_lvEvaluados->currentItem());
+
+    m_enlace.abrir(m_receptor, this);
+    // A receiver already attached announces itself through the event queue right after the link
+    // opens; the state is shown once those notices have had time to be handled.
+    QTimer::singleShot(100, this, &FrmAddControles::mostrarEstado);
+}
+
+FrmAddControles::~FrmAddControles() {
+    m_busqueda.detener();
+    m_enlace.cerrar();
+}
+
+void FrmAddControles::construir() {
+    setObjectName(QStringLiteral("FrmAddControles"));
+    setWindowTitle(QStringLiteral("Agregar personas al grupo"));
+    resize(11025 / 15, 9180 / 15);
+    // Without a window manager nobody maximizes the dialog: take the screen.
+    if (const QScreen* pantalla = QGuiApplication::primaryScreen())
+        setGeometry(pantalla->availableGeometry());
+    setWindowState(Qt::WindowMaximized);
+
+    m_picFondo = new QWidget(this);
+    m_picFondo->setObjectName(QStringLiteral("PicFondo"));
+    m_picFondo->setGeometry(tw(0, 0, 10515, 6375));
+    QPalette gris = m_picFondo->palette();
+    gris.setColor(QPalette::Window, QColor(224, 224, 224));
+    m_picFondo->setPalette(gris);
+    m_picFondo->setAutoFillBackground(true);
+    m_picFondo->hide(); // until the backdrop shows it
+
+    auto* image1 = new QLabel(m_picFondo);
+    image1->setObjectName(QStringLiteral("Image1"));
+    image1->setGeometry(tw(0, 0, 15360, 360));
+    image1->setPixmap(barraTitulo());
+
+    QLabel* titulo = etiqueta(m_picFondo, "LblTitulo", tw(1740, 30, 5055, 315),
+                              QStringLiteral("Asignar  controles al grupo"),
+                              fuente(QStringLiteral("Arial"), 11.25, true), Qt::white);
+    titulo->setAlignment(Qt::AlignHCenter | Qt::AlignTop);
+
+    auto* imgSalir = new QLabel(m_picFondo);
+    imgSalir->setObjectName(QStringLiteral("ImgSalir"));
+    imgSalir->setGeometry(tw(10140, 30, 300, 300));
+    imgSalir->setPixmap(imagenSalir());
+    const QPixmap mano(recurso(m_entorno.estacion, QStringLiteral("mano.png")));
+    imgSalir->setCursor(mano.isNull() ? QCursor(Qt::PointingHandCursor) : QCursor(mano, 10, 1));
+    imgSalir->installEventFilter(this);
+
+    m_lblGrupo = etiqueta(m_picFondo, "LblGrupo", tw(150, 630, 5805, 360), QStringLiteral("Grupo"),
+                          fuente(QStringLiteral("Arial"), 15.75, true), Qt::black);
+    m_lblGrupo->setAlignment(Qt::AlignHCenter | Qt::AlignTop);
+
+    m_lvEvaluados = new QTreeWidget(m_picFondo);
+    m_lvEvaluados->setObjectName(QStringLiteral("LvEvaluados"));
+    m_lvEvaluados->setGeometry(tw(150, 1050, 7515, 2775));
+    m_lvEvaluados->setRootIsDecorated(false);
+    m_lvEvaluados->setItemsExpandable(false);
+    m_lvEvaluados->setUniformRowHeights(true);
+    m_lvEvaluados->setAllColumnsShowFocus(true);
+    m_lvEvaluados->setSelectionMode(QAbstractItemView::SingleSelection);
+    m_lvEvaluados->setSelectionBehavior(QAbstractItemView::SelectRows);
+    m_lvEvaluados->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    m_lvEvaluados->setIconSize(QSize(16, 16));
+    m_lvEvaluados->header()->setStretchLastSection(false);
+    m_lvEvaluados->header()->setSectionsMovable(false);
+    m_lvEvaluados->setHeaderLabels(
+        {QStringLiteral("Nombre"), QStringLiteral("Documento"), QStringLiteral("Remoto")});
+    m_lvEvaluados->setColumnWidth(0, 3750 / 15);
+    m_lvEvaluados->setColumnWidth(1, 1725 / 15);
+    m_lvEvaluados->setColumnWidth(2, 1200 / 15);
+
+    m_imgFoto = new QLabel(m_picFondo);
+    m_imgFoto->setObjectName(QStringLiteral("ImgFoto"));
+    m_imgFoto->setGeometry(tw(7740, 1050, 2655, 2655));
+    m_imgFoto->setScaledContents(true);
+    m_imgFoto->setFrameShape(QFrame::Box);
+    m_imgFoto->setLineWidth(1);
+
+    etiqueta(m_picFondo, "Label2", tw(150, 3870, 1215, 285), QStringLiteral("Buscar"),
+             fuente(QStringLiteral("Arial"), 11.25, true), Qt::black);
+
+    m_comboFiltro = new QComboBox(m_picFondo);
+    m_comboFiltro->setObjectName(QStringLiteral("ComboFiltro"));
+    m_comboFiltro->setGeometry(tw(990, 3840, 2145, 315));
+    m_comboFiltro->addItems(FiltroPersonas::opciones());
+
+    m_txtFiltro = new QLineEdit(m_picFondo);
+    m_txtFiltro->setObjectName(QStringLiteral("TxtFiltro"));
+    m_txtFiltro->setGeometry(tw(3210, 3840, 2715, 315));
+
+    const QFont estado = fuente(QStringLiteral("MS Sans Serif"), 12, true);
+    m_lblEstado =
+        etiqueta(m_picFondo, "lblEstado", tw(3720, 4200, 2655, 300), QString(), estado, QColor(255, 0, 0));
+
+    m_cmdAgregar =
+        boton(m_picFondo, "CmdAgregar", QStringLiteral("Asignar control remoto"), tw(210, 4470, 3405, 465));
+    connect(m_cmdAgregar, &QPushButton::clicked, &m_busqueda, &BusquedaRemoto::comenzar);
+
+    m_lblEstado2 =
+        etiqueta(m_picFondo, "lblEstado2", tw(3720, 4590, 0, 300), QString(), estado, QColor(192, 64, 0));
+
+    m_command2 =
+        boton(m_picFondo, "Command2", QStringLiteral("Limpiar Asignacion"), tw(210, 5130, 3435, 435));
+    connect(m_command2, &QPushButton::clicked, this, &FrmAddControles::limpiarAsignacion);
+    m_command1 = boton(m_picFondo, "Command1", QStringLiteral("Aceptar"), tw(6930, 5670, 1755, 585));
+    connect(m_command1, &QPushButton::clicked, this, &FrmAddControles::aceptar);
+    m_cmdCancelar = boton(m_picFondo, "CmdCancelar", QStringLiteral("Cancelar"), tw(8730, 5670, 1725, 585));
+    connect(m_cmdCancelar, &QPushButton::clicked, this, &FrmAddControles::reject);
+
+    QWidget::setTabOrder(m_cmdCancelar, m_txtFiltro);
+    QWidget::setTabOrder(m_txtFiltro, m_comboFiltro);
+    QWidget::setTabOrder(m_comboFiltro, m_lvEvaluados);
+    QWidget::setTabOrder(m_lvEvaluados, m_cmdAgregar);
+    QWidget::setTabOrder(m_cmdAgregar, m_command1);
+    QWidget::setTabOrder(m_command1, m_command2);
+}
+
+bool FrmAddControles::eventFilter(QObject* objeto, QEvent* evento) {
+    if (evento->type() == QEvent::MouseButtonRelease && objeto->objectName() == QLatin1String("ImgSalir")) {
+        auto* raton = static_cast<QMouseEvent*>(evento);
+        auto* control = static_cast<QWidget*>(objeto);
+        if (raton->button() == Qt::LeftButton && control->rect().contains(raton->position().toPoint())) {
+            reject();
+            return true;
+        }
+    }
+    return QDialog::eventFilter(objeto, evento);
+}
+
+void FrmAddControles::resizeEvent(QResizeEvent* evento) {
+    QDialog::resizeEvent(evento);
+    PintarFondoDialogo(this, m_picFondo, m_picTemporal, AjustesFondo::FrmAddControles);
+}
+
+void FrmAddControles::showEvent(QShowEvent* evento) {
+    QDialog::showEvent(evento);
+    PintarFondoDialogo(this, m_picFondo, m_picTemporal, AjustesFondo::FrmAddControles);
+    m_cmdCancelar->setFocus();
+}
+
+void FrmAddControles::keyPressEvent(QKeyEvent* evento) {
+    // Esc answers no button here: the numbers found must not go with a slip of the finger.
+    if (evento->key() == Qt::Key_Escape) {
+        evento->accept();
+        return;
+    }
+    QDialog::keyPressEvent(evento);
+}
+
+void FrmAddControles::FiltrarEvaluados() {
+    const FiltroPersonas filtro(m_txtFiltro->text(), m_comboFiltro->currentIndex());
+    m_lvEvaluados->clear();
+    const QIcon icono(recurso(m_entorno.estacion, QStringLiteral("EVALUADO.png")));
+    QList<QTreeWidgetItem*> items;
+    for (int i = 0; i < m_miembros.size(); ++i) {
+        const MiembroGrupo& m = m_miembros.at(i);
+        if (!filtro.coincide(m.nombrePersona, m.documento))
+            continue;
+        auto* item = new QTreeWidgetItem;
+        item->setIcon(0, icono);
+        item->setText(0, m.nombrePersona);
+        item->setData(0, Qt::UserRole, m.codigoPersona);
+        item->setData(0, RolPosicion, i + 1);
+        item->setText(1, m.documento);
+        item->setText(2, TextoRemoto(m.remoto));
+        items.append(item);
+    }
+    m_lvEvaluados->addTopLevelItems(items);
+    if (!items.isEmpty())
+        m_lvEvaluados->setCurrentItem(items.first());
+}
+
+int FrmAddControles::posicionSeleccionada() const {
+    const QTreeWidgetItem* item = m_lvEvaluados->currentItem();
+    return item && item->isSelected() ? item->data(0, RolPosicion).toInt() : 0;
+}
+
+void FrmAddControles::ponerNumero(int posicion, int numero) {
+    // The member may have been filtered out meanwhile: a refill shows the stored numbers anyway.
+    for (int i = 0; i < m_lvEvaluados->topLevelItemCount(); ++i) {
+        QTreeWidgetItem* item = m_lvEvaluados->topLevelItem(i);
+        if (item->data(0, RolPosicion).toInt() == posicion) {
+            item->setText(2, QString::number(numero));
+            return;
+        }
+    }
+}
+
+void FrmAddControles::limpiarAsignacion() {
+    for (int i = 0; i < m_lvEvaluados->topLevelItemCount(); ++i)
+        m_lvEvaluados->topLevelItem(i)->setText(2, NoAsignado);
+}
+
+void FrmAddControles::aceptar() {
+    // Each row keeps its CodigoGrupoPersona, which orders every member list: rewriting the rows
+    // would move members and hand their keypads to others. Hidden members are not touched.
+    De1& de1 = m_entorno.de1;
+    try {
+        de1.comenzarTransaccion();
+        for (int i = 0; i < m_lvEvaluados->topLevelItemCount(); ++i) {
+            const QTreeWidgetItem* item = m_lvEvaluados->topLevelItem(i);
+            const MiembroGrupo& m = m_miembros.at(item->data(0, RolPosicion).toInt() - 1);
+            const qint32 remoto = Numeros::A32(Numeros::NumeroInicial(item->text(2))).value_or(0);
+            de1.ejecutar(QStringLiteral("UPDATE GruposPersonas SET Remoto = ? WHERE CodigoGrupoPersona = ?"),
+                         {remoto, m.codigoGrupoPersona});
+        }
+        de1.confirmarTransaccion();
+    } catch (const ErrorBaseDatos& e) {
+        de1.deshacerTransaccion();
+        m_entorno.dialogos.aviso(
+            this, QStringLiteral("No se pudieron guardar los controles asignados.\n") + e.mensaje(),
+            Dialogos::Icono::Critico);
+        return;
+    }
+    accept();
+}
+
+void FrmAddControles::done(int resultado) {
+    if (!m_cerrado) {
+        m_cerrado = true;
+        // A sequence still waiting would write to a receiver the dialog no longer owns.
+        m_busqueda.detener();
+        m_enlace.cerrar();
+        FiltroPersonas::guardarEleccion(m_entorno.ini, m_comboFiltro->currentIndex());
+    }
+    QDialog::done(resultado);
+}
+
+void FrmAddControles::mostrarEstado() {
+    m_lblEstado->setText(m_conectado ? QStringLiteral("Dispositivo conectado")
+                                     : QStringLiteral("Dispositivo desconectado"));
+    m_lblEstado->adjustSize();
+}
+
+void FrmAddControles::mostrarEstado2(const QString& texto) {
+    m_lblEstado2->setText(texto);
+    m_lblEstado2->adjustSize();
+}
+
+void FrmAddControles::mostrarFoto(QTreeWidgetItem* item) {
+    if (item)
+        CargarFotoPersona(m_imgFoto, m_entorno.estacion, RutaTemplates, item->data(0, Qt::UserRole).toInt());
+}
+
+void FrmAddControles::OnPlugged(qint32 pHandle) {
+    if (!m_receptor.esReceptor(pHandle))
+        return;
+    m_conectado = true;
+    mostrarEstado();
+    m_cmdAgregar->setEnabled(true);
+}
+
+void FrmAddControles::OnUnplugged(qint32 pHandle) {
+    if (!m_receptor.esReceptor(pHandle))
+        return;
+    // A search under way goes on: the receiver may come back before it answers.
+    m_conectado = false;
+    mostrarEstado();
+    m_cmdAgregar->setEnabled(false);
+}
+
+void FrmAddControles::OnChanged() {
+    m_receptor.SetReadNotify(m_receptor.GetHandle(ReceptorHid::VendorId, ReceptorHid::ProductId), true);
+}
+
+void FrmAddControles::OnRead(qint32 pHandle) {
+    m_receptor.Read(pHandle, m_busqueda.inputReport());
+}

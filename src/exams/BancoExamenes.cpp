@@ -1,0 +1,238 @@
+#include "BancoExamenes.h"
+
+#include "De1.h"
+#include "Dialecto.h"
+
+#include <QSqlQuery>
+
+namespace {
+
+QString sinBlancosFinales(const QString& texto) {
+    qsizetype n = texto.size();
+    while (n > 0 && texto.at(n - 1) == u' ')
+        --n;
+    return texto.left(n);
+}
+
+void cerrar(Recordset& rs) {
+    if (rs.abierto())
+        rs.cerrar();
+}
+
+// A stored row opened to be changed; one that vanished under the editor stops the save, so the
+// edits are not written over someone else's deletion.
+void abrirFila(De1& de1, Recordset& rs, const QString& sql, const QString& codigo, const QString& que) {
+    cerrar(rs);
+    rs.abrir(sql, {codigo.toInt()});
+    if (rs.eof())
+        de1.fallar(QStringLiteral("No se puede guardar %1 %2").arg(que, codigo),
+                   QStringLiteral("ya no está en la base de datos"));
+}
+
+void abrirParaAgregar(Recordset& rs, const QString& tabla) {
+    cerrar(rs);
+    // An empty result: adding a row must not fetch the table (every picture of the bank).
+    rs.abrir(QStringLiteral("select * from %1 where 1 = 0").arg(tabla));
+    rs.agregarNuevo();
+}
+
+// The Examenes row: the stored one of an edit, or a new one with the next code. Nothing is written
+// when the result is not Guardado.
+BancoExamenes::Resultado escribirExamen(De1& de1, const BancoExamenes::Datos& d, qint32& codigo) {
+    Recordset& rsExamenes = de1.rsExamenes;
+    cerrar(rsExamenes);
+    bool nuevo = d.llamador == 1;
+    if (!nuevo) {
+        rsExamenes.abrir(QStringLiteral("Select * From Examenes where CodigoExamen = ?"), {d.codigoExamen});
+        nuevo = rsExamenes.eof();
+        codigo = d.codigoExamen;
+    }
+    if (nuevo) {
+        // The lock comes first: the description check and the greatest code must still hold when
+        // the row is added, whatever another station is saving.
+        const QStringList maximo = Dialecto::maximoConBloqueo(de1.motor(), QStringLiteral("Examenes"),
+                                                              QStringLiteral("CodigoExamen"));
+        for (qsizetype i = 0; i + 1 < maximo.size(); ++i)
+            de1.ejecutar(maximo.at(i));
+        if (BancoExamenes::descripcionExiste(de1, d.descripcion))
+            return BancoExamenes::Resultado::DescripcionExistente;
+        const QVariant mayor = de1.valor(maximo.last());
+        const qint64 codigoMayor = mayor.isNull() ? 0 : mayor.toLongLong();
+        if (codigoMayor >= BancoExamenes::CodigoMaximo)
+            return BancoExamenes::Resultado::CodigosAgotados;
+        codigo = qint32(codigoMayor + 1);
+        abrirParaAgregar(rsExamenes, QStringLiteral("Examenes"));
+        rsExamenes.fijar(QStringLiteral("CodigoExamen"), codigo);
+    }
+    rsExamenes.fijar(QStringLiteral("TipoExamen"), QStringLiteral("T"));
+    rsExamenes.fijar(QStringLiteral("Disponible"), true);
+    rsExamenes.fijar(QStringLiteral("Ejecutable"), d.descripcion);
+    rsExamenes.fijar(QStringLiteral("DescripcionExamen"), d.descripcion);
+    rsExamenes.actualizar();
+    return BancoExamenes::Resultado::Guardado;
+}
+
+void escribirRespuestas(De1& de1, const TablasExamen& tablas, const QString& clavePregunta,
+                        qint32 codigoPregunta) {
+    Recordset& rsRespuestas = de1.rsRespuestas;
+    int orden = 0;
+    for (const int fila : tablas.respuestasDe(clavePregunta)) {
+        const TablasExamen::Respuesta& r = tablas.respuesta(fila);
+        if (TablasExamen::esNueva(r.codigo))
+            abrirParaAgregar(rsRespuestas, QStringLiteral("Respuestas"));
+        else
+            abrirFila(de1, rsRespuestas, QStringLiteral("select * from Respuestas where CodigoRespuesta = ?"),
+                      r.codigo, QStringLiteral("la respuesta"));
+        rsRespuestas.fijar(QStringLiteral("Respuesta"), r.texto);
+        rsRespuestas.fijar(QStringLiteral("Pregunta"), codigoPregunta);
+        rsRespuestas.fijar(QStringLiteral("Orden"), ++orden);
+        rsRespuestas.fijar(QStringLiteral("Correcta"), r.correcta == QLatin1String("1"));
+        rsRespuestas.actualizar();
+    }
+    cerrar(rsRespuestas);
+}
+
+void escribirPreguntas(De1& de1, const BancoExamenes::Datos& d, qint32 codigoExamen) {
+    const TablasExamen& tablas = *d.tablas;
+    // Answers deleted in the editor, whichever question they belonged to.
+    for (int fila = 1; fila <= tablas.ultimaRespuesta(); ++fila) {
+        const TablasExamen::Respuesta& r = tablas.respuesta(fila);
+        if (TablasExamen::eliminada(r) && !TablasExamen::esNueva(r.codigo))
+            de1.ejecutar(QStringLiteral("Delete from Respuestas where CodigoRespuesta = ?"),
+                         {r.codigo.toInt()});
+    }
+
+    Recordset& rsPreguntas = de1.rsPreguntas;
+    int orden = 0;
+    for (int fila = 1; fila <= tablas.ultimaPregunta(); ++fila) {
+        const TablasExamen::Pregunta& p = tablas.pregunta(fila);
+        if (TablasExamen::eliminada(p)) {
+            // A question added and removed again was never stored.
+            if (!TablasExamen::esNueva(p.codigo)) {
+                const int codigo = p.codigo.toInt();
+                de1.ejecutar(QStringLiteral("Delete from Respuestas where Pregunta = ?"), {codigo});
+                de1.ejecutar(QStringLiteral("Delete from Preguntas where CodigoPregunta = ?"), {codigo});
+            }
+            continue;
+        }
+        const FotoPregunta foto = d.fotos ? d.fotos->value(fila) : FotoPregunta();
+        if (TablasExamen::esNueva(p.codigo)) {
+            abrirParaAgregar(rsPreguntas, QStringLiteral("Preguntas"));
+        } else {
+            // The stored picture is neither read nor written unless the operator replaced it.
+            QString columnas =
+                QStringLiteral("CodigoPregunta, Valoracion, Pregunta, Ensayo, Tiempo, Tipo, Orden");
+            if (foto.reemplazada())
+                columnas += QStringLiteral(", Foto");
+            abrirFila(de1, rsPreguntas,
+                      QStringLiteral("select %1 from Preguntas where CodigoPregunta = ?").arg(columnas),
+                      p.codigo, QStringLiteral("la pregunta"));
+        }
+        rsPreguntas.fijar(QStringLiteral("Pregunta"), p.texto);
+        rsPreguntas.fijar(QStringLiteral("Ensayo"), false);
+        rsPreguntas.fijar(QStringLiteral("Tiempo"), 16);
+        rsPreguntas.fijar(QStringLiteral("Tipo"), QStringLiteral("T"));
+        rsPreguntas.fijar(QStringLiteral("Valoracion"), codigoExamen);
+        rsPreguntas.fijar(QStringLiteral("Orden"), ++orden);
+        // A new question without a picture keeps a null Foto: the test then shows its stock picture.
+        if (foto.reemplazada())
+            rsPreguntas.fijar(QStringLiteral("Foto"), foto.bitmapReemplazo());
+        rsPreguntas.actualizar();
+        const qint32 codigoPregunta = rsPreguntas.campo(QStringLiteral("CodigoPregunta")).toInt();
+        cerrar(rsPreguntas);
+        escribirRespuestas(de1, tablas, p.clave, codigoPregunta);
+    }
+}
+
+} // namespace
+
+BancoExamenes::Examen BancoExamenes::leer(De1& de1, qint32 codigoExamen) {
+    Recordset& rsExamenes = de1.rsExamenes;
+    Recordset& rsPreguntas = de1.rsPreguntas;
+    Recordset& rsRespuestas = de1.rsRespuestas;
+    Examen examen;
+    try {
+        for (Recordset* rs : {&rsExamenes, &rsPreguntas, &rsRespuestas})
+            cerrar(*rs);
+        rsExamenes.abrir(QStringLiteral("Select * From Examenes where CodigoExamen = ?"), {codigoExamen});
+        examen.existe = !rsExamenes.eof();
+        if (examen.existe) {
+            examen.descripcion = rsExamenes.campo(QStringLiteral("DescripcionExamen")).toString();
+            // Not the pictures themselves: each is read when it is first shown.
+            rsPreguntas.abrir(
+                QStringLiteral("select CodigoPregunta, Pregunta, Orden, case when Foto is null then 0 "
+                               "else 1 end as ConFoto from Preguntas where Valoracion = ? order by "
+                               "Orden"),
+                {codigoExamen});
+            for (; !rsPreguntas.eof(); rsPreguntas.moverSiguiente()) {
+                const QVariant codigo = rsPreguntas.campo(QStringLiteral("CodigoPregunta"));
+                const QString clave = examen.tablas.agregarPregunta(
+                    rsPreguntas.campo(QStringLiteral("Pregunta")).toString(), codigo.toString());
+                examen.fotos.append(rsPreguntas.campo(QStringLiteral("ConFoto")).toInt() != 0
+                                        ? FotoPregunta::porLeer(codigo.toInt())
+                                        : FotoPregunta());
+                rsRespuestas.abrir(
+                    QStringLiteral("select * from Respuestas where Pregunta = ? order by Orden"), {codigo});
+                for (; !rsRespuestas.eof(); rsRespuestas.moverSiguiente())
+                    examen.tablas.agregarRespuesta(
+                        rsRespuestas.campo(QStringLiteral("Respuesta")).toString(),
+                        rsRespuestas.campo(QStringLiteral("CodigoRespuesta")).toString(),
+                        rsRespuestas.campo(QStringLiteral("Correcta")).toBool(), clave);
+                rsRespuestas.cerrar();
+            }
+        }
+    } catch (...) {
+        for (Recordset* rs : {&rsExamenes, &rsPreguntas, &rsRespuestas})
+            cerrar(*rs);
+        throw;
+    }
+    for (Recordset* rs : {&rsExamenes, &rsPreguntas, &rsRespuestas})
+        cerrar(*rs);
+    return examen;
+}
+
+QByteArray BancoExamenes::leerFoto(De1& de1, qint32 codigoPregunta) {
+    return de1.valor(QStringLiteral("select Foto from Preguntas where CodigoPregunta = ?"), {codigoPregunta})
+        .toByteArray();
+}
+
+bool BancoExamenes::descripcionExiste(De1& de1, const QString& descripcion) {
+    const QString buscada = sinBlancosFinales(descripcion);
+    QSqlQuery q = de1.consulta(QStringLiteral("select DescripcionExamen from Examenes"));
+    while (q.next()) {
+        if (buscada.compare(sinBlancosFinales(q.value(0).toString()), Qt::CaseInsensitive) == 0)
+            return true;
+    }
+    return false;
+}
+
+BancoExamenes::Resultado BancoExamenes::guardar(De1& de1, const Datos& datos, qint32* codigo) {
+    auto cerrarTodo = [&de1] {
+        cerrar(de1.rsExamenes);
+        cerrar(de1.rsPreguntas);
+        cerrar(de1.rsRespuestas);
+    };
+    de1.comenzarTransaccion();
+    try {
+        qint32 codigoExamen = 0;
+        const Resultado r = escribirExamen(de1, datos, codigoExamen);
+        if (r == Resultado::Guardado)
+            escribirPreguntas(de1, datos, codigoExamen);
+        cerrarTodo();
+        if (r == Resultado::Guardado)
+            de1.confirmarTransaccion();
+        else
+            de1.deshacerTransaccion();
+        if (codigo)
+            *codigo = codigoExamen;
+        return r;
+    } catch (...) {
+        try {
+            de1.deshacerTransaccion();
+        } catch (...) {
+            // The first failure is the one worth telling.
+        }
+        cerrarTodo();
+        throw;
+    }
+}

@@ -1,0 +1,66 @@
+#include "FotoPregunta.h"
+
+#include <QBuffer>
+#include <QImageReader>
+#include <QImageWriter>
+#include <QPainter>
+
+FotoPregunta FotoPregunta::porLeer(qint32 codigoPregunta) {
+    FotoPregunta f;
+    f.m_codigoPorLeer = codigoPregunta;
+    return f;
+}
+
+void FotoPregunta::fijarGuardados(const QByteArray& bytes) {
+    m_guardados = bytes;
+    m_codigoPorLeer = 0;
+    m_decodificadaLista = false;
+}
+
+void FotoPregunta::reemplazar(const QImage& elegida) {
+    m_reemplazo = elegida.scaled(tamano(), Qt::IgnoreAspectRatio, Qt::SmoothTransformation)
+                      .convertToFormat(QImage::Format_RGB32);
+    m_reemplazada = true;
+}
+
+QImage FotoPregunta::decodificar(const QByteArray& bytes, const QSize& recorte) {
+    if (bytes.isEmpty())
+        return QImage();
+    QBuffer buffer;
+    buffer.setData(bytes);
+    buffer.open(QIODevice::ReadOnly);
+    QImageReader lector(&buffer);
+    lector.setDecideFormatFromContent(true);
+    if (recorte.isValid()) {
+        // Only the top left corner is ever shown: a reader that can clip skips the rest.
+        const QSize natural = lector.size();
+        if (natural.isValid() && lector.supportsOption(QImageIOHandler::ClipRect))
+            lector.setClipRect(QRect(QPoint(0, 0), natural.boundedTo(recorte)));
+    }
+    return lector.read();
+}
+
+QImage FotoPregunta::imagen(const QColor& fondo) const {
+    if (m_reemplazada)
+        return m_reemplazo;
+    QImage caja(tamano(), QImage::Format_RGB32);
+    caja.fill(fondo);
+    if (!m_decodificadaLista) {
+        m_decodificada = decodificar(m_guardados, tamano());
+        m_decodificadaLista = true;
+    }
+    if (!m_decodificada.isNull()) {
+        QPainter p(&caja);
+        p.drawImage(QPoint(0, 0), m_decodificada);
+    }
+    return caja;
+}
+
+QByteArray FotoPregunta::bitmapReemplazo() const {
+    QByteArray bytes;
+    QBuffer buffer(&bytes);
+    buffer.open(QIODevice::WriteOnly);
+    QImageWriter escritor(&buffer, "BMP");
+    escritor.write(m_reemplazo.convertToFormat(QImage::Format_RGB888));
+    return bytes;
+}

@@ -1,0 +1,70 @@
+#pragma once
+
+#include <QHash>
+#include <QString>
+#include <QVector>
+
+// TablaPreguntas and TablaRespuestas: the exam being edited, one row per question or answer that
+// has been listed since the editor opened, in the order they entered. Rows are numbered from 1 and
+// never removed while the editor is open; a row deleted in the editor keeps its place with an
+// empty text, so the save still knows which stored row to delete.
+//
+// Each row's key ("K" followed by its row number) is also the key of its list item and never
+// changes: the commands find rows by key, because positions in the lists stop matching row numbers
+// as soon as a question is removed.
+class TablasExamen {
+public:
+    // The code of a row added in the editor (never stored yet).
+    static inline const QString Nueva = QStringLiteral("new");
+
+    struct Pregunta {
+        QString texto;  // empty: deleted in the editor
+        QString codigo; // CodigoPregunta as decimal text, or Nueva
+        QString clave;  // "K" + row number
+    };
+    struct Respuesta {
+        QString texto;    // empty: deleted in the editor
+        QString codigo;   // CodigoRespuesta as decimal text, or Nueva
+        QString clave;    // "K" + row number
+        QString correcta; // "1" correct, "0" not
+        QString pregunta; // the key of the question it belongs to
+    };
+
+    // Back to no rows (the editor does this when it opens and when it closes).
+    void vaciar();
+
+    // The last row number; 0 when there is none.
+    int ultimaPregunta() const { return int(m_preguntas.size()); }
+    int ultimaRespuesta() const { return int(m_respuestas.size()); }
+    // Row fila, from 1 to the last.
+    const Pregunta& pregunta(int fila) const { return m_preguntas.at(fila - 1); }
+    const Respuesta& respuesta(int fila) const { return m_respuestas.at(fila - 1); }
+
+    // Adds a row at the end and returns its key.
+    QString agregarPregunta(const QString& texto, const QString& codigo);
+    QString agregarRespuesta(const QString& texto, const QString& codigo, bool correcta,
+                             const QString& clavePregunta);
+
+    // The row of a key; 0 when no row has it.
+    int filaPregunta(const QString& clave) const { return m_filasPreguntas.value(clave, 0); }
+    int filaRespuesta(const QString& clave) const { return m_filasRespuestas.value(clave, 0); }
+
+    // Changes of the row named by its key; an unknown key changes nothing. Code and owner stay.
+    void modificarPregunta(const QString& clave, const QString& texto);
+    void eliminarPregunta(const QString& clave);
+    void modificarRespuesta(const QString& clave, const QString& texto, bool correcta);
+    void eliminarRespuesta(const QString& clave);
+
+    // The rows of the answers of a question that are not deleted, in row order.
+    QVector<int> respuestasDe(const QString& clavePregunta) const;
+
+    static bool eliminada(const Pregunta& p) { return p.texto.isEmpty(); }
+    static bool eliminada(const Respuesta& r) { return r.texto.isEmpty(); }
+    static bool esNueva(const QString& codigo) { return codigo == Nueva; }
+
+private:
+    QVector<Pregunta> m_preguntas;
+    QVector<Respuesta> m_respuestas;
+    QHash<QString, int> m_filasPreguntas;
+    QHash<QString, int> m_filasRespuestas;
+};

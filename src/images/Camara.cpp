@@ -1,0 +1,3 @@
+#include "Camara.h"
+
+Camara::~Camara() = default;

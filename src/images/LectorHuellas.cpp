@@ -1,0 +1,3 @@
+#include "LectorHuellas.h"
+
+LectorHuellas::~LectorHuellas() = default;

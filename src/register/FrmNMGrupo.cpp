@@ -1,0 +1,222 @@
+#include "FrmNMGrupo.h"
+
+#include "Dialogos.h"
+#include "Entorno.h"
+#include "Estacion.h"
+#include "Fondo.h"
+#include "Globales.h"
+#include "Numeros.h"
+#include "RecursosFormulario.h"
+#include "RegistroGrupo.h"
+#include "Reloj.h"
+
+#include <QComboBox>
+#include <QDateEdit>
+#include <QGuiApplication>
+#include <QLabel>
+#include <QLineEdit>
+#include <QLocale>
+#include <QMouseEvent>
+#include <QPushButton>
+#include <QScreen>
+
+namespace {
+
+// Design positions are twips on the panel, 15 to the pixel.
+QRect Twips(int l, int t, int w, int h) {
+    return QRect(l / 15, t / 15, w / 15, h / 15);
+}
+
+QLabel* Etiqueta(QWidget* padre, const char* nombre, const QString& texto, const QRect& r) {
+    auto* l = new QLabel(texto, padre);
+    l->setObjectName(QLatin1String(nombre));
+    // The design's boxes were measured for the old 8-point system font; a wider font gets the room
+    // its text needs (the controls to the right start well clear of it).
+    const QSize medida = l->sizeHint();
+    l->setGeometry(
+        QRect(r.topLeft(), QSize(qMax(r.width(), medida.width()), qMax(r.height(), medida.height()))));
+    return l;
+}
+
+} // namespace
+
+FrmNMGrupo::FrmNMGrupo(Entorno& entorno, const QImage& picTemporal, const QString& modo, qint32 grupo,
+                       QWidget* padre)
+    : QDialog(padre, Qt::Dialog | Qt::FramelessWindowHint), m_entorno(entorno), m_picTemporal(picTemporal),
+      m_modificar(modo == QLatin1String("M")), m_grupo(grupo) {
+    construir();
+    cargar();
+}
+
+void FrmNMGrupo::construir() {
+    setObjectName(QStringLiteral("FrmNMGrupo"));
+    setWindowTitle(QStringLiteral("Grupo"));
+    resize(Twips(0, 0, 14670, 9660).size());
+    // Without a window manager (a kiosk session) nobody maximizes the dialog: take the screen, or
+    // its backdrop would not lie over what it copies.
+    if (const QScreen* pantalla = QGuiApplication::primaryScreen())
+        setGeometry(pantalla->availableGeometry());
+    setWindowState(Qt::WindowMaximized);
+
+    m_picFondo = new QWidget(this);
+    m_picFondo->setObjectName(QStringLiteral("PicFondo"));
+    m_picFondo->resize(Twips(0, 0, 7485, 2355).size());
+    m_picFondo->hide(); // until the backdrop shows it
+
+    auto* image1 = new QLabel(m_picFondo);
+    image1->setObjectName(QStringLiteral("Image1"));
+    image1->setGeometry(Twips(0, 0, 15360, 360));
+    image1->setPixmap(QPixmap::fromImage(BarraTituloDialogo()));
+
+    m_lblTitulo =
+        Etiqueta(m_picFondo, "LblTitulo", QStringLiteral("Nuevo grupo"), Twips(2310, 30, 3495, 315));
+    QFont titulo(QStringLiteral("Arial"));
+    titulo.setPointSizeF(11.25);
+    titulo.setBold(true);
+    m_lblTitulo->setFont(titulo);
+    m_lblTitulo->setAlignment(Qt::AlignHCenter | Qt::AlignTop);
+    QPalette blanco = m_lblTitulo->palette();
+    blanco.setColor(QPalette::WindowText, Qt::white);
+    m_lblTitulo->setPalette(blanco);
+
+    m_imgSalir = new QLabel(m_picFondo);
+    m_imgSalir->setObjectName(QStringLiteral("ImgSalir"));
+    m_imgSalir->setGeometry(Twips(7080, 30, 300, 300));
+    m_imgSalir->setPixmap(QPixmap::fromImage(MarcaCerrar()));
+    m_imgSalir->setCursor(CursorMano(m_entorno.estacion));
+    m_imgSalir->installEventFilter(this);
+
+    Etiqueta(m_picFondo, "Label1", QStringLiteral("Fecha"), Twips(690, 750, 450, 195));
+    m_dtFecha = new QDateEdit(m_picFondo);
+    m_dtFecha->setObjectName(QStringLiteral("DtFecha"));
+    m_dtFecha->setGeometry(Twips(1770, 690, 1395, 315));
+    m_dtFecha->setCalendarPopup(true);
+    // The regional short date, with the whole year: a two-digit year would be read in 1900-1999.
+    QString formato = QLocale().dateFormat(QLocale::ShortFormat);
+    if (!formato.contains(QLatin1String("yyyy")))
+        formato.replace(QLatin1String("yy"), QLatin1String("yyyy"));
+    m_dtFecha->setDisplayFormat(formato);
+    // The shared database's dates start in 1753: an earlier one could not be saved.
+    m_dtFecha->setDateRange(RegistroGrupo::FechaMinima, QDate(9999, 12, 31));
+
+    Etiqueta(m_picFondo, "Label2", QStringLiteral("Curso"), Twips(690, 1080, 405, 195));
+    m_txtCurso = new QLineEdit(m_picFondo);
+    m_txtCurso->setObjectName(QStringLiteral("TxtCurso"));
+    m_txtCurso->setGeometry(Twips(1770, 1020, 1395, 315));
+    m_txtCurso->setMaxLength(20);
+
+    Etiqueta(m_picFondo, "Label3", QStringLiteral("Responsable"), Twips(690, 1410, 930, 195));
+    m_comboResponsable = new QComboBox(m_picFondo);
+    m_comboResponsable->setObjectName(QStringLiteral("ComboResponsable"));
+    m_comboResponsable->setGeometry(Twips(1770, 1350, 3105, 315));
+
+    Etiqueta(m_picFondo, "Label4", QStringLiteral("Descripción"), Twips(690, 1710, 840, 195));
+    m_txtDescripcion = new QLineEdit(m_picFondo);
+    m_txtDescripcion->setObjectName(QStringLiteral("TxtDescripcion"));
+    m_txtDescripcion->setGeometry(Twips(1770, 1680, 3135, 315));
+    m_txtDescripcion->setMaxLength(40);
+
+    m_cmdAceptar = new QPushButton(QStringLiteral("Aceptar"), m_picFondo);
+    m_cmdAceptar->setObjectName(QStringLiteral("CmdAceptar"));
+    m_cmdAceptar->setGeometry(Twips(5550, 1110, 1515, 405));
+    m_cmdCancelar = new QPushButton(QStringLiteral("Cancelar"), m_picFondo);
+    m_cmdCancelar->setObjectName(QStringLiteral("CmdCancelar"));
+    m_cmdCancelar->setGeometry(Twips(5550, 1560, 1515, 405));
+    // Neither button answers Enter: a description typed and confirmed with Enter must not save.
+    for (QPushButton* b : {m_cmdAceptar, m_cmdCancelar}) {
+        b->setAutoDefault(false);
+        b->setDefault(false);
+    }
+    connect(m_cmdAceptar, &QPushButton::clicked, this, &FrmNMGrupo::aceptar);
+    connect(m_cmdCancelar, &QPushButton::clicked, this, &QDialog::reject);
+
+    setTabOrder(m_dtFecha, m_txtCurso);
+    setTabOrder(m_txtCurso, m_comboResponsable);
+    setTabOrder(m_comboResponsable, m_txtDescripcion);
+    setTabOrder(m_txtDescripcion, m_cmdAceptar);
+    setTabOrder(m_cmdAceptar, m_cmdCancelar);
+    m_dtFecha->setFocus();
+}
+
+void FrmNMGrupo::cargar() {
+    De1& de1 = m_entorno.de1;
+    m_dtFecha->setDate(m_entorno.reloj.hoy());
+    m_comboResponsable->addItems(RegistroGrupo::UsuariosActivos(de1));
+    // A filled combo shows its first item; nobody is proposed until a name says so.
+    m_comboResponsable->setCurrentIndex(-1);
+    seleccionarResponsable(RegistroGrupo::NombreResponsable(de1, ResponsableActual));
+
+    if (!m_modificar)
+        return;
+    m_lblTitulo->setText(QStringLiteral("Modificar grupo"));
+    const std::optional<RegistroGrupo::Grupo> grupo = RegistroGrupo::LeerGrupo(de1, m_grupo);
+    if (!grupo)
+        return; // gone meanwhile: saving says so
+    // A row without a date the calendar can show keeps today's.
+    if (grupo->fecha.isValid()) {
+        m_dtFecha->setDate(grupo->fecha);
+        m_hora = grupo->hora;
+    }
+    m_txtCurso->setText(grupo->nroCurso);
+    m_txtDescripcion->setText(grupo->descripcion);
+    m_comboResponsable->setCurrentIndex(-1);
+    seleccionarResponsable(grupo->nombreResponsable);
+    if (m_comboResponsable->currentIndex() < 0) {
+        // Shown greyed, not as a choice: the list holds the active users only.
+        m_responsableNoListado = true;
+        m_comboResponsable->setPlaceholderText(grupo->nombreResponsable);
+    }
+}
+
+void FrmNMGrupo::seleccionarResponsable(const QString& nombre) {
+    if (nombre.isNull())
+        return;
+    // Names compare as the server compares them, without regard to case.
+    const int i = m_comboResponsable->findText(nombre, Qt::MatchFixedString);
+    if (i >= 0)
+        m_comboResponsable->setCurrentIndex(i);
+}
+
+void FrmNMGrupo::aceptar() {
+    // Only an exactly empty course becomes "-"; it stays "-" after a refusal below.
+    if (m_txtCurso->text().isEmpty())
+        m_txtCurso->setText(QStringLiteral("-"));
+    if (Numeros::QuitarBlancos(m_txtDescripcion->text()).isEmpty()) {
+        m_entorno.dialogos.aviso(this, QStringLiteral("Debe ingresar la descripcion del grupo"),
+                                 Dialogos::Icono::Exclamacion);
+        m_txtDescripcion->setFocus();
+        return;
+    }
+
+    RegistroGrupo::Cambios cambios;
+    cambios.fecha = QDateTime(m_dtFecha->date(), m_hora);
+    cambios.nroCurso = m_txtCurso->text();
+    cambios.descripcion = m_txtDescripcion->text();
+    if (!(m_responsableNoListado && m_comboResponsable->currentIndex() < 0))
+        cambios.responsable = m_comboResponsable->currentText();
+    m_grupoGuardado = RegistroGrupo::GuardarGrupo(m_entorno.de1, m_modificar ? m_grupo : 0, cambios);
+    accept();
+}
+
+void FrmNMGrupo::pintarFondo() {
+    PintarFondoDialogo(this, m_picFondo, m_picTemporal, AjustesFondo::FrmNMGrupo);
+}
+
+void FrmNMGrupo::resizeEvent(QResizeEvent* evento) {
+    QDialog::resizeEvent(evento);
+    pintarFondo();
+}
+
+void FrmNMGrupo::showEvent(QShowEvent* evento) {
+    QDialog::showEvent(evento);
+    pintarFondo();
+}
+
+bool FrmNMGrupo::eventFilter(QObject* objeto, QEvent* evento) {
+    if (objeto == m_imgSalir && evento->type() == QEvent::MouseButtonRelease &&
+        static_cast<QMouseEvent*>(evento)->button() == Qt::LeftButton) {
+        reject();
+        return true;
+    }
+    return QDialog::eventFilter(objeto, evento);
+}

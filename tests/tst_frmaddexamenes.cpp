@@ -1,0 +1,533 @@
+#include "AbridorDialogosPrograma.h"
+#include "BaseDemo.h"
+#include "Cuestionario.h"
+#include "De1.h"
+#include "Entorno.h"
+#include "EstacionTemporal.h"
+#include "FrmAddExamenes.h"
+#include "FrmInteligencia.h"
+#include "MensajesGuionados.h"
+#include "MenuPrincipal.h"
+#include "ReceptorSimulado.h"
+#include "RelojFalso.h"
+#include "SonidoFalso.h"
+
+#include <QApplication>
+#include <QBuffer>
+#include <QCheckBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QTimer>
+#include <QTreeWidget>
+#include <QtTest>
+
+// The exam editor offscreen on a demo station (exam 1: five questions, the third with a picture,
+// fifteen answers), every message answered by the scripted prompt.
+class TstFrmAddExamenes : public QObject {
+    Q_OBJECT
+private slots:
+    void init();
+    void cleanup();
+
+    void pantallaComoSuDiseno();
+    void cargaTodasLasPreguntas();
+    void examenIlegibleNoSeOfrece();
+    void rechazos_data();
+    void rechazos();
+    void textosExactos();
+    void quitarPreguntaNoPasaSusRespuestasAOtra();
+    void seleccionarNoTocaCorrectaNiRespuesta();
+    void fotoDeLaPregunta();
+    void soloSusBotonesLoCierran();
+    void aceptar();
+    void falloAlGuardarQuedaAbiertoConLosCambios();
+    void desdeElMenuYLuegoLaPrueba();
+
+private:
+    std::unique_ptr<FrmAddExamenes> abrir(qint16 llamador, qint32 examen = 0) {
+        auto f = std::make_unique<FrmAddExamenes>(*m_entorno, llamador, examen, QImage());
+        f->show();
+        return f;
+    }
+    template <typename T> static T* control(QWidget& f, const char* nombre) {
+        T* c = f.findChild<T*>(QLatin1String(nombre));
+        if (!c)
+            qFatal("no hay control %s", nombre);
+        return c;
+    }
+    static void clic(QWidget& f, const char* boton) { control<QPushButton>(f, boton)->click(); }
+    static void escribir(QWidget& f, const char* caja, const QString& texto) {
+        control<QLineEdit>(f, caja)->setText(texto);
+    }
+    static void clicItem(QTreeWidget* lista, int fila) {
+        QTreeWidgetItem* item = lista->topLevelItem(fila);
+        QTest::mouseClick(lista->viewport(), Qt::LeftButton, {}, lista->visualItemRect(item).center());
+    }
+    static QStringList textos(QTreeWidget* lista, int columna = 0) {
+        QStringList t;
+        for (int i = 0; i < lista->topLevelItemCount(); ++i)
+            t << lista->topLevelItem(i)->text(columna);
+        return t;
+    }
+    // A Windows bitmap file of one colour.
+    static QByteArray bitmap(const QColor& color, const QSize& tamano) {
+        QImage img(tamano, QImage::Format_RGB32);
+        img.fill(color);
+        QByteArray bytes;
+        QBuffer b(&bytes);
+        b.open(QIODevice::WriteOnly);
+        img.save(&b, "BMP");
+        return bytes;
+    }
+    void agregarPregunta(QWidget& f, const QString& texto) {
+        escribir(f, "txtPregunta", texto);
+        clic(f, "Command1");
+    }
+    void agregarRespuesta(QWidget& f, const QString& texto) {
+        escribir(f, "txtRespuesta", texto);
+        clic(f, "Command6");
+    }
+
+    std::unique_ptr<BaseDemo> m_base;
+    std::unique_ptr<RelojFalso> m_reloj;
+    std::unique_ptr<MensajesGuionados> m_mensajes;
+    std::unique_ptr<SonidoFalso> m_sonido;
+    std::unique_ptr<Entorno> m_entorno;
+};
+
+void TstFrmAddExamenes::init() {
+    m_base = std::make_unique<BaseDemo>(BaseDemo::Contenido::DemoConGrupos);
+    m_reloj = std::make_unique<RelojFalso>();
+    m_mensajes = std::make_unique<MensajesGuionados>();
+    m_sonido = std::make_unique<SonidoFalso>();
+    EstacionTemporal& est = *m_base->estacionTemporal();
+    m_entorno = std::make_unique<Entorno>(
+        Entorno{est.estacion(), est.ini(), m_base->de1(), *m_mensajes, *m_reloj, *m_sonido});
+}
+
+void TstFrmAddExamenes::cleanup() {
+    m_entorno.reset();
+    m_base.reset();
+}
+
+void TstFrmAddExamenes::pantallaComoSuDiseno() {
+    auto f = abrir(1);
+    QCOMPARE(f->windowTitle(), QStringLiteral("Agregar examenes"));
+    QWidget* panel = control<QWidget>(*f, "PicFondo");
+    QVERIFY(panel->isVisible());
+    QCOMPARE(panel->size(), QSize(975, 415));
+    QCOMPARE(panel->geometry().center(), f->rect().center());
+    QCOMPARE(control<QWidget>(*f, "LvPreguntas")->geometry(), QRect(8, 82, 387, 211));
+    QCOMPARE(control<QWidget>(*f, "picFoto")->geometry(), QRect(398, 82, 177, 177));
+    QCOMPARE(control<QWidget>(*f, "CmdCancelar")->geometry(), QRect(848, 360, 115, 39));
+    QCOMPARE(control<QLabel>(*f, "LblTitulo")->text(), QStringLiteral("Agregar personas al grupo"));
+    QCOMPARE(control<QTreeWidget>(*f, "LvPreguntas")->topLevelItemCount(), 0);
+    QCOMPARE(control<QTreeWidget>(*f, "LvRespuestas")->headerItem()->text(1), QStringLiteral("Correcta"));
+    QCOMPARE(control<QTreeWidget>(*f, "LvRespuestas")->columnWidth(0), 250);
+    QVERIFY(!control<QCheckBox>(*f, "Check1")->isChecked());
+    // Everything shown but the title bar picture (wider than the panel by design) lies wholly inside
+    // it; the hidden picture template reaches below it, as designed.
+    for (QWidget* w : panel->findChildren<QWidget*>(QString(), Qt::FindDirectChildrenOnly)) {
+        if (w->objectName() == QLatin1String("Image1") || !w->isVisibleTo(panel))
+            continue;
+        QVERIFY2(panel->rect().contains(w->geometry()), qPrintable(w->objectName()));
+    }
+    for (QPushButton* b : f->findChildren<QPushButton*>())
+        QVERIFY2(!b->isDefault() && !b->autoDefault(), qPrintable(b->objectName()));
+}
+
+// Every question of the exam, practice ones included, in Orden order; the last one selected with
+// its answers.
+void TstFrmAddExamenes::cargaTodasLasPreguntas() {
+    m_base->ejecutarSql(
+        QStringLiteral("update Preguntas set Ensayo = 1, Orden = 0 where CodigoPregunta = 4"));
+    auto f = abrir(2, 1);
+    QVERIFY(f->cargado());
+    auto* preguntas = control<QTreeWidget>(*f, "LvPreguntas");
+    QCOMPARE(control<QLineEdit>(*f, "TxtDescripcion")->text(), QStringLiteral("Examen teórico general"));
+    QCOMPARE(preguntas->topLevelItemCount(), 5);
+    QCOMPARE(preguntas->topLevelItem(0)->text(0), QStringLiteral("¿Quién tiene prioridad en una rotonda?"));
+    QCOMPARE(preguntas->currentItem(), preguntas->topLevelItem(4));
+    QCOMPARE(control<QLineEdit>(*f, "txtPregunta")->text(),
+             QStringLiteral("¿Cuándo debe usarse el cinturón de seguridad?"));
+    auto* respuestas = control<QTreeWidget>(*f, "LvRespuestas");
+    QCOMPARE(textos(respuestas), (QStringList{"Sólo en ruta", "Sólo de noche",
+                                              "Siempre, en todos los asientos", "Nunca en la ciudad"}));
+    QCOMPARE(textos(respuestas, 1), (QStringList{"No", "No", "Si", "No"}));
+    QCOMPARE(f->tablas().ultimaRespuesta(), 15);
+
+    // The question with a stored picture shows it from the top left corner of the box, decoded in
+    // memory: a file of the current folder named like the old temporary one is left alone.
+    const QString temporal = m_base->estacionTemporal()->estacion().carpetaActual() + "/Temp.jpg";
+    QVERIFY(m_base->estacionTemporal()->escribir(
+        m_base->estacionTemporal()->estacion().carpetaProgramaWindows() + "\\Temp.jpg", "del operador"));
+    clicItem(preguntas, 3);
+    const QImage foto = control<QLabel>(*f, "picFoto")->pixmap().toImage();
+    QCOMPARE(foto.size(), QSize(177, 177));
+    QCOMPARE(foto.pixelColor(0, 0), QColor(200, 0, 0));
+    QCOMPARE(textos(respuestas), (QStringList{"Contramano", "Prohibido estacionar", "Pare"}));
+    QFile archivo(temporal);
+    QVERIFY(archivo.open(QIODevice::ReadOnly));
+    QCOMPARE(archivo.readAll(), QByteArray("del operador"));
+}
+
+// A half-read exam must not be offered: saving it would renumber it without what was not read.
+void TstFrmAddExamenes::examenIlegibleNoSeOfrece() {
+    m_base->de1().ejecutar(QStringLiteral("drop table Respuestas"));
+    FrmAddExamenes f(*m_entorno, 2, 1, QImage());
+    QVERIFY(!f.cargado());
+    QCOMPARE(m_mensajes->mensajes.size(), 1);
+    QVERIFY(m_mensajes->ultimoTexto().startsWith(QStringLiteral("No se pudo leer el examen: ")));
+    QCOMPARE(m_mensajes->mensajes[0].icono, Dialogos::Icono::Critico);
+    QVERIFY(!m_base->de1().rsPreguntas.abierto() && !m_base->de1().rsExamenes.abierto());
+}
+
+void TstFrmAddExamenes::rechazos_data() {
+    // Steps first: a question's text, "r:" and an answer's text, or "r-" to remove the chosen answer.
+    QTest::addColumn<QStringList>("antes");
+    QTest::addColumn<QString>("pregunta");
+    QTest::addColumn<QString>("respuesta");
+    QTest::addColumn<QString>("boton");
+    QTest::addColumn<QString>("mensaje");
+    QTest::addColumn<QString>("titulo");
+
+    const QString np = QStringLiteral("Nueva Pregunta"), mp = QStringLiteral("Modificar Pregunta"),
+                  ep = QStringLiteral("Eliminar Pregunta"), nr = QStringLiteral("Nueva Respuesta"),
+                  mr = QStringLiteral("Modificar Respuesta"), er = QStringLiteral("Eliminar Respuesta");
+    QTest::newRow("pregunta de blancos") << QStringList{} << "   "
+                                         << ""
+                                         << "Command1"
+                                         << "ERROR: Debe ingresar una pregunta" << np;
+    QTest::newRow("pregunta repetida") << QStringList{"Casa"} << "Casa"
+                                       << ""
+                                       << "Command1"
+                                       << "ERROR: Pregunta duplicada" << np;
+    QTest::newRow("corregir sin texto, antes que la lista vacía")
+        << QStringList{} << ""
+        << ""
+        << "Command2"
+        << "ERROR: Debe ingresar una pregunta" << mp;
+    QTest::newRow("corregir con la lista vacía") << QStringList{} << "x"
+                                                 << ""
+                                                 << "Command2"
+                                                 << "ERROR: No hay preguntas a modificar" << mp;
+    QTest::newRow("corregir al texto de otra") << QStringList{"Casa", "Casita"} << "Casa"
+                                               << ""
+                                               << "Command2"
+                                               << "ERROR: Pregunta duplicada" << mp;
+    QTest::newRow("quitar con la lista vacía") << QStringList{} << ""
+                                               << ""
+                                               << "Command3"
+                                               << "ERROR: No hay preguntas a eliminar" << ep;
+    QTest::newRow("respuesta de blancos") << QStringList{"Casa"} << ""
+                                          << " "
+                                          << "Command6"
+                                          << "ERROR: Debe ingresar una respuesta" << nr;
+    QTest::newRow("respuesta repetida en su pregunta") << QStringList{"Casa", "r:Si"} << ""
+                                                       << "Si"
+                                                       << "Command6"
+                                                       << "ERROR: Respuesta duplicada" << nr;
+    QTest::newRow("respuesta sin pregunta") << QStringList{} << ""
+                                            << "Si"
+                                            << "Command6"
+                                            << "ERROR: Debe seleccionar una pregunta" << nr;
+    QTest::newRow("corregir respuesta sin respuestas") << QStringList{"Casa"} << ""
+                                                       << "x"
+                                                       << "Command5"
+                                                       << "ERROR: No hay respuestas a modificar" << mr;
+    QTest::newRow("corregir respuesta tras quitar la elegida")
+        << QStringList{"Casa", "r:Si", "r:No", "r-"} << ""
+        << "x"
+        << "Command5"
+        << "ERROR: Debe seleccionar una respuesta" << mr;
+    QTest::newRow("corregir respuesta al texto de otra") << QStringList{"Casa", "r:Si", "r:No"} << ""
+                                                         << "Si"
+                                                         << "Command5"
+                                                         << "ERROR: Respuesta duplicada" << mr;
+    QTest::newRow("quitar respuesta sin respuestas") << QStringList{"Casa"} << ""
+                                                     << ""
+                                                     << "Command4"
+                                                     << "ERROR: No hay respuesta a eliminar" << er;
+}
+
+// Each refusal: its message with the critical icon and its title; lists and tables unchanged.
+void TstFrmAddExamenes::rechazos() {
+    QFETCH(QStringList, antes);
+    QFETCH(QString, pregunta);
+    QFETCH(QString, respuesta);
+    QFETCH(QString, boton);
+    QFETCH(QString, mensaje);
+    QFETCH(QString, titulo);
+    auto f = abrir(1);
+    for (const QString& paso : antes) {
+        if (paso == QLatin1String("r-")) {
+            m_mensajes->respuestas << Dialogos::Respuesta::Aceptar;
+            clic(*f, "Command4");
+            m_mensajes->mensajes.clear();
+        } else if (paso.startsWith(QLatin1String("r:")))
+            agregarRespuesta(*f, paso.mid(2));
+        else
+            agregarPregunta(*f, paso);
+    }
+    QCOMPARE(m_mensajes->mensajes.size(), 0);
+    auto* preguntas = control<QTreeWidget>(*f, "LvPreguntas");
+    auto* respuestas = control<QTreeWidget>(*f, "LvRespuestas");
+    const QStringList listaP = textos(preguntas), listaR = textos(respuestas);
+    const int filasP = f->tablas().ultimaPregunta(), filasR = f->tablas().ultimaRespuesta();
+
+    escribir(*f, "txtPregunta", pregunta);
+    escribir(*f, "txtRespuesta", respuesta);
+    clic(*f, qPrintable(boton));
+    QCOMPARE(m_mensajes->mensajes.size(), 1);
+    QCOMPARE(m_mensajes->mensajes[0].texto, mensaje);
+    QCOMPARE(m_mensajes->mensajes[0].titulo, titulo);
+    QCOMPARE(m_mensajes->mensajes[0].icono, Dialogos::Icono::Critico);
+    QCOMPARE(m_mensajes->mensajes[0].botones, Dialogos::Botones::Aceptar);
+    QCOMPARE(textos(preguntas), listaP);
+    QCOMPARE(textos(respuestas), listaR);
+    QCOMPARE(f->tablas().ultimaPregunta(), filasP);
+    QCOMPARE(f->tablas().ultimaRespuesta(), filasR);
+    for (int i = 1; i <= filasP; ++i)
+        QVERIFY(!f->tablas().pregunta(i).texto.isEmpty());
+}
+
+// Case and blanks count; giving a question its own text again is a modification.
+void TstFrmAddExamenes::textosExactos() {
+    auto f = abrir(1);
+    for (const char* t : {"Casa", "casa", "Casa ", " Casa"})
+        agregarPregunta(*f, QLatin1String(t));
+    QCOMPARE(m_mensajes->mensajes.size(), 0);
+    QCOMPARE(textos(control<QTreeWidget>(*f, "LvPreguntas")),
+             (QStringList{"Casa", "casa", "Casa ", " Casa"}));
+    QCOMPARE(f->tablas().pregunta(4).texto, QStringLiteral(" Casa"));
+    clic(*f, "Command2");
+    QCOMPARE(m_mensajes->ultimoTexto(), QStringLiteral("Pregunta modificada exitosamente"));
+    QCOMPARE(m_mensajes->mensajes.last().icono, Dialogos::Icono::Informacion);
+    QCOMPARE(m_mensajes->mensajes.last().titulo, QStringLiteral("Modificar Pregunta"));
+}
+
+// After a question goes, no other question is taken as chosen: an answer typed next is refused
+// rather than attached to whatever question Qt made current, and the removed question's answers stay
+// in view until another question is chosen.
+void TstFrmAddExamenes::quitarPreguntaNoPasaSusRespuestasAOtra() {
+    auto f = abrir(2, 1);
+    auto* preguntas = control<QTreeWidget>(*f, "LvPreguntas");
+    auto* respuestas = control<QTreeWidget>(*f, "LvRespuestas");
+    clicItem(preguntas, 1);
+    QCOMPARE(textos(respuestas), (QStringList{"40 km/h", "60 km/h", "80 km/h"}));
+
+    // Cancelling (or an unscripted answer) keeps the question.
+    clic(*f, "Command3");
+    QCOMPARE(m_mensajes->mensajes.last().botones, Dialogos::Botones::AceptarCancelar);
+    QCOMPARE(m_mensajes->mensajes.last().icono, Dialogos::Icono::Pregunta);
+    QCOMPARE(preguntas->topLevelItemCount(), 5);
+
+    m_mensajes->respuestas << Dialogos::Respuesta::Aceptar;
+    clic(*f, "Command3");
+    QCOMPARE(preguntas->topLevelItemCount(), 4);
+    QVERIFY(preguntas->selectedItems().isEmpty());
+    QCOMPARE(f->tablas().pregunta(2).texto, QString());
+    QCOMPARE(textos(respuestas), (QStringList{"40 km/h", "60 km/h", "80 km/h"}));
+
+    m_mensajes->mensajes.clear();
+    agregarRespuesta(*f, QStringLiteral("100 km/h"));
+    QCOMPARE(m_mensajes->ultimoTexto(), QStringLiteral("ERROR: Debe seleccionar una pregunta"));
+    QCOMPARE(f->tablas().ultimaRespuesta(), 15);
+    clic(*f, "Command7");
+    QVERIFY(m_mensajes->titulosArchivo.isEmpty());
+
+    // The question now second is row 3, with its own answers.
+    clicItem(preguntas, 1);
+    QCOMPARE(textos(respuestas), (QStringList{"Contramano", "Prohibido estacionar", "Pare"}));
+    agregarRespuesta(*f, QStringLiteral("100 km/h"));
+    QCOMPARE(f->tablas().respuesta(16).pregunta, QStringLiteral("K3"));
+}
+
+// Choosing a question or an answer leaves "Correcta" alone; it also stays ticked after an add, and
+// "Corregir" applies it.
+void TstFrmAddExamenes::seleccionarNoTocaCorrectaNiRespuesta() {
+    auto f = abrir(2, 1);
+    auto* check = control<QCheckBox>(*f, "Check1");
+    auto* preguntas = control<QTreeWidget>(*f, "LvPreguntas");
+    auto* respuestas = control<QTreeWidget>(*f, "LvRespuestas");
+    check->setChecked(true);
+    escribir(*f, "txtRespuesta", QStringLiteral("a medio escribir"));
+    clicItem(preguntas, 0);
+    QVERIFY(check->isChecked());
+    QCOMPARE(control<QLineEdit>(*f, "txtRespuesta")->text(), QStringLiteral("a medio escribir"));
+
+    clicItem(respuestas, 1); // "Detenerse siempre", not correct
+    QCOMPARE(control<QLineEdit>(*f, "txtRespuesta")->text(), QStringLiteral("Detenerse siempre"));
+    QVERIFY(check->isChecked());
+    clic(*f, "Command5");
+    QCOMPARE(m_mensajes->ultimoTexto(), QStringLiteral("Respuesta modificada exitosamente"));
+    QCOMPARE(respuestas->topLevelItem(1)->text(1), QStringLiteral("Si"));
+    QCOMPARE(f->tablas().respuesta(2).correcta, QStringLiteral("1"));
+
+    agregarRespuesta(*f, QStringLiteral("Frenar"));
+    QCOMPARE(respuestas->topLevelItem(3)->text(1), QStringLiteral("Si"));
+    QCOMPARE(f->tablas().respuesta(16).correcta, QStringLiteral("1"));
+    QVERIFY(check->isChecked());
+}
+
+void TstFrmAddExamenes::fotoDeLaPregunta() {
+    EstacionTemporal& est = *m_base->estacionTemporal();
+    // BMP bytes under a .jpg name still load: the content decides.
+    const QByteArray bmp = bitmap(Qt::blue, QSize(40, 30));
+    QVERIFY(est.escribir("C:\\Fotos\\azul.jpg", bmp));
+    QVERIFY(est.escribir("C:\\Fotos\\roto.jpg", "no es una imagen"));
+
+    auto f = abrir(1);
+    clic(*f, "Command7"); // no question: nothing asked
+    QVERIFY(m_mensajes->titulosArchivo.isEmpty());
+    for (const char* t : {"Uno", "Dos", "Tres"})
+        agregarPregunta(*f, QLatin1String(t));
+    auto* preguntas = control<QTreeWidget>(*f, "LvPreguntas");
+    clicItem(preguntas, 0);
+    m_mensajes->respuestas << Dialogos::Respuesta::Aceptar;
+    clic(*f, "Command3");
+    clicItem(preguntas, 0); // "Dos", row 2
+
+    m_mensajes->archivos << est.local("C:\\Fotos\\roto.jpg") << QString() << est.local("C:\\Fotos\\azul.jpg");
+    clic(*f, "Command7");
+    clic(*f, "Command7");
+    QVERIFY(!f->foto(2).reemplazada());
+    QCOMPARE(m_mensajes->mensajes.size(), 1); // the confirmation only: failures are quiet
+    clic(*f, "Command7");
+    QCOMPARE(m_mensajes->titulosArchivo.size(), 3);
+    QCOMPARE(m_mensajes->titulosArchivo.first(), QStringLiteral("Abrir archivo gráfico"));
+    QVERIFY(f->foto(2).reemplazada());
+    QVERIFY(!f->foto(1).reemplazada() && !f->foto(3).reemplazada());
+    const QImage mostrada = control<QLabel>(*f, "picFoto")->pixmap().toImage();
+    QCOMPARE(mostrada.size(), QSize(177, 177));
+    QCOMPARE(mostrada.pixelColor(176, 176), QColor(Qt::blue)); // stretched over the whole box
+}
+
+// Enter, Esc, the close picture and a close request leave the editor open and the exam unsaved.
+void TstFrmAddExamenes::soloSusBotonesLoCierran() {
+    auto f = abrir(1);
+    escribir(*f, "txtPregunta", QStringLiteral("Casa"));
+    control<QWidget>(*f, "Command1")->setFocus();
+    QTest::keyClick(control<QWidget>(*f, "Command1"), Qt::Key_Return);
+    QTest::keyClick(f.get(), Qt::Key_Enter);
+    QTest::keyClick(f.get(), Qt::Key_Escape);
+    QTest::mouseClick(control<QWidget>(*f, "ImgSalir"), Qt::LeftButton);
+    f->close();
+    QVERIFY(f->isVisible());
+    QCOMPARE(f->tablas().ultimaPregunta(), 0);
+    QCOMPARE(m_base->contar(QStringLiteral("Examenes")), 1);
+    clic(*f, "CmdCancelar");
+    QVERIFY(!f->isVisible());
+    QCOMPARE(f->result(), int(QDialog::Rejected));
+    QCOMPARE(m_base->contar(QStringLiteral("Examenes")), 1);
+}
+
+// A repeated name keeps the editor open with everything typed; another name saves and closes.
+void TstFrmAddExamenes::aceptar() {
+    auto f = abrir(1);
+    escribir(*f, "TxtDescripcion", QStringLiteral("EXAMEN TEÓRICO GENERAL"));
+    agregarPregunta(*f, QStringLiteral("Uno"));
+    agregarRespuesta(*f, QStringLiteral("Sí"));
+    clic(*f, "CmdAceptar");
+    QCOMPARE(m_mensajes->mensajes.size(), 1);
+    QCOMPARE(m_mensajes->ultimoTexto(), QStringLiteral("La descripcion del examen ya existe"));
+    QCOMPARE(m_mensajes->mensajes[0].icono, Dialogos::Icono::Ninguno);
+    QCOMPARE(m_mensajes->mensajes[0].titulo, QStringLiteral("Test de trevimo"));
+    QVERIFY(f->isVisible());
+    QCOMPARE(f->tablas().ultimaRespuesta(), 1);
+
+    escribir(*f, "TxtDescripcion", QStringLiteral("Nuevo"));
+    clic(*f, "CmdAceptar");
+    QVERIFY(!f->isVisible());
+    QCOMPARE(f->result(), int(QDialog::Accepted));
+    QCOMPARE(f->tablas().ultimaPregunta(), 0); // emptied on close
+    QCOMPARE(m_base->contar(QStringLiteral("Respuestas"), QStringLiteral("Respuesta = 'Sí'")), 1);
+    // The pictures go to the database straight from memory: no bitmap left in the program folder.
+    QVERIFY(!QFile::exists(m_base->estacionTemporal()->estacion().enPrograma(QStringLiteral("\\temp.bmp"))));
+}
+
+void TstFrmAddExamenes::falloAlGuardarQuedaAbiertoConLosCambios() {
+    m_base->de1().ejecutar(
+        QStringLiteral("create trigger rechazo before update on Preguntas when new.Pregunta = "
+                       "'Falla' begin select raise(abort, 'pregunta rechazada'); end"));
+    auto f = abrir(2, 1);
+    auto* preguntas = control<QTreeWidget>(*f, "LvPreguntas");
+    clicItem(preguntas, 0);
+    m_mensajes->respuestas << Dialogos::Respuesta::Aceptar;
+    clic(*f, "Command3");
+    clicItem(preguntas, 3);
+    escribir(*f, "txtPregunta", QStringLiteral("Falla"));
+    clic(*f, "Command2");
+    m_mensajes->mensajes.clear();
+    clic(*f, "CmdAceptar");
+    QCOMPARE(m_mensajes->mensajes.size(), 1);
+    QVERIFY(m_mensajes->ultimoTexto().contains(QStringLiteral("pregunta rechazada")));
+    QCOMPARE(m_mensajes->mensajes[0].icono, Dialogos::Icono::Critico);
+    QVERIFY(f->isVisible());
+    QCOMPARE(m_base->contar(QStringLiteral("Preguntas")), 5);
+    QCOMPARE(m_base->contar(QStringLiteral("Respuestas")), 15);
+    QCOMPARE(textos(preguntas).size(), 4);
+    QCOMPARE(f->tablas().pregunta(5).texto, QStringLiteral("Falla"));
+}
+
+// From the main menu's "Nuevo Examen" to a test run of the saved exam: its questions, answers and
+// pictures as the editor left them.
+void TstFrmAddExamenes::desdeElMenuYLuegoLaPrueba() {
+    EstacionTemporal& est = *m_base->estacionTemporal();
+    const QByteArray bmp = bitmap(Qt::green, QSize(60, 60));
+    QVERIFY(est.escribir("C:\\Fotos\\verde.bmp", bmp));
+    m_mensajes->archivos << est.local("C:\\Fotos\\verde.bmp");
+
+    ReceptorSimulado receptor;
+    AbridorDialogosPrograma abridor(*m_entorno, receptor);
+    MenuPrincipal menu(*m_entorno, abridor);
+    menu.show();
+    QTRY_VERIFY(!menu.PicTemporal().isNull());
+
+    bool editado = false;
+    QTimer::singleShot(0, this, [&] {
+        auto* f = qobject_cast<FrmAddExamenes*>(QApplication::activeModalWidget());
+        if (!f)
+            return;
+        QCOMPARE(f->Llamador, qint16(1));
+        escribir(*f, "TxtDescripcion", QStringLiteral("Señales"));
+        agregarPregunta(*f, QStringLiteral("¿Qué indica?"));
+        clic(*f, "Command7");
+        control<QCheckBox>(*f, "Check1")->setChecked(false);
+        agregarRespuesta(*f, QStringLiteral("Nada"));
+        control<QCheckBox>(*f, "Check1")->setChecked(true);
+        agregarRespuesta(*f, QStringLiteral("Pare"));
+        agregarPregunta(*f, QStringLiteral("Sin foto"));
+        agregarRespuesta(*f, QStringLiteral("Única"));
+        clic(*f, "CmdAceptar");
+        editado = true;
+    });
+    QTest::mouseClick(control<QLabel>(menu, "Label7"), Qt::LeftButton);
+    QVERIFY(editado);
+    auto* examenes = control<QTreeWidget>(menu, "LvTiposExamenes");
+    QCOMPARE(textos(examenes), (QStringList{"Examen teórico general", "Señales"}));
+    const qint32 codigo = examenes->topLevelItem(1)->data(0, Qt::UserRole).toInt();
+    QCOMPARE(codigo, 2);
+
+    const QVector<Cuestionario::Pregunta> run = Cuestionario::cargar(m_base->de1(), codigo);
+    QCOMPARE(run.size(), 2);
+    QCOMPARE(run[0].texto, QStringLiteral("¿Qué indica?"));
+    QCOMPARE(run[0].respuestas, (QStringList{"Nada", "Pare"}));
+    QCOMPARE(run[0].posicionCorrecta, 2);
+    QVERIFY(run[1].foto.isNull());
+
+    FrmInteligencia prueba(*m_entorno, receptor, {1}, codigo);
+    prueba.show();
+    QCoreApplication::sendPostedEvents();
+    QTest::keyClick(&prueba, Qt::Key_Space);
+    QVERIFY(prueba.enCurso());
+    QCOMPARE(control<QLabel>(prueba, "LblPregunta")->text(), QStringLiteral("¿Qué indica?"));
+    const QImage mostrada = control<QLabel>(prueba, "ImgPregunta")->pixmap().toImage();
+    QVERIFY(!mostrada.isNull());
+    QCOMPARE(mostrada.pixelColor(mostrada.width() / 2, mostrada.height() / 2), QColor(Qt::green));
+    prueba.findChild<QPushButton*>(QStringLiteral("Command4"))->click();
+}
+
+QTEST_MAIN(TstFrmAddExamenes)
+#include "tst_frmaddexamenes.moc"

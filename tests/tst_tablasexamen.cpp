@@ -1,0 +1,116 @@
+#include "TablasExamen.h"
+
+#include <QtTest>
+
+// The exam tables driven by scripts of edits, checked row by row.
+//
+// Script steps: "p Texto" adds a question; "p=K2 Texto" changes row K2's text; "p-K2" deletes it;
+// "r K1 1 Texto" adds an answer to question K1 (1 correct, 0 not); "r=K3 0 Texto" changes an answer;
+// "r-K3" deletes it; "vaciar" empties both tables. Rows come back as "texto|codigo|clave" and
+// "texto|codigo|clave|correcta|pregunta".
+class TstTablasExamen : public QObject {
+    Q_OBJECT
+private slots:
+    void ediciones_data();
+    void ediciones();
+    void filasPorClave();
+};
+
+namespace {
+
+void aplicar(TablasExamen& t, const QString& paso) {
+    const QString orden = paso.section(u' ', 0, 0);
+    const QString resto = paso.section(u' ', 1);
+    if (orden == QLatin1String("p"))
+        t.agregarPregunta(resto, TablasExamen::Nueva);
+    else if (orden.startsWith(QLatin1String("p=")))
+        t.modificarPregunta(orden.mid(2), resto);
+    else if (orden.startsWith(QLatin1String("p-")))
+        t.eliminarPregunta(orden.mid(2));
+    else if (orden == QLatin1String("r"))
+        t.agregarRespuesta(resto.section(u' ', 2), TablasExamen::Nueva, resto.section(u' ', 1, 1) == "1",
+                           resto.section(u' ', 0, 0));
+    else if (orden.startsWith(QLatin1String("r=")))
+        t.modificarRespuesta(orden.mid(2), resto.section(u' ', 1), resto.section(u' ', 0, 0) == "1");
+    else if (orden.startsWith(QLatin1String("r-")))
+        t.eliminarRespuesta(orden.mid(2));
+    else if (orden == QLatin1String("vaciar"))
+        t.vaciar();
+    else
+        QFAIL(qPrintable("paso desconocido: " + paso));
+}
+
+QStringList preguntas(const TablasExamen& t) {
+    QStringList filas;
+    for (int i = 1; i <= t.ultimaPregunta(); ++i)
+        filas << QStringList{t.pregunta(i).texto, t.pregunta(i).codigo, t.pregunta(i).clave}.join(u'|');
+    return filas;
+}
+
+QStringList respuestas(const TablasExamen& t) {
+    QStringList filas;
+    for (int i = 1; i <= t.ultimaRespuesta(); ++i) {
+        const TablasExamen::Respuesta& r = t.respuesta(i);
+        filas << QStringList{r.texto, r.codigo, r.clave, r.correcta, r.pregunta}.join(u'|');
+    }
+    return filas;
+}
+
+} // namespace
+
+void TstTablasExamen::ediciones_data() {
+    QTest::addColumn<QStringList>("pasos");
+    QTest::addColumn<QStringList>("preguntas");
+    QTest::addColumn<QStringList>("respuestas");
+
+    QTest::newRow("altas: claves por fila, bandera 1/0, clave de su pregunta")
+        << QStringList{"p Uno", "p Dos", "r K2 1 Si", "r K1 0 No"} << QStringList{"Uno|new|K1", "Dos|new|K2"}
+        << QStringList{"Si|new|K1|1|K2", "No|new|K2|0|K1"};
+    QTest::newRow("una baja deja la fila con el texto vacío y sus respuestas intactas")
+        << QStringList{"p Uno", "p Dos", "r K1 1 A", "p-K1"} << QStringList{"|new|K1", "Dos|new|K2"}
+        << QStringList{"A|new|K1|1|K1"};
+    QTest::newRow("el texto de una pregunta quitada vuelve como fila nueva")
+        << QStringList{"p Uno", "p-K1", "p Uno"} << QStringList{"|new|K1", "Uno|new|K2"} << QStringList{};
+    QTest::newRow("corregir cambia texto y bandera, no la clave ni la pregunta")
+        << QStringList{"p Uno", "r K1 0 A", "r=K1 1 B", "p=K1 Otra"} << QStringList{"Otra|new|K1"}
+        << QStringList{"B|new|K1|1|K1"};
+    QTest::newRow("claves desconocidas no cambian nada")
+        << QStringList{"p Uno", "r K1 1 A", "p-K9", "r-K7", "r=K0 0 X"} << QStringList{"Uno|new|K1"}
+        << QStringList{"A|new|K1|1|K1"};
+    QTest::newRow("vaciar: la numeración vuelve a empezar")
+        << QStringList{"p Uno", "r K1 1 A", "vaciar", "p Dos"} << QStringList{"Dos|new|K1"} << QStringList{};
+}
+
+void TstTablasExamen::ediciones() {
+    QFETCH(QStringList, pasos);
+    QFETCH(QStringList, preguntas);
+    QFETCH(QStringList, respuestas);
+    TablasExamen t;
+    for (const QString& paso : pasos)
+        aplicar(t, paso);
+    QCOMPARE(::preguntas(t), preguntas);
+    QCOMPARE(::respuestas(t), respuestas);
+}
+
+// Rows are found by key, whatever the lists show; a question's answers are its kept rows in order.
+void TstTablasExamen::filasPorClave() {
+    TablasExamen t;
+    t.agregarPregunta(QStringLiteral("Uno"), QStringLiteral("31"));
+    t.agregarPregunta(QStringLiteral("Dos"), QStringLiteral("32"));
+    t.agregarPregunta(QStringLiteral("Tres"), TablasExamen::Nueva);
+    t.eliminarPregunta(QStringLiteral("K1"));
+    QCOMPARE(t.filaPregunta(QStringLiteral("K3")), 3);
+    QCOMPARE(t.filaPregunta(QStringLiteral("K4")), 0);
+    QCOMPARE(t.pregunta(2).codigo, QStringLiteral("32"));
+
+    for (const char* texto : {"a", "b", "c", "d"})
+        t.agregarRespuesta(QLatin1String(texto), TablasExamen::Nueva, false, QStringLiteral("K2"));
+    t.agregarRespuesta(QStringLiteral("ajena"), TablasExamen::Nueva, true, QStringLiteral("K3"));
+    t.eliminarRespuesta(QStringLiteral("K2"));
+    QCOMPARE(t.respuestasDe(QStringLiteral("K2")), (QVector<int>{1, 3, 4}));
+    QCOMPARE(t.respuestasDe(QStringLiteral("K3")), (QVector<int>{5}));
+    QCOMPARE(t.filaRespuesta(QStringLiteral("K5")), 5);
+}
+
+QTEST_APPLESS_MAIN(TstTablasExamen)
+#include "tst_tablasexamen.moc"
