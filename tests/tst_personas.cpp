@@ -7,6 +7,7 @@
 #include "Globales.h"
 #include "ImagenesPersonas.h"
 #include "MensajesGuionados.h"
+#include "MostrarGlobo.h"
 #include "RelojFalso.h"
 #include "SonidoFalso.h"
 
@@ -422,6 +423,8 @@ void TstPersonas::agregarQuitarYAceptar() {
     hijo<QPushButton>(*f, "CmdAgregar")->click();
     QCOMPARE(evaluados->topLevelItemCount(), 5);
     QCOMPARE(evaluados->currentItem()->text(0), QStringLiteral("Castro Pablo"));
+    // ... and the balloon watches the add button.
+    QVERIFY(GloboVigilando());
 
     hijo<QLineEdit>(*f, "TxtFiltro")->setText(QStringLiteral("Núñez"));
     QCOMPARE(personas->currentIndex().row(), 0);
@@ -439,6 +442,7 @@ void TstPersonas::agregarQuitarYAceptar() {
     m_base->insertar("GruposPersonas", {{"Grupo", 2}, {"Persona", 2}});
     hijo<QPushButton>(*f, "CmdAceptar")->click();
     QCOMPARE(f->result(), int(QDialog::Accepted));
+    QVERIFY(!GloboActual()); // the notice goes with the dialog
     BaseDemo& b = *m_base;
     QCOMPARE(b.contar("GruposPersonas", "Grupo = 1"), 5);
     QCOMPARE(b.contar("GruposPersonas", "Grupo = 1 And Persona = 2"), 0);

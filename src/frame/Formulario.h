@@ -1,5 +1,7 @@
 #pragma once
 
+#include "RecursosFormulario.h"
+
 #include <QFont>
 #include <QRect>
 #include <QString>
@@ -17,18 +19,11 @@ inline QRect Twips(int l, int t, int w, int h) {
     return QRect(l / 15, t / 15, w / 15, h / 15);
 }
 
-// The pictures stored with a form (artwork, icons, pointer): a station may keep its own in the
-// program folder; otherwise the installation's.
-QString RecursoFormulario(const Estacion& estacion, const QString& nombre);
-
-// The hand pointer of links and close pictures.
-QCursor CursorMano(const Estacion& estacion);
-
 QFont Fuente(const QString& familia, double puntos, bool negrita, bool subrayada = false);
 
-// The dark title bar across the top of a dialog's panel (its picture is 1024 x 24 pixels).
+// The title bar across the top of a dialog's panel (BarraTituloDialogo) as a picture control.
 QLabel* BarraTitulo(QWidget* panel, const QString& nombre, const QRect& donde);
-// The 20 x 20 close picture of a dialog's title bar.
+// The close picture ImgSalir of a dialog's title bar (MarcaCerrar), with the hand pointer.
 QLabel* ImagenSalir(QWidget* panel, const QRect& donde, const QCursor& mano);
 
 // Enter and Esc, which a QDialog would take as its default button and its cancel: dialogs that

@@ -2,6 +2,7 @@
 
 #include "FrmAddControles.h"
 #include "FrmAddExamenes.h"
+#include "FrmAddPersonas.h"
 #include "FrmInteligencia.h"
 #include "FrmNMGrupo.h"
 
@@ -19,15 +20,18 @@ void mostrarModal(MenuPrincipal& menu, QDialog& dialogo) {
 } // namespace
 
 AbridorDialogosPrograma::AbridorDialogosPrograma(Entorno& entorno, ReceptorHid& receptor)
-    : m_entorno(entorno), m_receptor(receptor) {}
+    : m_entorno(entorno), m_receptor(receptor), m_capturas(entorno) {}
 
 void AbridorDialogosPrograma::abrirGrupo(MenuPrincipal& menu, const QString& modo, qint32 grupo) {
     FrmNMGrupo dialogo(m_entorno, menu.PicTemporal(), modo, grupo, &menu);
     mostrarModal(menu, dialogo);
 }
 
-void AbridorDialogosPrograma::abrirMiembrosGrupo(MenuPrincipal&, qint32) {
-    // The group-members dialog FrmAddPersonas opens here once it exists.
+void AbridorDialogosPrograma::abrirMiembrosGrupo(MenuPrincipal& menu, qint32 grupo) {
+    FrmAddPersonas::Instantanea instantanea{[&menu] { return menu.PicTemporal(); },
+                                            [&menu] { menu.tomarInstantanea(); }};
+    FrmAddPersonas miembros(m_entorno, m_capturas, grupo, instantanea, &menu);
+    mostrarModal(menu, miembros);
 }
 
 void AbridorDialogosPrograma::abrirAsignacionControles(MenuPrincipal& menu, qint32 grupo) {

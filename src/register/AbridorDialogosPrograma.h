@@ -1,12 +1,12 @@
 #pragma once
 
+#include "AbridorCapturasPrograma.h"
 #include "AbridorDialogos.h"
 
 struct Entorno;
 class ReceptorHid;
 
-// The program's own opener: shows the real dialogs. Dialogs that do not exist yet are not opened;
-// the menu around the call still runs its guard, snapshot and reload.
+// The program's own opener: shows the real dialogs, the capture dialogs on the station's devices.
 class AbridorDialogosPrograma final : public AbridorDialogos {
 public:
     AbridorDialogosPrograma(Entorno& entorno, ReceptorHid& receptor);
@@ -20,4 +20,5 @@ public:
 private:
     Entorno& m_entorno;
     ReceptorHid& m_receptor;
+    AbridorCapturasPrograma m_capturas;
 };

@@ -14,6 +14,7 @@
 #include "ImagenesPersonas.h"
 #include "MiembrosGrupo.h"
 #include "ModeloPersonas.h"
+#include "MostrarGlobo.h"
 
 #include <QComboBox>
 #include <QGuiApplication>
@@ -339,7 +340,13 @@ bool FrmAddPersonas::eventFilter(QObject* objeto, QEvent* evento) {
 }
 
 void FrmAddPersonas::mostrarGlobo() {
-    // The balloon over CmdAgregar comes with the tooltip class.
+    MostrarGlobo(m_cmdAgregar, QStringLiteral("La persona ya está en el grupo"),
+                 QStringLiteral("La persona que intenta cargar ya se encuentra en el grupo."), m_picTool->pixmap(),
+                 100, m_entorno.reloj);
 }
 
-void FrmAddPersonas::terminarGlobo() {}
+void FrmAddPersonas::terminarGlobo() {
+    // Only this dialog shows the notice; it must not outlive the dialog.
+    if (GloboActual())
+        TerminarGlobo();
+}

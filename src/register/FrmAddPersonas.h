@@ -67,7 +67,6 @@ private:
     Instantanea m_instantanea;
     QSet<qint32> m_cargados; // the members as loaded: what "Aceptar" compares against
     QIcon m_iconoEvaluado;
-    QObject* m_globo = nullptr;
 
     QWidget* m_picFondo = nullptr;
     QLabel* m_lblGrupo = nullptr;
