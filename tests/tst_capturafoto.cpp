@@ -90,7 +90,9 @@ private slots:
 
 private:
     QString local(const QString& archivo) { return m_est->estacion().enPrograma(archivo); }
-    template <typename T> T* hijo(const char* nombre) { return m_dialogo->findChild<T*>(QString::fromLatin1(nombre)); }
+    template <typename T> T* hijo(const char* nombre) {
+        return m_dialogo->findChild<T*>(QString::fromLatin1(nombre));
+    }
     void escanear(const QImage& imagen) {
         m_escaner.imagenes = {imagen};
         hijo<QPushButton>("Command2")->click();
@@ -131,7 +133,8 @@ void TstCapturaFoto::disenoDentroDeLaVentana() {
     QCOMPARE(hijo<QWidget>("Command4")->geometry(), QRect(390, 236, 87, 33));
     QCOMPARE(hijo<QWidget>("H1")->geometry(), QRect(62, 16, 189, 19));
     const QRect ventana = m_dialogo->rect();
-    for (const char* nombre : {"P1", "Command1", "Command8", "Command6", "Command3", "Frame1", "Command4", "Command5"})
+    for (const char* nombre :
+         {"P1", "Command1", "Command8", "Command6", "Command3", "Frame1", "Command4", "Command5"})
         QVERIFY2(ventana.contains(hijo<QWidget>(nombre)->geometry()), nombre);
     const QRect marco = hijo<QWidget>("Frame1")->rect();
     for (const char* nombre : {"Label2", "H1", "L1", "Label3", "H2", "L2", "Check1", "Command7"})
@@ -178,8 +181,8 @@ void TstCapturaFoto::cancelarYCierreNoEscriben() {
 
 void TstCapturaFoto::abrirBorraLoQueDejoOtraPersona() {
     m_dialogo.reset();
-    QVERIFY(Imagen(lisa(300, 300, Qt::red)).guardar(local(QStringLiteral("\\Foto.Bmp")), Imagen::Formato::Bmp,
-                                                   Imagen::GuardadoTrabajo));
+    QVERIFY(Imagen(lisa(300, 300, Qt::red))
+                .guardar(local(QStringLiteral("\\Foto.Bmp")), Imagen::Formato::Bmp, Imagen::GuardadoTrabajo));
     QVERIFY(m_est->escribir(QStringLiteral("C:\\Zunderbalk\\EVX\\Tmp.Bmp"), "x"));
     m_dialogo = std::make_unique<ObtenerFoto>(*m_entorno, m_escaner, m_webcam);
     QVERIFY(!QFile::exists(local(QStringLiteral("\\Foto.Bmp"))));
@@ -246,7 +249,8 @@ void TstCapturaFoto::webcamAjustes_data() {
     QTest::newRow("sin Brillo") << QString() << QStringLiteral("30") << true << 0 << 0;
     QTest::newRow("Brillo sin Contraste") << QStringLiteral("25") << QString() << false << 25 << 0;
     QTest::newRow("ambos") << QStringLiteral("-10.6") << QStringLiteral("40abc") << false << -11 << 40;
-    QTest::newRow("fuera de rango") << QStringLiteral("300") << QStringLiteral("-500") << false << 100 << -100;
+    QTest::newRow("fuera de rango") << QStringLiteral("300") << QStringLiteral("-500") << false << 100
+                                    << -100;
     QTest::newRow("sin numero") << QStringLiteral("alto") << QStringLiteral("bajo") << false << 0 << 0;
 }
 
@@ -273,7 +277,8 @@ void TstCapturaFoto::webcamAjustes() {
     QCOMPARE(hijo<QLineEdit>("Text1")->text(), cuadro);
     QCOMPARE(hijo<QLineEdit>("Text1")->property("Tag").toString(), cuadro);
     // The working file is a byte copy of the frame.
-    QCOMPARE(m_est->leer(QStringLiteral("C:\\Zunderbalk\\EVX\\Foto.Bmp")), m_est->leer(QStringLiteral("C:\\cuadro.jpg")));
+    QCOMPARE(m_est->leer(QStringLiteral("C:\\Zunderbalk\\EVX\\Foto.Bmp")),
+             m_est->leer(QStringLiteral("C:\\cuadro.jpg")));
     QCOMPARE(hijo<QCheckBox>("Check1")->isChecked(), automatico);
     QCOMPARE(hijo<QScrollBar>("H1")->value(), h1);
     QCOMPARE(hijo<QScrollBar>("H2")->value(), h2);
@@ -296,8 +301,10 @@ void TstCapturaFoto::webcamConLosMismosValoresMuestraLaNueva() {
     m_est->ini().EscribirIni(QStringLiteral("Foto"), QStringLiteral("Brillo"), QStringLiteral("25"));
     const QString primero = m_est->raiz() + QStringLiteral("/uno.bmp");
     const QString segundo = m_est->raiz() + QStringLiteral("/dos.bmp");
-    QVERIFY(Imagen(lisa(100, 100, QColor(50, 50, 50))).guardar(primero, Imagen::Formato::Bmp, Imagen::GuardadoTrabajo));
-    QVERIFY(Imagen(lisa(100, 100, QColor(90, 90, 90))).guardar(segundo, Imagen::Formato::Bmp, Imagen::GuardadoTrabajo));
+    QVERIFY(Imagen(lisa(100, 100, QColor(50, 50, 50)))
+                .guardar(primero, Imagen::Formato::Bmp, Imagen::GuardadoTrabajo));
+    QVERIFY(Imagen(lisa(100, 100, QColor(90, 90, 90)))
+                .guardar(segundo, Imagen::Formato::Bmp, Imagen::GuardadoTrabajo));
     m_webcam.cuadro = primero;
     hijo<QPushButton>("Command8")->click();
     m_webcam.cuadro = segundo;
