@@ -120,7 +120,9 @@ EditorEncuadre::EditorEncuadre(GeometriaEncuadre::Tipo tipo, const QString& arch
     m_picBarra->setFocusPolicy(Qt::StrongFocus);
     m_label1 = new QLabel(QStringLiteral("Tamaño"), m_picBarra);
     m_label1->setObjectName(QStringLiteral("Label1"));
-    m_label1->setGeometry(foto ? Twips::rect(120, 180, 1605, 255) : Twips::rect(180, 180, 1455, 255));
+    // The photograph's caption is designed 15 twips wider than its panel: kept inside it.
+    m_label1->setGeometry(foto ? Twips::rect(120, 180, AnchoBarra - 120, 255)
+                               : Twips::rect(180, 180, 1455, 255));
     m_picture4 = new QWidget(m_picBarra);
     m_picture4->setObjectName(QStringLiteral("Picture4"));
     m_picture4->setGeometry(foto ? Twips::rect(120, 450, 1515, 1125) : Twips::rect(150, 420, 1515, 1125));
