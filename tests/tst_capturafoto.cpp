@@ -139,6 +139,11 @@ void TstCapturaFoto::disenoDentroDeLaVentana() {
     const QRect marco = hijo<QWidget>("Frame1")->rect();
     for (const char* nombre : {"Label2", "H1", "L1", "Label3", "H2", "L2", "Check1", "Command7"})
         QVERIFY2(marco.contains(hijo<QWidget>(nombre)->geometry()), nombre);
+    // Each caption ends before the scroll bar beside it, which lies over the end of its label.
+    for (const char* nombre : {"Label2", "Label3"}) {
+        auto* l = hijo<QLabel>(nombre);
+        QVERIFY2(l->x() + l->fontMetrics().horizontalAdvance(l->text()) < hijo<QWidget>("H1")->x(), nombre);
+    }
     // The scanner command, the source text and the unadjusted picture lie below the visible area,
     // the scanner command still enabled.
     for (const char* nombre : {"Command2", "Text1", "Image1"})

@@ -25,9 +25,22 @@ inline QPushButton* boton(QWidget* padre, const char* nombre, const QString& tex
 
 // A fixed tool window: small title bar with a close box only, not in the taskbar, client area of
 // the design's size.
+// The design's captions are sized for a narrow 8-point sans serif; in the desktop's usual font the
+// scroll bars would cover the end of "Contraste".
 inline void ventanaHerramienta(QDialog* d, int anchoTwips, int altoTwips) {
     d->setWindowFlags(Qt::Tool | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowCloseButtonHint);
     d->setFixedSize(Twips::aPixeles(anchoTwips), Twips::aPixeles(altoTwips));
+    QFont letra(QStringLiteral("Arial"));
+    letra.setPointSizeF(8);
+    d->setFont(letra);
+}
+
+// Maximized from the start. The screen's free area is also set as the geometry, so the window
+// fills it where no window manager applies the maximized state.
+inline void maximizar(QWidget* w) {
+    if (QScreen* pantalla = QGuiApplication::primaryScreen())
+        w->setGeometry(pantalla->availableGeometry());
+    w->setWindowState(Qt::WindowMaximized);
 }
 
 inline void centrarEnPantalla(QWidget* w) {

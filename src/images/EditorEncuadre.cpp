@@ -87,7 +87,7 @@ EditorEncuadre::EditorEncuadre(GeometriaEncuadre::Tipo tipo, const QString& arch
     setWindowTitle(foto ? QString() : QStringLiteral("Firma"));
     setWindowFlags(Qt::Window | Qt::WindowTitleHint | Qt::WindowSystemMenuHint | Qt::WindowMinMaxButtonsHint |
                    Qt::WindowCloseButtonHint);
-    setWindowState(Qt::WindowMaximized);
+    ControlesCaptura::maximizar(this);
 
     m_picContenedor = new QWidget(this);
     m_picContenedor->setObjectName(QStringLiteral("PicContenedor"));
@@ -114,6 +114,7 @@ EditorEncuadre::EditorEncuadre(GeometriaEncuadre::Tipo tipo, const QString& arch
     m_vertice = new QWidget(this);
     m_vertice->setObjectName(QStringLiteral("Vertice"));
     m_vertice->setFocusPolicy(Qt::StrongFocus);
+    m_vertice->setAutoFillBackground(true);
 
     m_picBarra = new QWidget(this);
     m_picBarra->setObjectName(QStringLiteral("PicBarra"));
@@ -174,7 +175,6 @@ EditorEncuadre::EditorEncuadre(GeometriaEncuadre::Tipo tipo, const QString& arch
 
     // The editor sees every key before the control that has the focus.
     qApp->installEventFilter(this);
-    resize(10875 / 15, 6885 / 15);
 }
 
 EditorEncuadre::~EditorEncuadre() = default;

@@ -71,8 +71,7 @@ FrmPad::FrmPad(Entorno& entorno, QWidget* padre) : QDialog(padre), m_entorno(ent
     setWindowTitle(QStringLiteral("Editor de firmas"));
     setWindowFlags(Qt::Window | Qt::WindowTitleHint | Qt::WindowSystemMenuHint | Qt::WindowMinMaxButtonsHint |
                    Qt::WindowCloseButtonHint);
-    resize(Twips::aPixeles(10875), Twips::aPixeles(6885));
-    setWindowState(Qt::WindowMaximized);
+    ControlesCaptura::maximizar(this);
 
     m_picture1 = new QWidget(this);
     m_picture1->setObjectName(QStringLiteral("Picture1"));
