@@ -1,0 +1,149 @@
+#include "ImagenesPersonas.h"
+
+#include "Estacion.h"
+#include "Fondo.h"
+#include "Module1.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QLabel>
+#include <QPixmap>
+#include <QTemporaryFile>
+#include <QVector>
+#include <cstdio>
+#include <memory>
+
+namespace {
+
+bool esArchivo(const QString& rutaLocal) {
+    return QFileInfo(rutaLocal).isFile();
+}
+
+QString prefijoError() {
+    return QStringLiteral("No se pudieron guardar las imágenes de la persona: ");
+}
+
+} // namespace
+
+QString TextoCodigoPersona(qint64 codigo) {
+    if (codigo < 0 || codigo > ImagenesPersonas::CodigoMaximo)
+        return QString();
+    return QStringLiteral("%1").arg(codigo, 8, 10, QLatin1Char('0'));
+}
+
+QString RutaImagenPersona(const QString& rutaTemplates, const TipoImagenPersona& tipo, qint64 codigo) {
+    const QString texto = TextoCodigoPersona(codigo);
+    if (texto.isEmpty())
+        return QString();
+    return rutaTemplates + tipo.carpeta + tipo.prefijo + texto + tipo.terminacion;
+}
+
+bool GuardarImagenesPersona(const Estacion& estacion, const QString& rutaTemplates, qint64 codigo,
+                            QString* error) {
+    auto fallar = [&](const QString& motivo) {
+        if (error)
+            *error = prefijoError() + motivo;
+        return false;
+    };
+
+    struct Copia {
+        QString destino;
+        std::unique_ptr<QTemporaryFile> temporal;
+    };
+    QVector<TipoImagenPersona> tipos;
+    for (const TipoImagenPersona& tipo : ImagenesPersonas::Todos) {
+        if (esArchivo(estacion.enPrograma(tipo.archivoCaptura)))
+            tipos << tipo;
+    }
+    if (tipos.isEmpty())
+        return true;
+    // A longer code would keep only its last 8 digits and write over another person's images.
+    if (TextoCodigoPersona(codigo).isEmpty())
+        return fallar(QStringLiteral("el código de persona %1 no cabe en los nombres de archivo de 8 cifras.")
+                          .arg(codigo));
+    for (const TipoImagenPersona& tipo : tipos) {
+        const QString carpeta = estacion.aLocal(rutaTemplates + tipo.carpeta);
+        if (!QFileInfo(carpeta).isDir())
+            return fallar(QStringLiteral("falta la carpeta %1.").arg(QDir::toNativeSeparators(carpeta)));
+    }
+
+    // Everything is read and written beside its target first, so that a failure on the way (a
+    // hand-off file that cannot be read, a full disk) replaces nothing.
+    std::vector<Copia> copias;
+    for (const TipoImagenPersona& tipo : tipos) {
+        const QString origen = estacion.enPrograma(tipo.archivoCaptura);
+        QFile archivo(origen);
+        if (!archivo.open(QIODevice::ReadOnly))
+            return fallar(QStringLiteral("no se puede leer %1 (%2).").arg(origen, archivo.errorString()));
+        const QByteArray bytes = archivo.readAll();
+        if (archivo.error() != QFileDevice::NoError)
+            return fallar(QStringLiteral("no se puede leer %1 (%2).").arg(origen, archivo.errorString()));
+
+        Copia copia;
+        copia.destino = estacion.aLocal(RutaImagenPersona(rutaTemplates, tipo, codigo));
+        copia.temporal = std::make_unique<QTemporaryFile>(copia.destino + QStringLiteral(".XXXXXX"));
+        QTemporaryFile& temporal = *copia.temporal;
+        if (!temporal.open() || temporal.write(bytes) != bytes.size() || !temporal.flush())
+            return fallar(QStringLiteral("no se puede escribir en %1 (%2).")
+                              .arg(QFileInfo(copia.destino).path(), temporal.errorString()));
+        // The store is shared by the centre's stations: every one of them reads it.
+        temporal.setPermissions(QFile::ReadOwner | QFile::WriteOwner | QFile::ReadUser | QFile::WriteUser |
+                                QFile::ReadGroup | QFile::ReadOther);
+        temporal.close();
+        copias.push_back(std::move(copia));
+    }
+
+    for (Copia& copia : copias) {
+        QuitarAtributos(copia.destino);
+        // rename() replaces the earlier file in one step, whatever its own read-only mark.
+        const QByteArray desde = QFile::encodeName(copia.temporal->fileName());
+        const QByteArray hacia = QFile::encodeName(copia.destino);
+        if (std::rename(desde.constData(), hacia.constData()) != 0)
+            return fallar(QStringLiteral("no se puede reemplazar %1.").arg(copia.destino));
+        copia.temporal->setAutoRemove(false);
+        // A copy that keeps its write bit is still the person's image: not worth undoing the save.
+        Estacion::marcarSoloLectura(copia.destino);
+    }
+    return true;
+}
+
+bool BorrarArchivosCaptura(const Estacion& estacion, QString* error) {
+    QStringList quedan;
+    for (const TipoImagenPersona& tipo : ImagenesPersonas::Todos) {
+        const QString ruta = estacion.enPrograma(tipo.archivoCaptura);
+        if (esArchivo(ruta) && !QFile::remove(ruta))
+            quedan << ruta;
+    }
+    if (quedan.isEmpty())
+        return true;
+    if (error)
+        *error = QStringLiteral("No se pudieron borrar las imágenes capturadas antes: %1.")
+                     .arg(quedan.join(QStringLiteral(", ")));
+    return false;
+}
+
+QString RutaFotoPersona(const Estacion& estacion, const QString& rutaTemplates, qint64 codigo) {
+    const QString guardada = RutaImagenPersona(rutaTemplates, ImagenesPersonas::Foto, codigo);
+    if (!guardada.isEmpty()) {
+        const QString local = estacion.aLocal(guardada);
+        if (esArchivo(local))
+            return local;
+    }
+    return estacion.enPrograma(ArchivoAnonimo);
+}
+
+QImage CargarFotoPersona(const Estacion& estacion, const QString& rutaTemplates, qint64 codigo) {
+    const QString ruta = RutaFotoPersona(estacion, rutaTemplates, codigo);
+    QImage imagen = CargarImagen(ruta);
+    const QString anonimo = estacion.enPrograma(ArchivoAnonimo);
+    if (imagen.isNull() && ruta != anonimo)
+        imagen = CargarImagen(anonimo);
+    return imagen;
+}
+
+void CargarFotoPersona(QLabel* destino, const Estacion& estacion, const QString& rutaTemplates,
+                       qint64 codigo) {
+    destino->setScaledContents(true);
+    destino->setPixmap(QPixmap::fromImage(CargarFotoPersona(estacion, rutaTemplates, codigo)));
+}

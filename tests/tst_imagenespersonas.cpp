@@ -1,0 +1,223 @@
+#include "EstacionTemporal.h"
+#include "ImagenesPersonas.h"
+
+#include <QBuffer>
+#include <QDir>
+#include <QFileInfo>
+#include <QImage>
+#include <QLabel>
+#include <QTest>
+
+namespace {
+
+const QString Templates = QStringLiteral("C:\\Zunderbalk\\Templates");
+
+// A picture of one colour as BMP bytes, whatever name it is stored under.
+QByteArray bmp(QRgb color) {
+    QImage imagen(4, 4, QImage::Format_RGB32);
+    imagen.fill(color);
+    QByteArray bytes;
+    QBuffer buffer(&bytes);
+    buffer.open(QIODevice::WriteOnly);
+    imagen.save(&buffer, "BMP");
+    return bytes;
+}
+
+// The kinds selected by a mask: 1 photograph, 2 signature, 4 fingerprint.
+QVector<TipoImagenPersona> tipos(int mascara) {
+    QVector<TipoImagenPersona> r;
+    for (int i = 0; i < 3; ++i) {
+        if (mascara & (1 << i))
+            r << ImagenesPersonas::Todos[i];
+    }
+    return r;
+}
+
+QStringList archivosEn(const EstacionTemporal& est, const TipoImagenPersona& tipo) {
+    return QDir(est.local(Templates + tipo.carpeta)).entryList(QDir::Files | QDir::Hidden | QDir::System);
+}
+
+} // namespace
+
+class TstImagenesPersonas : public QObject {
+    Q_OBJECT
+private slots:
+    void nombres_data();
+    void nombres();
+    void guardar_data();
+    void guardar();
+    void guardarReemplazaArchivoSoloLectura();
+    void borrarArchivosCaptura();
+    void cargarFoto_data();
+    void cargarFoto();
+};
+
+void TstImagenesPersonas::nombres_data() {
+    QTest::addColumn<qint64>("codigo");
+    QTest::addColumn<QString>("foto");
+    QTest::addColumn<QString>("firma");
+    QTest::addColumn<QString>("huella");
+    const QString t = Templates;
+    QTest::newRow("7") << qint64(7) << t + "\\~pha\\~pha$00000007.pha" << t + "\\~sia\\~sia$00000007.sia"
+                       << t + "\\~fia\\~fia$00000007.fia";
+    QTest::newRow("0") << qint64(0) << t + "\\~pha\\~pha$00000000.pha" << t + "\\~sia\\~sia$00000000.sia"
+                       << t + "\\~fia\\~fia$00000000.fia";
+    QTest::newRow("8 cifras") << qint64(99999999) << t + "\\~pha\\~pha$99999999.pha"
+                              << t + "\\~sia\\~sia$99999999.sia" << t + "\\~fia\\~fia$99999999.fia";
+    // Keeping the last 8 digits would name another person's files.
+    QTest::newRow("9 cifras") << qint64(123456789) << QString() << QString() << QString();
+    QTest::newRow("negativo") << qint64(-5) << QString() << QString() << QString();
+}
+
+void TstImagenesPersonas::nombres() {
+    QFETCH(qint64, codigo);
+    QFETCH(QString, foto);
+    QFETCH(QString, firma);
+    QFETCH(QString, huella);
+    QCOMPARE(RutaImagenPersona(Templates, ImagenesPersonas::Foto, codigo), foto);
+    QCOMPARE(RutaImagenPersona(Templates, ImagenesPersonas::Firma, codigo), firma);
+    QCOMPARE(RutaImagenPersona(Templates, ImagenesPersonas::Huella, codigo), huella);
+}
+
+void TstImagenesPersonas::guardar_data() {
+    QTest::addColumn<qint64>("codigo");
+    QTest::addColumn<int>("capturas");  // hand-off files present
+    QTest::addColumn<int>("carpetas");  // store folders present
+    QTest::addColumn<QString>("error"); // part of the message; empty when it succeeds
+
+    QTest::newRow("1, las tres") << qint64(1) << 7 << 7 << QString();
+    // Only the kinds present are stored: the other folders are not even needed.
+    QTest::newRow("12345678, solo la foto") << qint64(12345678) << 1 << 1 << QString();
+    QTest::newRow("1, solo la huella") << qint64(1) << 4 << 4 << QString();
+    QTest::newRow("1, ninguna") << qint64(1) << 0 << 0 << QString();
+    QTest::newRow("123456789, la foto") << qint64(123456789) << 1 << 7 << QStringLiteral("123456789");
+    QTest::newRow("123456789, ninguna") << qint64(123456789) << 0 << 7 << QString();
+    // The photograph's folder is there, the signature's is not: nothing at all is stored.
+    QTest::newRow("falta ~sia") << qint64(1) << 3 << 5 << QStringLiteral("~sia");
+    QTest::newRow("falta la carpeta de plantillas") << qint64(1) << 1 << 0 << QStringLiteral("~pha");
+}
+
+void TstImagenesPersonas::guardar() {
+    QFETCH(qint64, codigo);
+    QFETCH(int, capturas);
+    QFETCH(int, carpetas);
+    QFETCH(QString, error);
+    EstacionTemporal est;
+    for (const TipoImagenPersona& tipo : tipos(carpetas))
+        QVERIFY(QDir().mkpath(est.local(Templates + tipo.carpeta)));
+    QHash<QString, QByteArray> contenidos;
+    QRgb color = 0xFF102030;
+    for (const TipoImagenPersona& tipo : tipos(capturas)) {
+        contenidos[tipo.archivoCaptura] = bmp(color += 0x101010);
+        QVERIFY(est.escribir(QStringLiteral("C:\\Zunderbalk\\EVX") + tipo.archivoCaptura,
+                             contenidos[tipo.archivoCaptura]));
+    }
+
+    QString mensaje;
+    const bool ok = GuardarImagenesPersona(est.estacion(), Templates, codigo, &mensaje);
+
+    QCOMPARE(ok, error.isEmpty());
+    if (!ok) {
+        QVERIFY2(mensaje.contains(error), qPrintable(mensaje));
+        for (const TipoImagenPersona& tipo : tipos(carpetas))
+            QCOMPARE(archivosEn(est, tipo), QStringList());
+        // A missing folder is reported, never made.
+        for (const TipoImagenPersona& tipo : tipos(7 & ~carpetas))
+            QVERIFY(!QFileInfo::exists(est.local(Templates + tipo.carpeta)));
+        return;
+    }
+    for (const TipoImagenPersona& tipo : ImagenesPersonas::Todos) {
+        if (!contenidos.contains(tipo.archivoCaptura)) {
+            QCOMPARE(archivosEn(est, tipo), QStringList());
+            continue;
+        }
+        const QString destino = est.local(RutaImagenPersona(Templates, tipo, codigo));
+        QCOMPARE(archivosEn(est, tipo), QStringList{QFileInfo(destino).fileName()});
+        QCOMPARE(est.leer(RutaImagenPersona(Templates, tipo, codigo)), contenidos[tipo.archivoCaptura]);
+        QVERIFY(Estacion::esSoloLectura(destino));
+        const QFile::Permissions permisos = QFileInfo(destino).permissions();
+        QVERIFY(permisos & QFile::ReadGroup);
+        QVERIFY(permisos & QFile::ReadOther);
+        QVERIFY(!(permisos & (QFile::WriteOwner | QFile::WriteGroup | QFile::WriteOther)));
+        // The hand-off file stays.
+        QVERIFY(QFileInfo::exists(est.estacion().enPrograma(tipo.archivoCaptura)));
+    }
+}
+
+void TstImagenesPersonas::guardarReemplazaArchivoSoloLectura() {
+    EstacionTemporal est;
+    const QString nombre = RutaImagenPersona(Templates, ImagenesPersonas::Foto, 7);
+    QVERIFY(est.escribir(nombre, "antes"));
+    QVERIFY(Estacion::marcarSoloLectura(est.local(nombre)));
+    const QByteArray nueva = bmp(0xFFFF0000);
+    QVERIFY(est.escribir(QStringLiteral("C:\\Zunderbalk\\EVX\\Foto.jpg"), nueva));
+
+    QString mensaje;
+    QVERIFY2(GuardarImagenesPersona(est.estacion(), Templates, 7, &mensaje), qPrintable(mensaje));
+    QCOMPARE(est.leer(nombre), nueva);
+    QVERIFY(Estacion::esSoloLectura(est.local(nombre)));
+    // No temporary file is left beside it.
+    QCOMPARE(archivosEn(est, ImagenesPersonas::Foto), QStringList{"~pha$00000007.pha"});
+}
+
+void TstImagenesPersonas::borrarArchivosCaptura() {
+    EstacionTemporal est;
+    const Estacion& estacion = est.estacion();
+    for (const TipoImagenPersona& tipo : ImagenesPersonas::Todos)
+        QVERIFY(est.escribir(QStringLiteral("C:\\Zunderbalk\\EVX") + tipo.archivoCaptura, "x"));
+    QVERIFY(Estacion::marcarSoloLectura(estacion.enPrograma(ArchivosCaptura::Firma)));
+    // Only the three hand-off files go; the program's own files stay.
+    QVERIFY(est.escribir(QStringLiteral("C:\\Zunderbalk\\EVX\\Anonimo.jpg"), "y"));
+
+    QString mensaje;
+    QVERIFY2(BorrarArchivosCaptura(estacion, &mensaje), qPrintable(mensaje));
+    for (const TipoImagenPersona& tipo : ImagenesPersonas::Todos)
+        QVERIFY(!QFileInfo::exists(estacion.enPrograma(tipo.archivoCaptura)));
+    QVERIFY(QFileInfo::exists(estacion.enPrograma(ArchivoAnonimo)));
+    // Nothing left to delete is no failure.
+    QVERIFY(BorrarArchivosCaptura(estacion, &mensaje));
+}
+
+void TstImagenesPersonas::cargarFoto_data() {
+    QTest::addColumn<qint64>("codigo");
+    QTest::addColumn<QString>("guardada"); // Windows path of a stored file, or empty
+    QTest::addColumn<bool>("esImagen");    // the stored file holds a picture
+    QTest::addColumn<bool>("propia");      // the person's own photograph is shown
+
+    const QString foto7 = RutaImagenPersona(Templates, ImagenesPersonas::Foto, 7);
+    QTest::newRow("guardada") << qint64(7) << foto7 << true << true;
+    QTest::newRow("sin foto") << qint64(7) << QString() << true << false;
+    QTest::newRow("foto ilegible") << qint64(7) << foto7 << false << false;
+    // Person 123456789 must not be shown with the photograph of person 23456789.
+    QTest::newRow("9 cifras") << qint64(123456789)
+                              << RutaImagenPersona(Templates, ImagenesPersonas::Foto, 23456789) << true
+                              << false;
+}
+
+void TstImagenesPersonas::cargarFoto() {
+    QFETCH(qint64, codigo);
+    QFETCH(QString, guardada);
+    QFETCH(bool, esImagen);
+    QFETCH(bool, propia);
+    EstacionTemporal est;
+    const QRgb rojo = 0xFFFF0000;
+    const QRgb azul = 0xFF0000FF;
+    QVERIFY(est.escribir(QStringLiteral("C:\\Zunderbalk\\EVX\\Anonimo.jpg"), bmp(azul)));
+    if (!guardada.isEmpty()) {
+        QVERIFY(est.escribir(guardada, esImagen ? bmp(rojo) : QByteArray("no es una imagen")));
+        QVERIFY(Estacion::marcarSoloLectura(est.local(guardada)));
+    }
+
+    const QImage imagen = CargarFotoPersona(est.estacion(), Templates, codigo);
+    QVERIFY(!imagen.isNull());
+    QCOMPARE(imagen.pixel(0, 0), propia ? rojo : azul);
+
+    QLabel destino;
+    destino.resize(40, 40);
+    CargarFotoPersona(&destino, est.estacion(), Templates, codigo);
+    QVERIFY(destino.hasScaledContents());
+    QCOMPARE(destino.pixmap().toImage().pixel(0, 0), propia ? rojo : azul);
+}
+
+QTEST_MAIN(TstImagenesPersonas)
+#include "tst_imagenespersonas.moc"
