@@ -11,8 +11,4 @@ inline const QString Foto = QStringLiteral("\\Foto.Bmp");   // the photograph as
 inline const QString Tmp = QStringLiteral("\\Tmp.Bmp");     // the photograph after a quarter turn
 inline const QString Firma = QStringLiteral("\\Firma.bmp"); // the signature as obtained
 
-// TEMPORARY until the image store's names are merged.
-inline const QString FotoEntrega = QStringLiteral("\\Foto.jpg");
-inline const QString FirmaEntrega = QStringLiteral("\\Firma.jpg");
-
 } // namespace ArchivosTrabajoImagen

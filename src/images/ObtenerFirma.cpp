@@ -11,6 +11,7 @@
 #include "FrmEncuadreF.h"
 #include "FrmPad.h"
 #include "Imagen.h"
+#include "ImagenesPersonas.h"
 #include "Sistema.h"
 
 #include <QFile>
@@ -139,7 +140,7 @@ void ObtenerFirma::encuadrar() {
 }
 
 void ObtenerFirma::aceptarFirma() {
-    const QString destino = local(Archivos::FirmaEntrega);
+    const QString destino = local(ArchivosCaptura::Firma);
     if (!Imagen(m_p1->renderizar()).guardar(destino, Imagen::Formato::Jpeg, Imagen::GuardadoFirma)) {
         m_entorno.dialogos.aviso(this, QStringLiteral("No se pudo guardar la firma en ") + destino,
                                  Dialogos::Icono::Critico);

@@ -12,6 +12,7 @@
 #include "FrmEncuadre.h"
 #include "Iconos.h"
 #include "Imagen.h"
+#include "ImagenesPersonas.h"
 #include "Numeros.h"
 #include "Pantalla.h"
 #include "Sistema.h"
@@ -336,7 +337,7 @@ void ObtenerFoto::encuadrar() {
 }
 
 void ObtenerFoto::aceptarFoto() {
-    const QString destino = local(Archivos::FotoEntrega);
+    const QString destino = local(ArchivosCaptura::Foto);
     if (!Imagen(m_p1->renderizar()).guardar(destino, Imagen::Formato::Jpeg, Imagen::GuardadoFoto)) {
         m_entorno.dialogos.aviso(this, QStringLiteral("No se pudo guardar la fotografía en ") + destino,
                                  Dialogos::Icono::Critico);
