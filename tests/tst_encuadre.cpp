@@ -162,7 +162,8 @@ void TstEncuadre::fotoSeDetieneEnElBorde() {
     FrmEncuadre otro(archivo(posiciones(300, 300)), QSizeF(4000, 4000));
     otro.show();
     QVERIFY(QTest::qWaitForWindowExposed(&otro));
-    tecla(QApplication::focusWidget(), QEvent::KeyPress, Qt::Key_PageUp);
+    tecla(hijo<QWidget>(&otro, "Vs1"), QEvent::KeyPress, Qt::Key_PageUp);
+    QVERIFY(otro.pulsado());
     QTRY_VERIFY(!otro.pulsado());
     QCOMPARE(otro.geometria().ancho(), 4000.0f);
 }
