@@ -11,17 +11,15 @@
 #include "HIDDLLInterface.h"
 #include "ImagenesPersonas.h"
 #include "Numeros.h"
+#include "RecursosFormulario.h"
 
 #include <QComboBox>
-#include <QFileInfo>
 #include <QGuiApplication>
 #include <QHeaderView>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
-#include <QLinearGradient>
 #include <QMouseEvent>
-#include <QPainter>
 #include <QPushButton>
 #include <QScreen>
 #include <QTimer>
@@ -65,42 +63,6 @@ QPushButton* boton(QWidget* padre, const char* nombre, const QString& texto, con
     b->setAutoDefault(false);
     b->setDefault(false);
     return b;
-}
-
-// A picture stored with the form: a station may keep its own in the program folder.
-QString recurso(const Estacion& estacion, const QString& nombre) {
-    const QString propio = estacion.enPrograma(QStringLiteral("\\") + nombre);
-    if (QFileInfo::exists(propio))
-        return propio;
-    return QStringLiteral(TREVIMO_SHARE_DIR "/programa/") + nombre;
-}
-
-// The dark title bar picture, 1024 x 24 pixels.
-QPixmap barraTitulo() {
-    QImage imagen(1024, 24, QImage::Format_RGB32);
-    QPainter p(&imagen);
-    QLinearGradient g(0, 0, 0, 24);
-    g.setColorAt(0, QColor(70, 84, 110));
-    g.setColorAt(1, QColor(32, 40, 58));
-    p.fillRect(imagen.rect(), g);
-    p.setPen(QColor(110, 126, 156));
-    p.drawLine(0, 0, 1023, 0);
-    return QPixmap::fromImage(imagen);
-}
-
-// The close picture, 20 x 20 pixels: a light cross on a dark red square.
-QPixmap imagenSalir() {
-    QImage imagen(20, 20, QImage::Format_ARGB32_Premultiplied);
-    imagen.fill(Qt::transparent);
-    QPainter p(&imagen);
-    p.setRenderHint(QPainter::Antialiasing);
-    p.setBrush(QColor(176, 42, 42));
-    p.setPen(QColor(230, 200, 200));
-    p.drawRoundedRect(QRectF(0.5, 0.5, 19, 19), 3, 3);
-    p.setPen(QPen(Qt::white, 2.2, Qt::SolidLine, Qt::RoundCap));
-    p.drawLine(QPointF(6, 6), QPointF(14, 14));
-    p.drawLine(QPointF(14, 6), QPointF(6, 14));
-    return QPixmap::fromImage(imagen);
 }
 
 constexpr int RolPosicion = Qt::UserRole + 1;
@@ -170,7 +132,7 @@ void FrmAddControles::construir() {
     auto* image1 = new QLabel(m_picFondo);
     image1->setObjectName(QStringLiteral("Image1"));
     image1->setGeometry(tw(0, 0, 15360, 360));
-    image1->setPixmap(barraTitulo());
+    image1->setPixmap(QPixmap::fromImage(BarraTituloDialogo()));
 
     QLabel* titulo = etiqueta(m_picFondo, "LblTitulo", tw(1740, 30, 5055, 315),
                               QStringLiteral("Asignar  controles al grupo"),
@@ -180,9 +142,8 @@ void FrmAddControles::construir() {
     auto* imgSalir = new QLabel(m_picFondo);
     imgSalir->setObjectName(QStringLiteral("ImgSalir"));
     imgSalir->setGeometry(tw(10140, 30, 300, 300));
-    imgSalir->setPixmap(imagenSalir());
-    const QPixmap mano(recurso(m_entorno.estacion, QStringLiteral("mano.png")));
-    imgSalir->setCursor(mano.isNull() ? QCursor(Qt::PointingHandCursor) : QCursor(mano, 10, 1));
+    imgSalir->setPixmap(QPixmap::fromImage(MarcaCerrar()));
+    imgSalir->setCursor(CursorMano(m_entorno.estacion));
     imgSalir->installEventFilter(this);
 
     m_lblGrupo = etiqueta(m_picFondo, "LblGrupo", tw(150, 630, 5805, 360), QStringLiteral("Grupo"),
@@ -289,7 +250,7 @@ void FrmAddControles::keyPressEvent(QKeyEvent* evento) {
 void FrmAddControles::FiltrarEvaluados() {
     const FiltroPersonas filtro(m_txtFiltro->text(), m_comboFiltro->currentIndex());
     m_lvEvaluados->clear();
-    const QIcon icono(recurso(m_entorno.estacion, QStringLiteral("EVALUADO.png")));
+    const QIcon icono(RecursoFormulario(m_entorno.estacion, QStringLiteral("EVALUADO.png")));
     QList<QTreeWidgetItem*> items;
     for (int i = 0; i < m_miembros.size(); ++i) {
         const MiembroGrupo& m = m_miembros.at(i);

@@ -1,0 +1,3 @@
+#include "Escaner.h"
+
+Escaner::~Escaner() = default;

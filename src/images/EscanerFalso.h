@@ -1,0 +1,22 @@
+#pragma once
+
+#include "Escaner.h"
+
+#include <QList>
+
+// A scanner for tests: each acquisition hands out the next scripted image (a null image fails),
+// and the source chooser answers as told.
+class EscanerFalso final : public Escaner {
+public:
+    bool eleccion = true;    // what elegirFuente answers
+    QList<QImage> imagenes;  // taken in order; an empty queue fails
+    int fuentesElegidas = 0; // calls of elegirFuente
+    int adquisiciones = 0;   // calls of adquirir
+
+    bool elegirFuente(QWidget* propietario) override;
+    QImage adquirir() override;
+    QString ultimoError() const override { return m_error; }
+
+private:
+    QString m_error;
+};

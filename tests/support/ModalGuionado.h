@@ -1,0 +1,31 @@
+#pragma once
+
+#include <QApplication>
+#include <QElapsedTimer>
+#include <QTimer>
+#include <QWidget>
+
+#include <functional>
+#include <memory>
+
+// Acts on a modal window the code under test is about to open: as soon as the active modal window
+// is a T, `accion` runs on it once. The watch ends after that, or when
+// `esperaMs` have passed without such a window (a test then finds that the
+// action never ran).
+template <typename T> void AlAbrirseModal(std::function<void(T&)> accion, int esperaMs = 10000) {
+    auto* reloj = new QTimer(qApp);
+    auto desde = std::make_shared<QElapsedTimer>();
+    desde->start();
+    QObject::connect(reloj, &QTimer::timeout, reloj, [reloj, accion, desde, esperaMs] {
+        auto* ventana = qobject_cast<T*>(QApplication::activeModalWidget());
+        if (ventana && ventana->isVisible()) {
+            reloj->stop();
+            reloj->deleteLater();
+            accion(*ventana);
+        } else if (desde->hasExpired(esperaMs)) {
+            reloj->stop();
+            reloj->deleteLater();
+        }
+    });
+    reloj->start(5);
+}

@@ -1,0 +1,178 @@
+#include "AbridorWebcam.h"
+#include "De1.h"
+#include "Entorno.h"
+#include "EscanerSane.h"
+#include "EstacionTemporal.h"
+#include "Imagen.h"
+#include "MensajesGuionados.h"
+#include "ObtenerFoto.h"
+#include "RelojFalso.h"
+#include "SonidoFalso.h"
+
+#include <QFile>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QTemporaryDir>
+#include <QTest>
+
+// The scanner through SANE's own test device: SANE_CONFIG_DIR points at a folder of ours whose
+// dll.conf lists only the "test" backend.
+class TstEscanerSane : public QObject {
+    Q_OBJECT
+private slots:
+    void initTestCase();
+    void unaFuenteSinPreguntar();
+    void variasFuentesPreguntan();
+    void adquirir_data();
+    void adquirir();
+    void lecturaFallida();
+    void opcionInexistente();
+    void fotoDeExtremoAExtremo();
+
+private:
+    void dispositivos(int cuantos) {
+        QFile conf(m_dir.filePath(QStringLiteral("test.conf")));
+        QVERIFY(conf.open(QIODevice::WriteOnly));
+        conf.write("number_of_devices " + QByteArray::number(cuantos) + "\n");
+    }
+    QTemporaryDir m_dir;
+};
+
+void TstEscanerSane::initTestCase() {
+    QVERIFY(m_dir.isValid());
+    QFile dll(m_dir.filePath(QStringLiteral("dll.conf")));
+    QVERIFY(dll.open(QIODevice::WriteOnly));
+    dll.write("test\n");
+    dll.close();
+    dispositivos(1);
+    qputenv("SANE_CONFIG_DIR", QFile::encodeName(m_dir.path()));
+}
+
+void TstEscanerSane::unaFuenteSinPreguntar() {
+    int preguntas = 0;
+    EscanerSane escaner([&](QWidget*, const QStringList&) { return ++preguntas, 0; });
+    QCOMPARE(escaner.fuentes(), QStringList{QStringLiteral("test:0")});
+    QVERIFY(escaner.elegirFuente(nullptr));
+    QCOMPARE(preguntas, 0);
+    QCOMPARE(escaner.fuenteElegida(), QStringLiteral("test:0"));
+}
+
+void TstEscanerSane::variasFuentesPreguntan() {
+    dispositivos(2);
+    int respuesta = 1;
+    QStringList ofrecidas;
+    EscanerSane escaner([&](QWidget*, const QStringList& fuentes) {
+        ofrecidas = fuentes;
+        return respuesta;
+    });
+    QVERIFY(escaner.elegirFuente(nullptr));
+    QCOMPARE(ofrecidas, (QStringList{QStringLiteral("test:0"), QStringLiteral("test:1")}));
+    QCOMPARE(escaner.fuenteElegida(), QStringLiteral("test:1"));
+    respuesta = -1;
+    QVERIFY(!escaner.elegirFuente(nullptr));
+    QCOMPARE(escaner.fuenteElegida(), QStringLiteral("test:1"));
+    dispositivos(1);
+}
+
+void TstEscanerSane::adquirir_data() {
+    QTest::addColumn<QByteArray>("modo");
+    QTest::addColumn<int>("profundidad");
+    QTest::addColumn<bool>("tresPasadas");
+    QTest::newRow("gris 8") << QByteArray("Gray") << 8 << false;
+    QTest::newRow("gris 16") << QByteArray("Gray") << 16 << false;
+    QTest::newRow("lineas 1") << QByteArray("Gray") << 1 << false;
+    QTest::newRow("color 8") << QByteArray("Color") << 8 << false;
+    QTest::newRow("color 16") << QByteArray("Color") << 16 << false;
+    QTest::newRow("color en tres pasadas") << QByteArray("Color") << 8 << true;
+}
+
+void TstEscanerSane::adquirir() {
+    QFETCH(QByteArray, modo);
+    QFETCH(int, profundidad);
+    QFETCH(bool, tresPasadas);
+    // A white page, then a black one, so that neither can come out by accident.
+    for (const auto& [dibujo, color] :
+         {std::pair{"Solid white", qRgb(255, 255, 255)}, {"Solid black", qRgb(0, 0, 0)}}) {
+        EscanerSane escaner;
+        escaner.fijarOpcion("mode", modo);
+        escaner.fijarOpcion("depth", profundidad);
+        if (tresPasadas)
+            escaner.fijarOpcion("three-pass", true);
+        escaner.fijarOpcion("resolution", 200);
+        escaner.fijarOpcion("test-picture", QByteArray(dibujo));
+        const QImage imagen = escaner.adquirir();
+        QVERIFY2(!imagen.isNull(), qPrintable(escaner.ultimoError()));
+        QCOMPARE(imagen.size(), QSize(629, 787));
+        QCOMPARE(imagen.pixel(0, 0), color);
+        QCOMPARE(imagen.pixel(628, 786), color);
+        QCOMPARE(imagen.pixel(300, 400), color);
+    }
+}
+
+void TstEscanerSane::lecturaFallida() {
+    EscanerSane escaner;
+    escaner.fijarOpcion("enable-test-options", true);
+    escaner.fijarOpcion("read-return-value", QByteArray("SANE_STATUS_IO_ERROR"));
+    QVERIFY(escaner.adquirir().isNull());
+    QVERIFY(!escaner.ultimoError().isEmpty());
+}
+
+void TstEscanerSane::opcionInexistente() {
+    EscanerSane escaner;
+    escaner.fijarOpcion("no-such-option", 1);
+    QVERIFY(escaner.adquirir().isNull());
+    QVERIFY(escaner.ultimoError().contains(QStringLiteral("no-such-option")));
+}
+
+namespace {
+class SinWebcam final : public AbridorWebcam {
+public:
+    QString abrirWebcam(QWidget&) override { return QString(); }
+};
+} // namespace
+
+void TstEscanerSane::fotoDeExtremoAExtremo() {
+    EstacionTemporal est;
+    De1 de1;
+    MensajesGuionados mensajes;
+    RelojFalso reloj;
+    SonidoFalso sonido;
+    Entorno entorno{est.estacion(), est.ini(), de1, mensajes, reloj, sonido};
+    EscanerSane escaner;
+    escaner.fijarOpcion("mode", QByteArray("Color"));
+    escaner.fijarOpcion("resolution", 200);
+    escaner.fijarOpcion("test-picture", QByteArray("Color pattern"));
+    SinWebcam webcam;
+    const QString foto = est.estacion().enPrograma(QStringLiteral("\\Foto.Bmp"));
+    const QString entrega = est.estacion().enPrograma(QStringLiteral("\\Foto.jpg"));
+
+    ObtenerFoto dialogo(entorno, escaner, webcam);
+    auto* twain = dialogo.findChild<QPushButton*>(QStringLiteral("Command2"));
+    twain->click();
+    Imagen trabajo;
+    QVERIFY(trabajo.cargar(foto));
+    QCOMPARE(QSize(trabajo.ancho(), trabajo.alto()), QSize(599, 747));
+    QCOMPARE(dialogo.findChild<QLineEdit*>(QStringLiteral("Text1"))->text(),
+             QStringLiteral("(Obtenida desde dispositivo twain)"));
+
+    // The next scan fails while reading: the earlier scan's working file does not survive it.
+    escaner.fijarOpcion("enable-test-options", true);
+    escaner.fijarOpcion("read-return-value", QByteArray("SANE_STATUS_IO_ERROR"));
+    twain->click();
+    QVERIFY(!QFile::exists(foto));
+    QVERIFY(dialogo.imagenVista().isNull());
+
+    // A good scan again, then "Aceptar".
+    escaner.fijarOpcion("read-return-value", QByteArray("Default"));
+    twain->click();
+    QVERIFY(QFile::exists(foto));
+    dialogo.findChild<QPushButton*>(QStringLiteral("Command4"))->click();
+    QCOMPARE(dialogo.result(), int(QDialog::Accepted));
+    Imagen guardada;
+    QVERIFY(guardada.cargar(entrega));
+    QCOMPARE(QSize(guardada.ancho(), guardada.alto()), QSize(267, 267));
+    QVERIFY(!QFile::exists(foto));
+}
+
+QTEST_MAIN(TstEscanerSane)
+#include "tst_escanersane.moc"
