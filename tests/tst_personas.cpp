@@ -1,4 +1,5 @@
 #include "AbridorCapturas.h"
+#include "AbridorDialogosPrograma.h"
 #include "BaseDemo.h"
 #include "Entorno.h"
 #include "EstacionTemporal.h"
@@ -7,7 +8,9 @@
 #include "Globales.h"
 #include "ImagenesPersonas.h"
 #include "MensajesGuionados.h"
+#include "MenuPrincipal.h"
 #include "MostrarGlobo.h"
+#include "ReceptorSimulado.h"
 #include "RelojFalso.h"
 #include "SonidoFalso.h"
 
@@ -82,6 +85,7 @@ private slots:
     void aceptarNoBorraLoQueOtraEstacionAgrego();
     void cancelarNoEscribeYGuardaElFiltro();
     void nuevaPersonaApareceAlFiltrar();
+    void abridorMuestraDialogo();
 
 private:
     std::unique_ptr<FrmNMPersona> abrirPersona();
@@ -512,6 +516,27 @@ void TstPersonas::nuevaPersonaApareceAlFiltrar() {
     QCOMPARE(nombres(personas), QStringList({"Ruiz Ana María"}));
     // Not a member until added.
     QCOMPARE(m_base->contar("GruposPersonas", "Grupo = 2"), 4);
+}
+
+// The main menu's "Agregar personas al grupo" lands here: a modal FrmAddPersonas over the menu, for
+// the group asked, the person dialog's capture commands on the program's own openers.
+void TstPersonas::abridorMuestraDialogo() {
+    ReceptorSimulado receptor;
+    AbridorDialogosPrograma abridor(*m_entorno, receptor);
+    MenuPrincipal menu(*m_entorno, abridor);
+    QString grupo;
+    bool modal = false;
+    QTimer::singleShot(0, [&] {
+        auto* d = qobject_cast<FrmAddPersonas*>(QApplication::activeModalWidget());
+        if (!d)
+            return;
+        modal = d->isModal() && d->parentWidget() == &menu;
+        grupo = d->findChild<QLabel*>("LblGrupo")->text();
+        d->findChild<QPushButton*>("CmdCancelar")->click();
+    });
+    abridor.abrirMiembrosGrupo(menu, 2);
+    QVERIFY(modal);
+    QCOMPARE(grupo, QStringLiteral("Grupo Curso de manejo tarde"));
 }
 
 QTEST_MAIN(TstPersonas)

@@ -341,8 +341,8 @@ bool FrmAddPersonas::eventFilter(QObject* objeto, QEvent* evento) {
 
 void FrmAddPersonas::mostrarGlobo() {
     MostrarGlobo(m_cmdAgregar, QStringLiteral("La persona ya está en el grupo"),
-                 QStringLiteral("La persona que intenta cargar ya se encuentra en el grupo."), m_picTool->pixmap(),
-                 100, m_entorno.reloj);
+                 QStringLiteral("La persona que intenta cargar ya se encuentra en el grupo."),
+                 m_picTool->pixmap(), 100, m_entorno.reloj);
 }
 
 void FrmAddPersonas::terminarGlobo() {
