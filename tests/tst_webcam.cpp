@@ -4,6 +4,7 @@
 #include "FrmSelectCam.h"
 #include "FrmWebcam.h"
 #include "MensajesGuionados.h"
+#include "ModalGuionado.h"
 
 #include <QComboBox>
 #include <QDialogButtonBox>
@@ -45,11 +46,8 @@ private slots:
 private:
     static CamaraFalsa::Controlador controlador(const QString& nombre, QSize video, bool fuente = true);
     // Answers the next modal dialog from inside its exec().
-    template <typename F> static void alAbrirseModal(F f) {
-        QTimer::singleShot(0, [f] {
-            QTRY_VERIFY(QApplication::activeModalWidget());
-            f(QApplication::activeModalWidget());
-        });
+    static void alAbrirseModal(std::function<void(QDialog*)> f) {
+        AlAbrirseModal<QDialog>([f](QDialog& d) { f(&d); });
     }
     QAction* accion(FrmWebcam& w, const char* nombre) { return w.findChild<QAction*>(QLatin1String(nombre)); }
     QSize areaVideo(FrmWebcam& w) { return w.ventanaCaptura()->widget()->size(); }
@@ -168,7 +166,7 @@ void TstWebcam::seleccionarOtroControlador() {
     FrmWebcam w(m_camara, m_mensajes, m_ruta);
     w.show();
     QVERIFY(!accion(w, "mnuSource")->isEnabled());
-    alAbrirseModal([](QWidget* d) {
+    alAbrirseModal([](QDialog* d) {
         d->findChild<QComboBox*>(QStringLiteral("cmboSource"))->setCurrentIndex(1);
         QTest::mouseClick(d->findChild<QPushButton*>(QStringLiteral("cmdSelect")), Qt::LeftButton);
     });
@@ -180,7 +178,7 @@ void TstWebcam::seleccionarOtroControlador() {
 
     // A driver that does not connect changes neither the title nor the menu.
     m_camara.lista[0].conecta = false;
-    alAbrirseModal([](QWidget* d) {
+    alAbrirseModal([](QDialog* d) {
         d->findChild<QComboBox*>(QStringLiteral("cmboSource"))->setCurrentIndex(0);
         QTest::mouseClick(d->findChild<QPushButton*>(QStringLiteral("cmdSelect")), Qt::LeftButton);
     });
@@ -304,7 +302,7 @@ void TstWebcam::formatoYPropiedades() {
     FrmWebcam w(m_camara, m_mensajes, m_ruta);
     w.show();
     QCOMPARE(areaVideo(w), QSize(320, 240));
-    alAbrirseModal([](QWidget* d) {
+    alAbrirseModal([](QDialog* d) {
         auto* lista = d->findChild<QComboBox*>(QStringLiteral("cmbFormato"));
         QCOMPARE(lista->currentIndex(), 0);
         lista->setCurrentIndex(1);
@@ -314,7 +312,7 @@ void TstWebcam::formatoYPropiedades() {
     QCOMPARE(m_camara.tamanoVideo(), QSize(640, 480));
     QCOMPARE(areaVideo(w), QSize(640, 480));
 
-    alAbrirseModal([](QWidget* d) {
+    alAbrirseModal([](QDialog* d) {
         auto* barra = d->findChild<QSlider*>();
         QCOMPARE(barra->value(), 128);
         barra->setValue(200);
@@ -332,7 +330,7 @@ void TstWebcam::abridorGuardaEnCarpetaPrivada() {
     QWidget propietario;
     {
         AbridorWebcamPrograma abridor(m_camara, m_mensajes);
-        alAbrirseModal([](QWidget* d) {
+        alAbrirseModal([](QDialog* d) {
             QCOMPARE(d->objectName(), QStringLiteral("FrmWebcam"));
             QTest::mouseClick(d->findChild<QPushButton*>(QStringLiteral("Command1")), Qt::LeftButton);
         });
@@ -346,7 +344,7 @@ void TstWebcam::abridorGuardaEnCarpetaPrivada() {
                  QFile::Permissions());
         QCOMPARE(abridor.rutaFoto(), ruta);
 
-        alAbrirseModal([](QWidget* d) {
+        alAbrirseModal([](QDialog* d) {
             QTest::mouseClick(d->findChild<QPushButton*>(QStringLiteral("Command2")), Qt::LeftButton);
         });
         QVERIFY(abridor.abrirWebcam(propietario).isEmpty());

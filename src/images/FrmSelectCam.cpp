@@ -1,7 +1,7 @@
 #include "FrmSelectCam.h"
 
 #include "Camara.h"
-#include "TwipsCaptura.h"
+#include "Twips.h"
 
 #include <QComboBox>
 #include <QLabel>
@@ -13,26 +13,26 @@ FrmSelectCam::FrmSelectCam(Camara& camara, QWidget* padre)
       m_camara(camara) {
     setObjectName(QStringLiteral("FrmSelectCam"));
     setWindowTitle(QStringLiteral("Video Source"));
-    setFixedSize(TwipsCaptura::rect(0, 0, 4155, 1080).size());
+    setFixedSize(Twips::rect(0, 0, 4155, 1080).size());
 
     auto* lblDriver = new QLabel(QStringLiteral("Installed Drivers:"), this);
     lblDriver->setObjectName(QStringLiteral("lblDriver"));
     // As designed the label runs past the right edge; it stops at the edge instead.
-    const QRect etiqueta = TwipsCaptura::rect(120, 120, 4095, 255);
+    const QRect etiqueta = Twips::rect(120, 120, 4095, 255);
     lblDriver->setGeometry(etiqueta.x(), etiqueta.y(), width() - etiqueta.x(), etiqueta.height());
 
     m_cmboSource = new QComboBox(this);
     m_cmboSource->setObjectName(QStringLiteral("cmboSource"));
-    const QRect lista = TwipsCaptura::rect(120, 360, 3975, 315);
+    const QRect lista = Twips::rect(120, 360, 3975, 315);
     m_cmboSource->setGeometry(lista.x(), lista.y(), lista.width(), m_cmboSource->sizeHint().height());
 
     auto* cmdSelect = new QPushButton(QStringLiteral("Select"), this);
     cmdSelect->setObjectName(QStringLiteral("cmdSelect"));
-    cmdSelect->setGeometry(TwipsCaptura::rect(2160, 720, 900, 300));
+    cmdSelect->setGeometry(Twips::rect(2160, 720, 900, 300));
     cmdSelect->setDefault(true);
     auto* cmdCancel = new QPushButton(QStringLiteral("Cancel"), this);
     cmdCancel->setObjectName(QStringLiteral("cmdCancel"));
-    cmdCancel->setGeometry(TwipsCaptura::rect(3120, 720, 900, 300));
+    cmdCancel->setGeometry(Twips::rect(3120, 720, 900, 300));
     connect(cmdSelect, &QPushButton::clicked, this, &FrmSelectCam::seleccionar);
     connect(cmdCancel, &QPushButton::clicked, this, &QDialog::reject);
 

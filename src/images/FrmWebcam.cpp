@@ -4,7 +4,7 @@
 #include "Dialogos.h"
 #include "DialogosCamara.h"
 #include "FrmSelectCam.h"
-#include "TwipsCaptura.h"
+#include "Twips.h"
 
 #include <QMdiArea>
 #include <QMdiSubWindow>
@@ -138,21 +138,21 @@ void FrmWebcam::construir() {
     connect(m_mnuScale, &QAction::toggled, this, &FrmWebcam::cambiarEscala);
 
     const int alturaMenu = m_menu->sizeHint().height();
-    const QSize cliente = TwipsCaptura::rect(0, 0, 10740, 7005).size();
+    const QSize cliente = Twips::rect(0, 0, 10740, 7005).size();
     setFixedSize(cliente.width(), cliente.height() + alturaMenu);
     m_menu->setGeometry(0, 0, cliente.width(), alturaMenu);
 
     // Picture1 keeps to the right edge, the full height of the client area.
-    const int anchoPicture1 = TwipsCaptura::px(1710);
+    const int anchoPicture1 = Twips::aPixeles(1710);
     m_picture1 = new QWidget(this);
     m_picture1->setObjectName(QStringLiteral("Picture1"));
     m_picture1->setGeometry(cliente.width() - anchoPicture1, alturaMenu, anchoPicture1, cliente.height());
     m_command1 = new QPushButton(QStringLiteral("Capturar"), m_picture1);
     m_command1->setObjectName(QStringLiteral("Command1"));
-    m_command1->setGeometry(TwipsCaptura::rect(60, 60, 1515, 435));
+    m_command1->setGeometry(Twips::rect(60, 60, 1515, 435));
     m_command2 = new QPushButton(QStringLiteral("Cancelar"), m_picture1);
     m_command2->setObjectName(QStringLiteral("Command2"));
-    m_command2->setGeometry(TwipsCaptura::rect(60, 720, 1515, 435));
+    m_command2->setGeometry(Twips::rect(60, 720, 1515, 435));
     setTabOrder(m_command1, m_command2);
     connect(m_command1, &QPushButton::clicked, this, &FrmWebcam::capturar);
     connect(m_command2, &QPushButton::clicked, this, &QDialog::reject);

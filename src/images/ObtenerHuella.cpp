@@ -7,7 +7,7 @@
 #include "LectorHuellas.h"
 #include "Pantalla.h"
 #include "Reloj.h"
-#include "TwipsCaptura.h"
+#include "Twips.h"
 
 #include <QCloseEvent>
 #include <QGuiApplication>
@@ -108,29 +108,29 @@ ObtenerHuella::~ObtenerHuella() {
 void ObtenerHuella::construir() {
     // A small title bar with a blank caption and no buttons.
     setWindowTitle(QStringLiteral(" "));
-    setFixedSize(TwipsCaptura::rect(0, 0, 7725, 2355).size());
+    setFixedSize(Twips::rect(0, 0, 7725, 2355).size());
 
     m_shape1 = new Figura(Figura::Forma::RectanguloRedondeado, QColor(), QColor(128, 128, 128), this);
     m_shape1->setObjectName(QStringLiteral("Shape1"));
-    m_shape1->setGeometry(TwipsCaptura::rect(0, 60, 2445, 2265));
+    m_shape1->setGeometry(Twips::rect(0, 60, 2445, 2265));
 
     m_picHuella = new QLabel(this);
     m_picHuella->setObjectName(QStringLiteral("PicHuella"));
-    m_picHuella->setGeometry(TwipsCaptura::rect(150, 180, 2055, 2055));
+    m_picHuella->setGeometry(Twips::rect(150, 180, 2055, 2055));
     m_picHuella->setAutoFillBackground(true);
     m_picHuella->setBackgroundRole(QPalette::Base);
     m_picHuella->setAlignment(Qt::AlignCenter);
 
     m_image1 = new QLabel(this);
     m_image1->setObjectName(QStringLiteral("Image1"));
-    m_image1->setGeometry(TwipsCaptura::rect(750, 720, 975, 1005));
+    m_image1->setGeometry(Twips::rect(750, 720, 975, 1005));
     m_image1->setPixmap(signoError());
 
     m_lblTitulo = new QLabel(this);
     m_lblTitulo->setObjectName(QStringLiteral("LblTitulo"));
     // Designed 2445 twips wide, too narrow for "Error al inicilalizar el lector." in this font: it
     // reaches to the lamp instead, so the error shows whole.
-    m_lblTitulo->setGeometry(TwipsCaptura::rect(3120, 360, 3990, 240));
+    m_lblTitulo->setGeometry(Twips::rect(3120, 360, 3990, 240));
     QFont titulo(QStringLiteral("Arial"));
     titulo.setPointSizeF(9.75);
     titulo.setBold(true);
@@ -138,7 +138,7 @@ void ObtenerHuella::construir() {
 
     m_lblDescripcion = new QLabel(this);
     m_lblDescripcion->setObjectName(QStringLiteral("LblDescripcion"));
-    m_lblDescripcion->setGeometry(TwipsCaptura::rect(3090, 660, 4545, 645));
+    m_lblDescripcion->setGeometry(Twips::rect(3090, 660, 4545, 645));
     // The design's sizes fit the 8-point system font of the original, whose widths Arial shares.
     QFont descripcion(QStringLiteral("Arial"));
     descripcion.setPointSizeF(8.25);
@@ -148,17 +148,17 @@ void ObtenerHuella::construir() {
 
     auto* shape3 = new Figura(Figura::Forma::Circulo, QColor(128, 128, 128), QColor(128, 128, 128), this);
     shape3->setObjectName(QStringLiteral("Shape3"));
-    shape3->setGeometry(TwipsCaptura::rect(7110, 90, 285, 315));
+    shape3->setGeometry(Twips::rect(7110, 90, 285, 315));
     m_shape2 = new Figura(Figura::Forma::Circulo, RojoBrillante, QColor(), this);
     m_shape2->setObjectName(QStringLiteral("Shape2"));
-    m_shape2->setGeometry(TwipsCaptura::rect(7140, 120, 225, 255));
+    m_shape2->setGeometry(Twips::rect(7140, 120, 225, 255));
     auto* shape4 = new Figura(Figura::Forma::Ovalo, QColor(192, 192, 192), QColor(), this);
     shape4->setObjectName(QStringLiteral("Shape4"));
-    shape4->setGeometry(TwipsCaptura::rect(7260, 180, 75, 135));
+    shape4->setGeometry(Twips::rect(7260, 180, 75, 135));
 
     m_command1 = new QPushButton(QStringLiteral("Cancelar"), this);
     m_command1->setObjectName(QStringLiteral("Command1"));
-    m_command1->setGeometry(TwipsCaptura::rect(6120, 1830, 1515, 315));
+    m_command1->setGeometry(Twips::rect(6120, 1830, 1515, 315));
     m_command1->setAutoDefault(false);
     connect(m_command1, &QPushButton::clicked, this, &ObtenerHuella::cancelar);
 }
