@@ -1,4 +1,5 @@
 #include "FrmAddControles.h"
+#include "Formulario.h"
 
 #include "De1.h"
 #include "Dialogos.h"
@@ -26,34 +27,6 @@
 #include <QTreeWidget>
 
 namespace {
-
-// Design values are twips; the screen has 15 to the pixel.
-QRect tw(int izquierda, int arriba, int ancho, int alto) {
-    return QRect(izquierda / 15, arriba / 15, ancho / 15, alto / 15);
-}
-
-QFont fuente(const QString& familia, double puntos, bool negrita) {
-    QFont f(familia);
-    f.setPointSizeF(puntos);
-    f.setBold(negrita);
-    return f;
-}
-
-void colorDeTexto(QWidget* w, const QColor& color) {
-    QPalette p = w->palette();
-    p.setColor(QPalette::WindowText, color);
-    w->setPalette(p);
-}
-
-QLabel* etiqueta(QWidget* padre, const char* nombre, const QRect& r, const QString& texto, const QFont& f,
-                 const QColor& color) {
-    auto* l = new QLabel(texto, padre);
-    l->setObjectName(QLatin1String(nombre));
-    l->setGeometry(r);
-    l->setFont(f);
-    colorDeTexto(l, color);
-    return l;
-}
 
 QPushButton* boton(QWidget* padre, const char* nombre, const QString& texto, const QRect& r) {
     auto* b = new QPushButton(texto, padre);
@@ -122,7 +95,7 @@ void FrmAddControles::construir() {
 
     m_picFondo = new QWidget(this);
     m_picFondo->setObjectName(QStringLiteral("PicFondo"));
-    m_picFondo->setGeometry(tw(0, 0, 10515, 6375));
+    m_picFondo->setGeometry(Twips(0, 0, 10515, 6375));
     QPalette gris = m_picFondo->palette();
     gris.setColor(QPalette::Window, QColor(224, 224, 224));
     m_picFondo->setPalette(gris);
@@ -131,28 +104,28 @@ void FrmAddControles::construir() {
 
     auto* image1 = new QLabel(m_picFondo);
     image1->setObjectName(QStringLiteral("Image1"));
-    image1->setGeometry(tw(0, 0, 15360, 360));
+    image1->setGeometry(Twips(0, 0, 15360, 360));
     image1->setPixmap(QPixmap::fromImage(BarraTituloDialogo()));
 
-    QLabel* titulo = etiqueta(m_picFondo, "LblTitulo", tw(1740, 30, 5055, 315),
+    QLabel* titulo = Etiqueta(m_picFondo, "LblTitulo", Twips(1740, 30, 5055, 315),
                               QStringLiteral("Asignar  controles al grupo"),
-                              fuente(QStringLiteral("Arial"), 11.25, true), Qt::white);
+                              Fuente(QStringLiteral("Arial"), 11.25, true), Qt::white);
     titulo->setAlignment(Qt::AlignHCenter | Qt::AlignTop);
 
     auto* imgSalir = new QLabel(m_picFondo);
     imgSalir->setObjectName(QStringLiteral("ImgSalir"));
-    imgSalir->setGeometry(tw(10140, 30, 300, 300));
+    imgSalir->setGeometry(Twips(10140, 30, 300, 300));
     imgSalir->setPixmap(QPixmap::fromImage(MarcaCerrar()));
     imgSalir->setCursor(CursorMano(m_entorno.estacion));
     imgSalir->installEventFilter(this);
 
-    m_lblGrupo = etiqueta(m_picFondo, "LblGrupo", tw(150, 630, 5805, 360), QStringLiteral("Grupo"),
-                          fuente(QStringLiteral("Arial"), 15.75, true), Qt::black);
+    m_lblGrupo = Etiqueta(m_picFondo, "LblGrupo", Twips(150, 630, 5805, 360), QStringLiteral("Grupo"),
+                          Fuente(QStringLiteral("Arial"), 15.75, true), Qt::black);
     m_lblGrupo->setAlignment(Qt::AlignHCenter | Qt::AlignTop);
 
     m_lvEvaluados = new QTreeWidget(m_picFondo);
     m_lvEvaluados->setObjectName(QStringLiteral("LvEvaluados"));
-    m_lvEvaluados->setGeometry(tw(150, 1050, 7515, 2775));
+    m_lvEvaluados->setGeometry(Twips(150, 1050, 7515, 2775));
     m_lvEvaluados->setRootIsDecorated(false);
     m_lvEvaluados->setItemsExpandable(false);
     m_lvEvaluados->setUniformRowHeights(true);
@@ -171,40 +144,41 @@ void FrmAddControles::construir() {
 
     m_imgFoto = new QLabel(m_picFondo);
     m_imgFoto->setObjectName(QStringLiteral("ImgFoto"));
-    m_imgFoto->setGeometry(tw(7740, 1050, 2655, 2655));
+    m_imgFoto->setGeometry(Twips(7740, 1050, 2655, 2655));
     m_imgFoto->setScaledContents(true);
     m_imgFoto->setFrameShape(QFrame::Box);
     m_imgFoto->setLineWidth(1);
 
-    etiqueta(m_picFondo, "Label2", tw(150, 3870, 1215, 285), QStringLiteral("Buscar"),
-             fuente(QStringLiteral("Arial"), 11.25, true), Qt::black);
+    Etiqueta(m_picFondo, "Label2", Twips(150, 3870, 1215, 285), QStringLiteral("Buscar"),
+             Fuente(QStringLiteral("Arial"), 11.25, true), Qt::black);
 
     m_comboFiltro = new QComboBox(m_picFondo);
     m_comboFiltro->setObjectName(QStringLiteral("ComboFiltro"));
-    m_comboFiltro->setGeometry(tw(990, 3840, 2145, 315));
+    m_comboFiltro->setGeometry(Twips(990, 3840, 2145, 315));
     m_comboFiltro->addItems(FiltroPersonas::opciones());
 
     m_txtFiltro = new QLineEdit(m_picFondo);
     m_txtFiltro->setObjectName(QStringLiteral("TxtFiltro"));
-    m_txtFiltro->setGeometry(tw(3210, 3840, 2715, 315));
+    m_txtFiltro->setGeometry(Twips(3210, 3840, 2715, 315));
 
-    const QFont estado = fuente(QStringLiteral("MS Sans Serif"), 12, true);
+    const QFont estado = Fuente(QStringLiteral("MS Sans Serif"), 12, true);
     m_lblEstado =
-        etiqueta(m_picFondo, "lblEstado", tw(3720, 4200, 2655, 300), QString(), estado, QColor(255, 0, 0));
+        Etiqueta(m_picFondo, "lblEstado", Twips(3720, 4200, 2655, 300), QString(), estado, QColor(255, 0, 0));
 
-    m_cmdAgregar =
-        boton(m_picFondo, "CmdAgregar", QStringLiteral("Asignar control remoto"), tw(210, 4470, 3405, 465));
+    m_cmdAgregar = boton(m_picFondo, "CmdAgregar", QStringLiteral("Asignar control remoto"),
+                         Twips(210, 4470, 3405, 465));
     connect(m_cmdAgregar, &QPushButton::clicked, &m_busqueda, &BusquedaRemoto::comenzar);
 
     m_lblEstado2 =
-        etiqueta(m_picFondo, "lblEstado2", tw(3720, 4590, 0, 300), QString(), estado, QColor(192, 64, 0));
+        Etiqueta(m_picFondo, "lblEstado2", Twips(3720, 4590, 0, 300), QString(), estado, QColor(192, 64, 0));
 
     m_command2 =
-        boton(m_picFondo, "Command2", QStringLiteral("Limpiar Asignacion"), tw(210, 5130, 3435, 435));
+        boton(m_picFondo, "Command2", QStringLiteral("Limpiar Asignacion"), Twips(210, 5130, 3435, 435));
     connect(m_command2, &QPushButton::clicked, this, &FrmAddControles::limpiarAsignacion);
-    m_command1 = boton(m_picFondo, "Command1", QStringLiteral("Aceptar"), tw(6930, 5670, 1755, 585));
+    m_command1 = boton(m_picFondo, "Command1", QStringLiteral("Aceptar"), Twips(6930, 5670, 1755, 585));
     connect(m_command1, &QPushButton::clicked, this, &FrmAddControles::aceptar);
-    m_cmdCancelar = boton(m_picFondo, "CmdCancelar", QStringLiteral("Cancelar"), tw(8730, 5670, 1725, 585));
+    m_cmdCancelar =
+        boton(m_picFondo, "CmdCancelar", QStringLiteral("Cancelar"), Twips(8730, 5670, 1725, 585));
     connect(m_cmdCancelar, &QPushButton::clicked, this, &FrmAddControles::reject);
 
     QWidget::setTabOrder(m_cmdCancelar, m_txtFiltro);

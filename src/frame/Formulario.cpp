@@ -13,6 +13,30 @@ QFont Fuente(const QString& familia, double puntos, bool negrita, bool subrayada
     return f;
 }
 
+void ColorDeFondo(QWidget* w, const QColor& color) {
+    QPalette p = w->palette();
+    p.setColor(QPalette::Window, color);
+    w->setPalette(p);
+    w->setAutoFillBackground(true);
+}
+
+void ColorDeTexto(QWidget* w, const QColor& color) {
+    QPalette p = w->palette();
+    p.setColor(QPalette::WindowText, color);
+    w->setPalette(p);
+}
+
+QLabel* Etiqueta(QWidget* padre, const char* nombre, const QRect& donde, const QString& texto,
+                 const QFont& fuente, const QColor& color) {
+    auto* l = new QLabel(texto, padre);
+    l->setTextFormat(Qt::PlainText);
+    l->setObjectName(QLatin1String(nombre));
+    l->setGeometry(donde);
+    l->setFont(fuente);
+    ColorDeTexto(l, color);
+    return l;
+}
+
 QLabel* BarraTitulo(QWidget* panel, const QString& nombre, const QRect& donde) {
     auto* l = new QLabel(panel);
     l->setObjectName(nombre);

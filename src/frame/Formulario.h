@@ -7,6 +7,7 @@
 #include <QString>
 
 class Estacion;
+class QColor;
 class QCursor;
 class QKeyEvent;
 class QLabel;
@@ -20,6 +21,14 @@ inline QRect Twips(int l, int t, int w, int h) {
 }
 
 QFont Fuente(const QString& familia, double puntos, bool negrita, bool subrayada = false);
+
+// A widget's background or text colour, through its palette (the background then painted).
+void ColorDeFondo(QWidget* w, const QColor& color);
+void ColorDeTexto(QWidget* w, const QColor& color);
+
+// A caption. Texts may come from the database or a device: shown as they are, never read as markup.
+QLabel* Etiqueta(QWidget* padre, const char* nombre, const QRect& donde, const QString& texto,
+                 const QFont& fuente, const QColor& color);
 
 // The title bar across the top of a dialog's panel (BarraTituloDialogo) as a picture control.
 QLabel* BarraTitulo(QWidget* panel, const QString& nombre, const QRect& donde);

@@ -1,4 +1,5 @@
 #include "FrmInteligencia.h"
+#include "Formulario.h"
 
 #include <QGuiApplication>
 #include <QScreen>
@@ -29,11 +30,6 @@
 
 namespace {
 
-// Design values are twips; the screen has 15 to the pixel.
-QRect tw(int izquierda, int arriba, int ancho, int alto) {
-    return QRect(izquierda / 15, arriba / 15, ancho / 15, alto / 15);
-}
-
 QFont fuente(const QString& familia, double puntos, bool negrita, bool cursiva = false) {
     // "Arial Black" is Arial's heaviest weight; where no such family is installed the Arial
     // substitute takes its place at that weight.
@@ -45,31 +41,6 @@ QFont fuente(const QString& familia, double puntos, bool negrita, bool cursiva =
         f.setWeight(QFont::Black);
     f.setItalic(cursiva);
     return f;
-}
-
-void colorDeFondo(QWidget* w, const QColor& color) {
-    QPalette p = w->palette();
-    p.setColor(QPalette::Window, color);
-    w->setPalette(p);
-    w->setAutoFillBackground(true);
-}
-
-void colorDeTexto(QWidget* w, const QColor& color) {
-    QPalette p = w->palette();
-    p.setColor(QPalette::WindowText, color);
-    w->setPalette(p);
-}
-
-QLabel* etiqueta(QWidget* padre, const char* nombre, const QRect& r, const QString& texto, const QFont& f,
-                 const QColor& color) {
-    auto* l = new QLabel(texto, padre);
-    // Texts come from the database and the keypads: shown as they are, never read as markup.
-    l->setTextFormat(Qt::PlainText);
-    l->setObjectName(QLatin1String(nombre));
-    l->setGeometry(r);
-    l->setFont(f);
-    colorDeTexto(l, color);
-    return l;
 }
 
 // A shape with curved corners: an outline, or filled when a fill colour is given.
@@ -135,7 +106,7 @@ FrmInteligencia::~FrmInteligencia() {
 
 void FrmInteligencia::construir() {
     setObjectName(QStringLiteral("FrmInteligencia"));
-    colorDeFondo(this, QColor(165, 165, 229));
+    ColorDeFondo(this, QColor(165, 165, 229));
     resize(12135 / 15 + 20, 7515 / 15 + 705 / 15 + 945 / 15 + 20);
     // Without a window manager nobody maximizes the dialog: take the screen.
     if (const QScreen* pantalla = QGuiApplication::primaryScreen())
@@ -144,47 +115,47 @@ void FrmInteligencia::construir() {
 
     m_picture2 = new QWidget(this);
     m_picture2->setObjectName(QStringLiteral("Picture2"));
-    colorDeFondo(m_picture2, QColor(64, 64, 64));
-    m_label2 = etiqueta(m_picture2, "Label2", tw(240, -120, 3780, 735), QStringLiteral("ZUNDERBALK"),
+    ColorDeFondo(m_picture2, QColor(64, 64, 64));
+    m_label2 = Etiqueta(m_picture2, "Label2", Twips(240, -120, 3780, 735), QStringLiteral("ZUNDERBALK"),
                         fuente(QStringLiteral("Arial Black"), 26.25, true, true), Rojo);
-    m_label3 = etiqueta(m_picture2, "Label3", tw(6870, 90, 4140, 435), QStringLiteral("# Cuestionario #"),
+    m_label3 = Etiqueta(m_picture2, "Label3", Twips(6870, 90, 4140, 435), QStringLiteral("# Cuestionario #"),
                         fuente(QStringLiteral("Arial Black"), 14.25, false), Qt::white);
-    m_lblEstado = etiqueta(m_picture2, "lblEstado", tw(2130, 480, 1905, 195), QString(),
+    m_lblEstado = Etiqueta(m_picture2, "lblEstado", Twips(2130, 480, 1905, 195), QString(),
                            fuente(QStringLiteral("MS Sans Serif"), 8.25, true), Rojo);
 
     m_picFondo = new QFrame(this);
     m_picFondo->setObjectName(QStringLiteral("PicFondo"));
     m_picFondo->resize(11895 / 15, 7515 / 15);
     m_picFondo->setFrameShape(QFrame::Box);
-    colorDeFondo(m_picFondo, QColor(165, 165, 229));
+    ColorDeFondo(m_picFondo, QColor(165, 165, 229));
 
-    m_lblPregunta = etiqueta(m_picFondo, "LblPregunta", tw(240, 690, 7035, 3645), QString(),
+    m_lblPregunta = Etiqueta(m_picFondo, "LblPregunta", Twips(240, 690, 7035, 3645), QString(),
                              fuente(QStringLiteral("Arial"), 21.75, true), Qt::red);
     m_lblPregunta->setAlignment(Qt::AlignHCenter | Qt::AlignTop);
     m_lblPregunta->setWordWrap(true);
     m_imgPregunta = new QLabel(m_picFondo);
     m_imgPregunta->setObjectName(QStringLiteral("ImgPregunta"));
-    m_imgPregunta->setGeometry(tw(7890, 360, 3645, 3615));
+    m_imgPregunta->setGeometry(Twips(7890, 360, 3645, 3615));
     m_imgPregunta->setScaledContents(true);
-    m_shape1 = figura(m_picFondo, "Shape1", tw(7620, 90, 4155, 4185));
-    m_shpTiempo = figura(m_picFondo, "ShpTiempo", tw(11190, 3780, 675, 585), QColor(255, 224, 192));
+    m_shape1 = figura(m_picFondo, "Shape1", Twips(7620, 90, 4155, 4185));
+    m_shpTiempo = figura(m_picFondo, "ShpTiempo", Twips(11190, 3780, 675, 585), QColor(255, 224, 192));
     m_shpTiempo->hide();
-    m_lblTiempo = etiqueta(m_picFondo, "LblTiempo", tw(11280, 3900, 495, 345), QString(),
+    m_lblTiempo = Etiqueta(m_picFondo, "LblTiempo", Twips(11280, 3900, 495, 345), QString(),
                            fuente(QStringLiteral("MS Sans Serif"), 13.5, true), Qt::red);
     m_lblTiempo->setAlignment(Qt::AlignHCenter | Qt::AlignTop);
     m_lblTiempo->hide();
 
     m_picRespuestas = new QWidget(m_picFondo);
     m_picRespuestas->setObjectName(QStringLiteral("PicRespuestas"));
-    m_picRespuestas->setGeometry(tw(-120, 4410, 12135, 3105));
-    colorDeFondo(m_picRespuestas, QColor(224, 224, 224));
-    m_shape2 = figura(m_picRespuestas, "Shape2", tw(8760, 60, 3105, 2955));
+    m_picRespuestas->setGeometry(Twips(-120, 4410, 12135, 3105));
+    ColorDeFondo(m_picRespuestas, QColor(224, 224, 224));
+    m_shape2 = figura(m_picRespuestas, "Shape2", Twips(8760, 60, 3105, 2955));
     m_imgRespuesta = new QLabel(m_picRespuestas);
     m_imgRespuesta->setObjectName(QStringLiteral("ImgRespuesta"));
-    m_imgRespuesta->setGeometry(tw(9570, 240, 1575, 2595));
+    m_imgRespuesta->setGeometry(Twips(9570, 240, 1575, 2595));
     m_imgRespuesta->setScaledContents(true);
     m_lblRespuestaPlantilla =
-        etiqueta(m_picRespuestas, "LblRespuesta",
+        Etiqueta(m_picRespuestas, "LblRespuesta",
                  QRect(px(IzquierdaPlantillaTw), px(ArribaPlantillaTw), 2505 / 15, px(AltoPlantillaTw)),
                  QStringLiteral("No contesta"), fuente(QStringLiteral("Arial"), 21.75, true), Qt::blue);
     m_lblRespuestaPlantilla->setProperty("Index", 0);
@@ -192,19 +163,19 @@ void FrmInteligencia::construir() {
 
     m_picture3 = new QWidget(this);
     m_picture3->setObjectName(QStringLiteral("Picture3"));
-    colorDeFondo(m_picture3, palette().color(QPalette::Base));
+    ColorDeFondo(m_picture3, palette().color(QPalette::Base));
     m_lblTitulo =
-        etiqueta(m_picture3, "LblTitulo", tw(240, 240, 9435, 450), TextoEspera,
+        Etiqueta(m_picture3, "LblTitulo", Twips(240, 240, 9435, 450), TextoEspera,
                  fuente(QStringLiteral("Arial Black"), 15.75, false), palette().color(QPalette::WindowText));
     m_picture1 = new QWidget(m_picture3);
     m_picture1->setObjectName(QStringLiteral("Picture1"));
     m_picture1->setGeometry(0, 90 / 15, 1695 / 15, 825 / 15);
     m_command3 = new QPushButton(QStringLiteral("Reiniciar"), m_picture1);
     m_command3->setObjectName(QStringLiteral("Command3"));
-    m_command3->setGeometry(tw(60, 30, 1635, 345));
+    m_command3->setGeometry(Twips(60, 30, 1635, 345));
     m_command4 = new QPushButton(QStringLiteral("Volver al menú"), m_picture1);
     m_command4->setObjectName(QStringLiteral("Command4"));
-    m_command4->setGeometry(tw(60, 330, 1635, 345));
+    m_command4->setGeometry(Twips(60, 330, 1635, 345));
     // The dialog takes every key first: neither Space nor Enter may press a button behind the
     // operator's back while a run is on.
     for (QPushButton* b : {m_command3, m_command4}) {
