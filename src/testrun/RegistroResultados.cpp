@@ -115,15 +115,13 @@ bool RegistroResultados::guardarPendientes() {
 }
 
 QString RegistroResultados::leerConfiguracionActual(const QString& item) {
-    QSqlQuery q = m_de1.consulta(QStringLiteral("Select Valor From Configuracion Where Item = ?"), {item});
-    return q.next() ? q.value(0).toString() : QString();
+    return m_de1.valor(QStringLiteral("Select Valor From Configuracion Where Item = ?"), {item}).toString();
 }
 
 void RegistroResultados::guardarContador(const QString& valor) {
-    QSqlQuery q = m_de1.consulta(QStringLiteral("Update Configuracion Set Valor = ? Where Item = ?"),
-                                 {valor, ItemContador});
-    if (q.numRowsAffected() == 0)
-        m_de1.consulta(QStringLiteral("Insert Into Configuracion (Item, Valor) Values (?, ?)"),
+    if (m_de1.ejecutar(QStringLiteral("Update Configuracion Set Valor = ? Where Item = ?"),
+                       {valor, ItemContador}) == 0)
+        m_de1.ejecutar(QStringLiteral("Insert Into Configuracion (Item, Valor) Values (?, ?)"),
                        {ItemContador, valor});
 }
 
@@ -131,7 +129,7 @@ RegistroResultados::Estado RegistroResultados::guardarCandidato(const Candidato&
                                                                 qint32 item) {
     // Take the counter's row lock first, before any read: the number is then read under the lock,
     // and a second station waits here until this candidate is committed.
-    m_de1.consulta(QStringLiteral("Update Configuracion Set Valor = Valor Where Item = ?"), {ItemContador});
+    m_de1.ejecutar(QStringLiteral("Update Configuracion Set Valor = Valor Where Item = ?"), {ItemContador});
 
     Recordset& rsPersonas = m_de1.rsPersonas;
     rsPersonas.abrir(QStringLiteral("select * from personas where codigopersona = ?"), {c.codigoPersona});
