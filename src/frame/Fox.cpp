@@ -231,7 +231,7 @@ void esmerilar(const Esmerilado& e, int hilos) {
         hilos = QThread::idealThreadCount();
     // A band recomputes the reach of all its passes at both ends; below this height that would
     // cost more than another thread saves.
-    const int minimo = std::max(64, 4 * e.pasadas * e.s);
+    const int minimo = std::max(32, 2 * e.pasadas * e.s);
     const int bandas = std::clamp(alto / minimo, 1, std::max(1, hilos));
     if (bandas == 1) {
         esmerilarBanda(e, 0, alto);
