@@ -88,6 +88,7 @@ void OpenCV(benchmark::State& estado) {
         }
         benchmark::DoNotOptimize(a.data);
     }
+    estado.counters["hilos"] = cv::getNumThreads();
 }
 
 void Copia(benchmark::State& estado) {

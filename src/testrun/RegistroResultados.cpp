@@ -132,7 +132,10 @@ RegistroResultados::Estado RegistroResultados::guardarCandidato(const Candidato&
     m_de1.ejecutar(QStringLiteral("Update Configuracion Set Valor = Valor Where Item = ?"), {ItemContador});
 
     Recordset& rsPersonas = m_de1.rsPersonas;
-    rsPersonas.abrir(QStringLiteral("select * from personas where codigopersona = ?"), {c.codigoPersona});
+    // Only the columns a save reads and writes: the rest of a wide row would be fetched and
+    // converted for every candidate for nothing.
+    rsPersonas.abrir(QStringLiteral("select CodigoPersona, FechaNac from personas where codigopersona = ?"),
+                     {c.codigoPersona});
     if (rsPersonas.eof())
         return Estado::SinPersona;
     const QVariant persona = rsPersonas.campo(QStringLiteral("CodigoPersona"));
@@ -140,8 +143,12 @@ RegistroResultados::Estado RegistroResultados::guardarCandidato(const Candidato&
 
     const QString descripcion = Calificacion::descripcionCarpeta(hoy);
     Recordset& rsCarpetas = m_de1.rsCarpetas;
-    rsCarpetas.abrir(QStringLiteral("select * from carpetas where persona = ? and DescripcionCarpeta = ?"),
-                     {persona, descripcion});
+    rsCarpetas.abrir(
+        QStringLiteral("select CodigoCarpeta, Persona, DescripcionCarpeta, FechaCarpeta, Bloq, "
+                       "Resultado, EdadCarpeta, Lugar, Empresa, NroCurso, NroInforme, Observaciones, "
+                       "TipoTramite, Factura, Licencia, TipoExamen, NumeroCarpetaCons from carpetas "
+                       "where persona = ? and DescripcionCarpeta = ?"),
+        {persona, descripcion});
     // The number is settled before the row is touched: a counter that cannot advance refuses the
     // candidate with nothing written.
     const bool nuevaCarpeta = rsCarpetas.eof();
