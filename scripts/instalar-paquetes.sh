@@ -8,6 +8,7 @@ PAQUETES=(
     libsane-dev sane-utils libfprint-2-dev
     xvfb xauth x11-apps sqlite3 fonts-dejavu-core fonts-liberation
     libsqliteodbc
+    libopencv-dev libsqlite3-dev
 )
 SUDO=""
 if [ "$(id -u)" -ne 0 ]; then SUDO="sudo"; fi

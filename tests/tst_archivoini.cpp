@@ -177,21 +177,76 @@ private slots:
         QCOMPARE(est.ini().LeerIni(QString::fromUtf8("SECCIÓN"), "clave"), esperado);
     }
 
-    void variasDeUnaVezComoUnaTrasOtra() {
-        EstacionTemporal a;
-        EstacionTemporal b;
-        fijar(a.ini(), "[Evaluado1]\nPregunta1= 9\nPregunta7= 1\n");
-        fijar(b.ini(), "[Evaluado1]\nPregunta1= 9\nPregunta7= 1\n");
-        QVector<ArchivoIni::Entrada> entradas;
+    void variasDeUnaVezComoUnaTrasOtra_data() {
+        QTest::addColumn<QByteArray>("archivo");
+        QTest::addColumn<QStringList>("escrituras"); // section, key, value, ...
+        QStringList corrida;
         for (int i = 1; i <= 3; ++i)
             for (int q = 1; q <= 4; ++q)
-                entradas.append({QStringLiteral("Evaluado%1").arg(i), QStringLiteral("Pregunta%1").arg(q),
-                                 QStringLiteral(" %1").arg(i * q)});
+                corrida << QStringLiteral("Evaluado%1").arg(i) << QStringLiteral("Pregunta%1").arg(q)
+                        << QStringLiteral(" %1").arg(i * q);
+        QTest::newRow("una corrida") << QByteArray("[Evaluado1]\nPregunta1= 9\nPregunta7= 1\n") << corrida;
+        QTest::newRow("archivo nuevo") << QByteArray() << corrida;
+        QTest::newRow("sin salto final") << QByteArray("[Evaluado2]\r\nPregunta1=0") << corrida;
+        QTest::newRow("solo un preámbulo") << QByteArray("; nada\r\nk=1") << corrida;
+        QTest::newRow("sección vacía al final") << QByteArray("[X]\r\n[Evaluado3]") << corrida;
+        // New lines end in a lone CR; put before an LF-ended blank line they get their own LF.
+        QTest::newRow("CR solo y LF después")
+            << QByteArray("[A]\rk=1\n\n\n[B]\nj=2\n\n")
+            << QStringList{"A", "x", "1", "B", "y", "2", "a", "z", "3", "A", "k", "4", "C", "w", "5"};
+        QTest::newRow("blancos entre secciones")
+            << QByteArray("[A]\r\nk=1\r\n  \r\n\r\n[B]\r\n; nota\r\n\r\n")
+            << QStringList{"B", "j", "1", "A", "x", "2", "b", "J", "3", "A", "K", "4"};
+        // The first section and the first key of a name win; names match without regard to case.
+        QTest::newRow("repetidas") << QByteArray("[A]\nk=1\nK=2\n[a]\nk=3\nj=4\n")
+                                   << QStringList{"a", "K", "x", "A", "j", "y", "A", "J", "z"};
+        QTest::newRow("NUL en los nombres")
+            << QByteArray("[A\0x]\nk\0x=1\n", 12)
+            << QStringList{QString::fromLatin1("A\0y", 3), QString::fromLatin1("k\0y", 3), "1",
+                           QString::fromLatin1("A\0x", 3), QString::fromLatin1("k\0X", 3), "2",
+                           QString::fromLatin1("A\0x", 3), QString::fromLatin1("k\0y", 3), "3",
+                           QString::fromLatin1("A\0y", 3), QString::fromLatin1("k\0y", 3), "4"};
+        // Names written differently from how they read back: each write of them adds again.
+        QTest::newRow("nombres raros")
+            << QByteArray("[A]\nk=1\n")
+            << QStringList{"A", " k", "1",   "A", " k",  "2",   "A", "k=x", "3",   "A", "k=x", "4", "A\nB",
+                           "k", "5",  "A B", "k", "6",   "A]C", "k", "7",   "A",   "",  "8",   "A", "",
+                           "9", " A", "k",   "0", "A\r", "k",   "1", "A",   "k\r", "2", "a",   "K", "3"};
+        // Not plain ASCII, or a key that would start a section: entry by entry.
+        QTest::newRow("acentos") << QByteArray("[Secci\xf3n]\nClave=1\n") /* code page 1252 */
+                                 << QStringList{QString::fromUtf8("SECCIÓN"),
+                                                "clave",
+                                                "2",
+                                                QString::fromUtf8("Año"),
+                                                "k",
+                                                "3",
+                                                "A",
+                                                "k",
+                                                "4"};
+        QTest::newRow("clave con corchete")
+            << QByteArray("[A]\nk=1\n")
+            << QStringList{"A", "[B]", "1", "B", "j", "2", "A", " [C", "3", "C", "k", "4"};
+    }
+    // A batch gives the same bytes as its entries written one by one.
+    void variasDeUnaVezComoUnaTrasOtra() {
+        QFETCH(QByteArray, archivo);
+        QFETCH(QStringList, escrituras);
+        EstacionTemporal a;
+        EstacionTemporal b;
+        if (!archivo.isEmpty()) {
+            fijar(a.ini(), archivo);
+            fijar(b.ini(), archivo);
+        }
+        QVector<ArchivoIni::Entrada> entradas;
+        for (int i = 0; i + 2 < escrituras.size(); i += 3)
+            entradas.append({escrituras.at(i), escrituras.at(i + 1), escrituras.at(i + 2)});
         QVERIFY(a.ini().EscribirIni(entradas));
         for (const auto& e : entradas)
             QVERIFY(b.ini().EscribirIni(e.seccion, e.clave, e.valor));
         QCOMPARE(contenido(a.ini()), contenido(b.ini()));
-        QCOMPARE(a.ini().LeerIni("Evaluado1", "Pregunta7"), QStringLiteral("1"));
+        const ArchivoIni::Entrada& ultima = entradas.last();
+        if (!ultima.seccion.contains(QLatin1Char('\n')) && !ultima.clave.startsWith(QLatin1Char(' ')))
+            QCOMPARE(a.ini().LeerIni(ultima.seccion, ultima.clave), ultima.valor.trimmed());
     }
 
     void valorLargoSeEscribeEnteroYSeLeeCortado() {

@@ -65,6 +65,7 @@ private slots:
     void filtrar();
     void textosEspecialesIdaYVuelta();
     void textosSinDistinguirMayusculas();
+    void sentenciasConservadas();
 
     // Transactions
     void transaccionDeshechaNoDejaNada();
@@ -727,6 +728,76 @@ void TstBaseDatos::textosSinDistinguirMayusculas() {
     QCOMPARE(n, 36); // every text column of the schema was tried
     // Texts are not trimmed or otherwise folded.
     QCOMPARE(base.contar("Ciudades", "DescripcionCiudad = ?", {"VALOR 1 "}), 0);
+}
+
+// The database object keeps its statements prepared between calls: each call still gets its own
+// values and rows, a kept statement never holds a lock once its call is over, and a change of the
+// tables' columns is seen at once.
+void TstBaseDatos::sentenciasConservadas() {
+    BaseDemo base(BaseDemo::Contenido::Demo);
+    De1& de1 = base.de1();
+    const QString insertar = "INSERT INTO Ciudades (DescripcionCiudad, Provincia) VALUES (?, ?)";
+    const QString leer = "SELECT DescripcionCiudad FROM Ciudades WHERE Provincia = ?";
+    QCOMPARE(de1.ejecutar(insertar, {"Uno", 901}), 1);
+    QCOMPARE(de1.ejecutar(insertar, {"Dos", 902}), 1);
+    QCOMPARE(de1.valor(leer, {901}).toString(), QString("Uno"));
+    QCOMPARE(de1.valor(leer, {902}).toString(), QString("Dos"));
+    QVERIFY(de1.valor(leer, {903}).isNull());
+
+    // A query the caller still reads is not reused under it.
+    QSqlQuery abierta = de1.consulta("SELECT DescripcionCiudad FROM Ciudades WHERE Provincia >= ? ORDER BY "
+                                     "Provincia",
+                                     {901});
+    QVERIFY(abierta.next());
+    QCOMPARE(
+        de1.valor("SELECT DescripcionCiudad FROM Ciudades WHERE Provincia >= ? ORDER BY Provincia", {902})
+            .toString(),
+        QString("Dos"));
+    QCOMPARE(abierta.value(0).toString(), QString("Uno"));
+    QVERIFY(abierta.next());
+    QCOMPARE(abierta.value(0).toString(), QString("Dos"));
+    abierta.finish();
+
+    // A statement refused once runs again with good values: a value never sticks to it.
+    QVERIFY_THROWS_EXCEPTION(
+        ErrorBaseDatos,
+        de1.ejecutar("INSERT INTO Configuracion (Item, Valor) VALUES (?, ?)", {QVariant(), "x"}));
+    QCOMPARE(de1.ejecutar("INSERT INTO Configuracion (Item, Valor) VALUES (?, ?)", {"NuevoItem", "y"}), 1);
+    QCOMPARE(base.valor("SELECT Valor FROM Configuracion WHERE Item = 'NuevoItem'").toString(), QString("y"));
+
+    // Reads, recordsets and inserts done: another program may write and commit at once.
+    Recordset& rs = de1.rsCiudades;
+    rs.abrir("Select * From Ciudades Where Provincia = ?", {901});
+    QCOMPARE(rs.cantidad(), 1);
+    rs.agregarNuevo();
+    rs.fijar("DescripcionCiudad", "Tres");
+    rs.actualizar();
+    QVERIFY(rs.campo("CodigoCiudad").toInt() > 0);
+    QCOMPARE(de1.valor(leer, {901}).toString(), QString("Uno"));
+    {
+        QSqlDatabase otra = QSqlDatabase::addDatabase("QSQLITE", "sentencias-otra");
+        otra.setDatabaseName(base.archivo());
+        otra.setConnectOptions("QSQLITE_BUSY_TIMEOUT=0");
+        QVERIFY(otra.open());
+        QSqlQuery q(otra);
+        QVERIFY2(q.exec("BEGIN IMMEDIATE"), qPrintable(q.lastError().text()));
+        QVERIFY2(q.exec("INSERT INTO Ciudades (DescripcionCiudad, Provincia) VALUES ('Cuatro', 904)"),
+                 qPrintable(q.lastError().text()));
+        QVERIFY2(q.exec("COMMIT"), qPrintable(q.lastError().text()));
+        q.finish();
+        otra.close();
+    }
+    QSqlDatabase::removeDatabase("sentencias-otra");
+    QCOMPARE(de1.valor(leer, {904}).toString(), QString("Cuatro"));
+
+    // A column added by the program is in the next recordset on the same text.
+    rs.abrir("Select * From Ciudades Where Provincia = ?", {901});
+    QCOMPARE(rs.columnas().size(), 3);
+    rs.cerrar();
+    de1.ejecutar("ALTER TABLE Ciudades ADD COLUMN Zona nVarChar(10)");
+    rs.abrir("Select * From Ciudades Where Provincia = ?", {901});
+    QCOMPARE(rs.columnas().size(), 4);
+    rs.cerrar();
 }
 
 // ---- Transactions ---------------------------------------------------------------------------------

@@ -2,6 +2,7 @@
 #include "AnimarVentanaCapa.h"
 #include "Fondo.h"
 #include "Fox.h"
+#include "FoxAnterior.h"
 #include "Pantalla.h"
 
 #include <QApplication>
@@ -136,6 +137,8 @@ private slots:
     void blurComoReferencia_data();
     void blurComoReferencia();
     void blurSuaviza();
+    void esmeriladoComoAntes_data();
+    void esmeriladoComoAntes();
 
     void panelMenuSobreFixture();
     void fondoDialogoEnWidgets();
@@ -350,6 +353,71 @@ void TstEfectos::blurSuaviza() {
     FoxBlur(fuerte, 225);
     QVERIFY(desvio(fuerte) < uno);                      // 225 softer than 125
     QVERIFY(std::abs(brilloMedio(fuerte) - 127.5) < 3); // blur moves no light around
+}
+
+void TstEfectos::esmeriladoComoAntes_data() {
+    QTest::addColumn<QImage>("fuente");
+    QTest::addColumn<QRect>("rect");
+    QTest::addColumn<int>("brillo");
+    QTest::addColumn<int>("amount");
+    QTest::addColumn<int>("pasadas");
+    const QImage wap = CargarImagen(QStringLiteral(TREVIMO_SHARE_DIR "/programa/wap.bin"));
+    const QImage pantalla = wap.scaled(1920, 1080).convertToFormat(QImage::Format_RGB32);
+    const QImage argb = ruido(1001, 703, 5, QImage::Format_ARGB32);
+    const QImage pre =
+        ruido(203, 301, 6, QImage::Format_ARGB32).convertToFormat(QImage::Format_ARGB32_Premultiplied);
+    // RGB32 pixels whose unused byte is not 255 (QImage::copy leaves zeros there outside the source).
+    QImage alfaSuelto = ruido(301, 257, 8, QImage::Format_ARGB32);
+    alfaSuelto.reinterpretAsFormat(QImage::Format_RGB32);
+    QTest::newRow("dialogo sobre wap")
+        << pantalla << CentrarPanel(pantalla.size(), QSize(975, 415)) << 185 << 225 << 6;
+    QTest::newRow("pantalla entera") << pantalla << pantalla.rect() << 180 << 225 << 6;
+    QTest::newRow("panel del menu") << pantalla << CentrarPanel(pantalla.size(), QSize(1004, 600)) << 60
+                                    << 125 << 3;
+    QTest::newRow("argb") << argb << QRect(3, 5, 997, 691) << 170 << 225 << 6;
+    QTest::newRow("premultiplicado") << pre << pre.rect() << 180 << 225 << 3;
+    QTest::newRow("rgb32 con alfa suelto") << alfaSuelto << QRect(0, 0, 301, 257) << 185 << 225 << 6;
+    QTest::newRow("sale de la imagen") << pantalla << QRect(1700, -40, 400, 300) << 185 << 225 << 6;
+    QTest::newRow("otro formato") << wap.scaled(400, 300).convertToFormat(QImage::Format_RGB888)
+                                  << QRect(10, 10, 380, 280) << 185 << 225 << 6;
+    QTest::newRow("solo brillo") << argb << argb.rect() << 185 << 225 << 0;
+    QTest::newRow("solo blur") << argb << argb.rect() << 0 << 225 << 6;
+    QTest::newRow("mas angosto que el radio") << argb << QRect(100, 0, 3, 700) << 185 << 225 << 6;
+    QTest::newRow("bajo") << argb << QRect(0, 300, 1000, 2) << 185 << 225 << 6;
+    QTest::newRow("taps lejanos") << argb << QRect(0, 0, 900, 600) << 185 << 3000 << 2;
+}
+
+// The frosted panel gives the same bytes as the first, step-by-step code, whatever the number of
+// threads that share its bands.
+void TstEfectos::esmeriladoComoAntes() {
+    QFETCH(QImage, fuente);
+    QFETCH(QRect, rect);
+    QFETCH(int, brillo);
+    QFETCH(int, amount);
+    QFETCH(int, pasadas);
+    QVERIFY(!fuente.isNull());
+    QImage antes = fuente.copy(rect);
+    FoxBrightnessAnterior(antes, brillo);
+    for (int i = 0; i < pasadas; ++i)
+        FoxBlurAnterior(antes, amount);
+    for (int hilos : {1, 2, 3, 8}) {
+        const QImage ahora = FoxEsmerilar(fuente, rect, brillo, amount, pasadas, hilos);
+        QCOMPARE(ahora.format(), antes.format());
+        QVERIFY2(ahora == antes, qPrintable(QStringLiteral("%1 threads").arg(hilos)));
+    }
+    // The in-place steps on their own.
+    QImage paso = fuente.copy(rect);
+    FoxBrightness(paso, brillo);
+    if (pasadas > 0)
+        FoxBlur(paso, amount);
+    QImage pasoAntes = fuente.copy(rect);
+    FoxBrightnessAnterior(pasoAntes, brillo);
+    if (pasadas > 0)
+        FoxBlurAnterior(pasoAntes, amount);
+    QVERIFY(paso == pasoAntes);
+    if (amount == BlurFondoDialogo)
+        QVERIFY(FondoPanelDialogo(fuente, rect, brillo, pasadas) ==
+                FondoPanelDialogoAnterior(fuente, rect, brillo, pasadas));
 }
 
 void TstEfectos::panelMenuSobreFixture() {

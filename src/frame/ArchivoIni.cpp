@@ -5,6 +5,7 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QHash>
 
 #include <array>
 #include <cerrno>
@@ -14,6 +15,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 #include <unordered_map>
+#include <vector>
 
 namespace {
 
@@ -241,6 +243,149 @@ void escribirEn(QByteArray& b, const ArchivoIni::Entrada& e, const QByteArray& f
         insertarLineas(b, l.finLinea, entrada + fin);
 }
 
+// A batch of writes applied to the file split once, with its sections and keys indexed, written
+// once: a run's 2,000 and more copies would otherwise split and scan the whole file again for each.
+// It gives the bytes that escribirEn gives entry after entry. It takes the batches whose names are
+// plain ASCII, which match a name of the file only byte for byte (ASCII letters without regard to
+// case), and whose keys cannot start a section; any other goes entry by entry.
+class Lote {
+public:
+    static bool apto(const QVector<ArchivoIni::Entrada>& entradas) {
+        auto ascii = [](const QString& s) {
+            for (const QChar c : s)
+                if (c.unicode() >= 128)
+                    return false;
+            return true;
+        };
+        for (const ArchivoIni::Entrada& e : entradas) {
+            if (!ascii(e.seccion) || !ascii(e.clave))
+                return false;
+            const QByteArray clave = enUnaLinea(e.clave);
+            if (recortar(clave, Tramo{0, int(clave.size())}).largo() > 0 &&
+                clave.at(recortar(clave, Tramo{0, int(clave.size())}).inicio) == '[')
+                return false;
+        }
+        return true;
+    }
+
+    Lote(const QByteArray& b, QByteArray fin) : m_fin(std::move(fin)) {
+        m_bloques.emplace_back(); // the lines before the first section
+        for (const Linea& l : partirLineas(b))
+            agregarLinea(b.mid(l.texto.inicio, l.texto.largo()),
+                         b.mid(l.texto.fin, l.finLinea - l.texto.fin));
+    }
+
+    void escribir(const ArchivoIni::Entrada& e) {
+        const QByteArray entrada = enUnaLinea(e.clave) + '=' + enUnaLinea(e.valor);
+        const auto s = m_secciones.constFind(minusculas(ArchivoIni::aAnsi(e.seccion)));
+        if (s == m_secciones.constEnd()) {
+            if (!m_bloques.back().lineas.empty() || m_bloques.size() > 1) {
+                Renglon& ultima = ultimaLinea();
+                if (ultima.fin.isEmpty())
+                    ultima.fin = m_fin;
+            }
+            agregarLinea('[' + enUnaLinea(e.seccion) + ']', m_fin);
+            agregarLinea(entrada, m_fin);
+            return;
+        }
+        Bloque& bloque = m_bloques[size_t(*s)];
+        const auto k = bloque.claves.constFind(minusculas(ArchivoIni::aAnsi(e.clave)));
+        if (k != bloque.claves.constEnd()) {
+            bloque.lineas[size_t(*k)].texto = entrada;
+            return;
+        }
+        const size_t despues = size_t(bloque.ultimaNoEnBlanco);
+        Renglon nueva{entrada, m_fin};
+        if (bloque.lineas[despues].fin.isEmpty()) {
+            bloque.lineas[despues].fin = m_fin; // the file's last line had no line end
+        } else if (m_fin.endsWith('\r') && despues + 1 < bloque.lineas.size() &&
+                   bloque.lineas[despues + 1].texto.isEmpty() &&
+                   bloque.lineas[despues + 1].fin.startsWith('\n')) {
+            nueva.fin += '\n'; // see insertarLineas
+        }
+        bloque.lineas.insert(bloque.lineas.begin() + qsizetype(despues) + 1, nueva);
+        // Only blank lines follow it, so no key moves. The file reads the key as the line gives
+        // it (blanks around it cut, up to the first "="), which may already be there.
+        indexarClave(bloque, entrada, int(despues) + 1);
+        bloque.ultimaNoEnBlanco = int(despues) + 1;
+    }
+
+    QByteArray texto() const {
+        QByteArray b;
+        for (const Bloque& bloque : m_bloques)
+            for (const Renglon& l : bloque.lineas)
+                b += l.texto + l.fin;
+        return b;
+    }
+
+private:
+    struct Renglon {
+        QByteArray texto;
+        QByteArray fin;
+    };
+    // A section: its header (line 0) and the lines up to the next header; the first block has no
+    // header. Its keys: the first line of each, by the name in lower case; names with bytes above
+    // 127 are left out (no ASCII name matches them).
+    struct Bloque {
+        std::vector<Renglon> lineas;
+        QHash<QByteArray, int> claves;
+        int ultimaNoEnBlanco = 0;
+    };
+
+    static QByteArray minusculas(QByteArray nombre) {
+        for (char& c : nombre)
+            c = minusculaAscii(c);
+        return nombre;
+    }
+
+    static bool soloAscii(const QByteArray& b, Tramo t) {
+        for (int i = t.inicio; i < t.fin; ++i)
+            if (static_cast<unsigned char>(b.at(i)) >= 128)
+                return false;
+        return true;
+    }
+
+    Renglon& ultimaLinea() {
+        for (auto it = m_bloques.rbegin(); it != m_bloques.rend(); ++it)
+            if (!it->lineas.empty())
+                return it->lineas.back();
+        Q_UNREACHABLE();
+    }
+
+    static void indexarClave(Bloque& bloque, const QByteArray& texto, int linea) {
+        Tramo k;
+        Tramo v;
+        if (partirEntrada(texto, Tramo{0, int(texto.size())}, k, v) && soloAscii(texto, k)) {
+            const QByteArray llave = minusculas(texto.mid(k.inicio, k.largo()));
+            if (!bloque.claves.contains(llave))
+                bloque.claves.insert(llave, linea);
+        }
+    }
+
+    void agregarLinea(const QByteArray& texto, const QByteArray& fin) {
+        const Tramo todo{0, int(texto.size())};
+        Tramo nombre;
+        if (nombreSeccion(texto, todo, nombre)) {
+            m_bloques.emplace_back();
+            if (soloAscii(texto, nombre)) {
+                const QByteArray llave = minusculas(texto.mid(nombre.inicio, nombre.largo()));
+                if (!m_secciones.contains(llave))
+                    m_secciones.insert(llave, int(m_bloques.size()) - 1);
+            }
+        } else if (m_bloques.size() > 1) {
+            Bloque& bloque = m_bloques.back();
+            indexarClave(bloque, texto, int(bloque.lineas.size()));
+            if (recortar(texto, todo).largo() > 0)
+                bloque.ultimaNoEnBlanco = int(bloque.lineas.size());
+        }
+        m_bloques.back().lineas.push_back({texto, fin});
+    }
+
+    QByteArray m_fin;
+    std::vector<Bloque> m_bloques;
+    QHash<QByteArray, int> m_secciones; // the first block of each name, as for the keys
+};
+
 // What a new settings file is given: rw for everyone less the process's umask, as open() gives a
 // new file, or for the owner alone when it holds the database password.
 mode_t modoDeArchivoNuevo(bool privado) {
@@ -381,8 +526,15 @@ bool ArchivoIni::EscribirIni(const QVector<Entrada>& entradas) const {
         return false;
     const QByteArray antes = b;
     const QByteArray fin = finDeLinea(b, partirLineas(b));
-    for (const Entrada& e : entradas)
-        escribirEn(b, e, fin);
+    if (entradas.size() > 1 && Lote::apto(entradas)) {
+        Lote lote(b, fin);
+        for (const Entrada& e : entradas)
+            lote.escribir(e);
+        b = lote.texto();
+    } else {
+        for (const Entrada& e : entradas)
+            escribirEn(b, e, fin);
+    }
 
     if (!existia)
         return reemplazar(destino, b, nullptr,

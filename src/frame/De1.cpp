@@ -7,6 +7,7 @@
 
 #include <QAtomicInt>
 #include <QFileInfo>
+#include <QScopeGuard>
 #include <QSqlDriver>
 #include <QSqlError>
 #include <QSqlField>
@@ -185,6 +186,7 @@ void De1::desconectar() {
     // Closing inside a transaction rolls it back: the snapshots go back with it.
     for (Recordset* rs : std::exchange(m_escritosEnTransaccion, {}))
         rs->restaurarRespaldo();
+    olvidarPreparadas();
     if (m_c1.isValid()) {
         m_c1.close();
         m_c1 = QSqlDatabase();
@@ -201,15 +203,32 @@ void De1::verificarEscritura() const {
                QStringLiteral("la transacción en curso ya fue deshecha"));
 }
 
+namespace {
+
+// Statements that only read or write rows: they leave the tables' columns as they were.
+bool soloFilas(const QString& sql) {
+    const QString t = sql.trimmed();
+    for (const char* verbo : {"select", "insert", "update", "delete"})
+        if (t.startsWith(QLatin1String(verbo), Qt::CaseInsensitive) && t.size() > int(qstrlen(verbo)) &&
+            t.at(int(qstrlen(verbo))).isSpace())
+            return true;
+    return false;
+}
+
+} // namespace
+
 int De1::ejecutar(const QString& sql, const QVariantList& parametros) {
     verificarEscritura();
     QSqlDatabase& db = C1();
-    // A statement may change the schema: the recordsets must see it.
-    m_infoTablas.clear();
-    QSqlQuery q = ejecutada(db, sql, parametros, QStringLiteral("la instrucción"));
-    const int filas = q.numRowsAffected();
-    q.finish();
-    return filas;
+    // A statement may change the schema: the recordsets must see it, and the kept statements are
+    // prepared afresh.
+    if (!soloFilas(sql)) {
+        m_infoTablas.clear();
+        olvidarPreparadas();
+    }
+    const auto q = ejecutada(db, sql, parametros, QStringLiteral("la instrucción"), true);
+    const auto terminar = qScopeGuard([&q] { q->finish(); });
+    return q->numRowsAffected();
 }
 
 bool De1::preparar(QSqlQuery& q, const QString& sql) {
@@ -220,34 +239,65 @@ bool De1::preparar(QSqlQuery& q, const QString& sql) {
     return true;
 }
 
-QSqlQuery De1::ejecutada(QSqlDatabase& db, const QString& sql, const QVariantList& parametros,
-                         const QString& que) {
-    QSqlQuery q(db);
-    q.setForwardOnly(true);
-    if (!preparar(q, sql))
-        fallar(QStringLiteral("No se puede preparar %1 \"%2\"").arg(que, sql), enTexto(q.lastError()));
-    for (const QVariant& p : parametros)
-        q.addBindValue(Dialecto::paraBase(m_motor, p));
-    if (!q.exec())
-        fallar(QStringLiteral("Falló %1 \"%2\"").arg(que, sql), enTexto(q.lastError()));
+std::shared_ptr<QSqlQuery> De1::preparada(const QString& sql, const QString& contexto) {
+    QSqlDatabase& db = C1();
+    auto it = m_preparadas.find(sql);
+    // Held elsewhere as well: a caller is still reading it.
+    if (it != m_preparadas.end() && it->use_count() == 1)
+        return *it;
+    auto q = std::make_shared<QSqlQuery>(db);
+    q->setForwardOnly(true);
+    if (!preparar(*q, sql))
+        fallar(contexto, enTexto(q->lastError()));
+    // The program has a few dozen statements; texts built from changing columns are bounded too,
+    // but a long session should not hold them all.
+    constexpr qsizetype MaximoPreparadas = 256;
+    if (it == m_preparadas.end() && m_preparadas.size() >= MaximoPreparadas)
+        m_preparadas.clear();
+    m_preparadas.insert(sql, q);
+    return q;
+}
+
+void De1::olvidarPreparadas() {
+    m_preparadas.clear();
+}
+
+std::shared_ptr<QSqlQuery> De1::ejecutada(QSqlDatabase& db, const QString& sql,
+                                          const QVariantList& parametros, const QString& que,
+                                          bool conservar) {
+    const QString contexto = QStringLiteral("No se puede preparar %1 \"%2\"").arg(que, sql);
+    std::shared_ptr<QSqlQuery> q;
+    if (conservar && &db == &m_c1) {
+        q = preparada(sql, contexto);
+    } else {
+        q = std::make_shared<QSqlQuery>(db);
+        q->setForwardOnly(true);
+        if (!preparar(*q, sql))
+            fallar(contexto, enTexto(q->lastError()));
+    }
+    for (int i = 0; i < parametros.size(); ++i)
+        q->bindValue(i, Dialecto::paraBase(m_motor, parametros.at(i)));
+    if (!q->exec())
+        fallar(QStringLiteral("Falló %1 \"%2\"").arg(que, sql), enTexto(q->lastError()));
     return q;
 }
 
 QSqlQuery De1::consulta(const QString& sql, const QVariantList& parametros) {
-    return ejecutada(C1(), sql, parametros, QStringLiteral("la consulta"));
+    // Never a kept statement: the caller keeps it as long as it likes.
+    return std::move(*ejecutada(C1(), sql, parametros, QStringLiteral("la consulta")));
 }
 
 QVariant De1::valor(const QString& sql, const QVariantList& parametros) {
-    QSqlQuery q = ejecutada(C1(), sql, parametros, QStringLiteral("la consulta"));
+    const auto q = ejecutada(C1(), sql, parametros, QStringLiteral("la consulta"), true);
+    const auto terminar = qScopeGuard([&q] { q->finish(); });
     QVariant v;
-    if (q.next()) {
-        const QSqlField f = q.record().field(0);
+    if (q->next()) {
+        const QSqlField f = q->record().field(0);
         QString tipo;
         if (m_motor == Motor::SQLite && !f.tableName().isEmpty())
             tipo = infoTabla(f.tableName()).tipos.value(f.name().toLower());
-        v = Dialecto::desdeBase(m_motor, q.value(0), tipo);
+        v = Dialecto::desdeBase(m_motor, q->value(0), tipo);
     }
-    q.finish();
     return v;
 }
 
@@ -290,10 +340,10 @@ const De1::InfoTabla& De1::infoTabla(const QString& tabla) {
         for (int i = 0; i < pk.count(); ++i)
             info.clave << pk.fieldName(i);
         if (!info.columnas.isEmpty()) {
-            QSqlQuery q =
+            const auto q =
                 ejecutada(db, Dialecto::consultaIdentidad(m_motor), {tabla}, QStringLiteral("la consulta"));
-            if (q.next())
-                info.identidad = q.value(0).toString();
+            if (q->next())
+                info.identidad = q->value(0).toString();
         }
     }
     return *m_infoTablas.insert(llave, info);

@@ -10,6 +10,8 @@
 #include <QVariant>
 #include <QVector>
 
+#include <memory>
+
 class ArchivoIni;
 class Estacion;
 
@@ -43,6 +45,8 @@ private:
     // Declared before the recordsets, which reach them until they are destroyed.
     QString m_nombreConexion;
     QSqlDatabase m_c1;
+    // The statements prepared on C1, by their text; see preparada().
+    QHash<QString, std::shared_ptr<QSqlQuery>> m_preparadas;
     QString m_server;
     QString m_archivoSqlite; // local path, SQLite only
     QString m_password;
@@ -128,10 +132,18 @@ private:
     // Every statement of the program is prepared here, so each carries the command time-out;
     // false (the driver's error in q) when it cannot be prepared.
     bool preparar(QSqlQuery& q, const QString& sql);
+    // The statement sql prepared on C1, forward-only, kept for the life of the connection so that
+    // a run of saves does not parse the same text again for every row. A kept statement still in
+    // use by a caller is not handed out twice: a new one takes its place. The caller binds every
+    // value by position and finishes it when done (an unfinished one holds its locks). Throws ErrorBaseDatos
+    // (contexto and the driver's text) when sql cannot be prepared.
+    std::shared_ptr<QSqlQuery> preparada(const QString& sql, const QString& contexto);
+    void olvidarPreparadas();
     // A forward-only query on db, prepared with its parameters bound and executed; throws
     // ErrorBaseDatos naming que ("la consulta", "la instrucción") and the SQL text.
-    QSqlQuery ejecutada(QSqlDatabase& db, const QString& sql, const QVariantList& parametros,
-                        const QString& que);
+    // conservar: the statement is one of the kept ones (preparada()); the caller finishes it.
+    std::shared_ptr<QSqlQuery> ejecutada(QSqlDatabase& db, const QString& sql, const QVariantList& parametros,
+                                         const QString& que, bool conservar = false);
     // A recordset that writes inside a transaction keeps its rows as they were before the first
     // write, so a rollback can put them back.
     void anotarEscritura(Recordset* rs);

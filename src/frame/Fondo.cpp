@@ -55,6 +55,15 @@ QImage copiaBajo(const QImage& fondo, const QRect& rect) {
     return copia;
 }
 
+// The frosted panel over the part of a backdrop under a rectangle. An RGB32 backdrop is read where it
+// lies; any other is first copied and made RGB32, which decides what its alpha turns into.
+QImage esmerilarBajo(const QImage& fondo, const QRect& rect, int brillo, int amount, int pasadas) {
+    if (fondo.format() == QImage::Format_RGB32)
+        return FoxEsmerilar(fondo, rect, brillo, amount, pasadas);
+    const QImage copia = copiaBajo(fondo, rect);
+    return FoxEsmerilar(copia, copia.rect(), brillo, amount, pasadas);
+}
+
 // The artwork over the frosted panel, a key-coloured pixel letting the panel through.
 void dibujarConClave(QImage& destino, const QImage& arte, QRgb clave) {
     const QImage a = arte.format() == QImage::Format_RGB32 || arte.format() == QImage::Format_ARGB32
@@ -75,21 +84,14 @@ void dibujarConClave(QImage& destino, const QImage& arte, QRgb clave) {
 } // namespace
 
 QImage PintarPanelMenu(const QImage& fondoVentana, const QRect& panel, const QImage& arte) {
-    QImage imagen = copiaBajo(fondoVentana, panel);
-    FoxBrightness(imagen, BrilloPanelMenu);
-    for (int i = 0; i < PasadasPanelMenu; ++i)
-        FoxBlur(imagen, BlurPanelMenu);
+    QImage imagen = esmerilarBajo(fondoVentana, panel, BrilloPanelMenu, BlurPanelMenu, PasadasPanelMenu);
     if (!arte.isNull())
         dibujarConClave(imagen, arte, ColorClaveArte);
     return imagen;
 }
 
 QImage FondoPanelDialogo(const QImage& fondoDialogo, const QRect& panel, int brillo, int pasadas) {
-    QImage imagen = copiaBajo(fondoDialogo, panel);
-    FoxBrightness(imagen, brillo);
-    for (int i = 0; i < pasadas; ++i)
-        FoxBlur(imagen, BlurFondoDialogo);
-    return imagen;
+    return esmerilarBajo(fondoDialogo, panel, brillo, BlurFondoDialogo, pasadas);
 }
 
 void PonerFondo(QWidget* widget, const QImage& imagen) {

@@ -24,3 +24,11 @@ void FoxBlur(QImage& imagen, int amount);
 // distance between its taps, (reach + 1) / 2.
 int RadioFoxBlur(int amount);
 int PasoFoxBlur(int amount);
+
+// FoxEsmerilar: the part of fuente under rect (zero where rect leaves it; a format other than the
+// three above made Format_RGB32), brightened by brillo and then blurred pasadas times by amount: the
+// same bytes as FoxBrightness followed by pasadas calls of FoxBlur, in the format of the source. The
+// work is split into bands over up to hilos threads (0: one per core); the result does not depend
+// on how many.
+QImage FoxEsmerilar(const QImage& fuente, const QRect& rect, int brillo, int amount, int pasadas,
+                    int hilos = 0);

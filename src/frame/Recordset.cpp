@@ -6,6 +6,7 @@
 
 #include <QDate>
 #include <QDateTime>
+#include <QScopeGuard>
 #include <QSet>
 #include <QSqlDriver>
 #include <QSqlError>
@@ -106,7 +107,10 @@ void Recordset::abrir() {
 void Recordset::abrir(const QString& sql, const QVariantList& parametros) {
     cerrar();
     const De1::Motor motor = m_de1.motor();
-    QSqlQuery q = m_de1.ejecutada(m_de1.C1(), sql, parametros, QStringLiteral("la consulta"));
+    const auto consulta = m_de1.ejecutada(m_de1.C1(), sql, parametros, QStringLiteral("la consulta"), true);
+    QSqlQuery& q = *consulta;
+    // A kept statement left active would hold its read lock: it is finished however this ends.
+    const auto terminar = qScopeGuard([&q] { q.finish(); });
 
     const QSqlRecord registro = q.record();
     const De1::InfoTabla base = m_tabla.isEmpty() ? De1::InfoTabla{} : m_de1.infoTabla(m_tabla);
@@ -143,6 +147,7 @@ void Recordset::abrir(const QString& sql, const QVariantList& parametros) {
     }
     if (q.lastError().isValid()) {
         const QString detalle = enTexto(q.lastError());
+        q.finish();
         cerrar();
         m_de1.fallar(QStringLiteral("Falló la lectura de \"%1\"").arg(sql), detalle);
     }
@@ -351,6 +356,7 @@ void Recordset::insertar(Fila& fila) {
     QSqlDatabase& db = m_de1.C1();
     const De1::Motor motor = m_de1.motor();
     QSqlDriver* drv = db.driver();
+    const De1::InfoTabla& info = m_de1.infoTabla(m_tabla);
     QStringList columnas, devolver;
     QVariantList valores;
     QVector<int> indicesDevueltos;
@@ -358,9 +364,9 @@ void Recordset::insertar(Fila& fila) {
         if (!m_deBase[i])
             continue;
         const QString esc = drv->escapeIdentifier(m_columnas[i], QSqlDriver::FieldName);
-        // Pictures are not read back: the row holds what was just written, and the server does
-        // not hand back its long binary columns this way.
-        if (!esBinario(m_tipos[i])) {
+        // Only the key is read back, as a client cursor knows it after an insert: every other
+        // column holds what was just written.
+        if (info.clave.contains(m_columnas[i], Qt::CaseInsensitive) && !esBinario(m_tipos[i])) {
             devolver << esc;
             indicesDevueltos << i;
         }
@@ -369,39 +375,30 @@ void Recordset::insertar(Fila& fila) {
             valores << Dialecto::paraBase(motor, fila.valores[i]);
         }
     }
-    const De1::InfoTabla& info = m_de1.infoTabla(m_tabla);
     const QString identidad =
         info.identidad.isEmpty() ? QString() : drv->escapeIdentifier(info.identidad, QSqlDriver::FieldName);
     const Dialecto::Insercion insercion = Dialecto::insertar(
         motor, drv->escapeIdentifier(m_tabla, QSqlDriver::TableName), columnas, devolver, identidad);
-    QSqlQuery q(db);
-    q.setForwardOnly(true);
-    if (!m_de1.preparar(q, insercion.sql))
-        m_de1.fallar(QStringLiteral("No se puede agregar la fila a %1").arg(nombre()),
-                     enTexto(q.lastError()));
-    for (const QVariant& v : valores)
-        q.addBindValue(v);
+    const QString error = QStringLiteral("No se puede agregar la fila a %1").arg(nombre());
+    const auto sentencia = m_de1.preparada(insercion.sql, error);
+    QSqlQuery& q = *sentencia;
+    const auto terminar = qScopeGuard([&q] { q.finish(); });
+    for (int k = 0; k < valores.size(); ++k)
+        q.bindValue(k, valores.at(k));
     if (!q.exec())
-        m_de1.fallar(QStringLiteral("No se puede agregar la fila a %1").arg(nombre()),
-                     enTexto(q.lastError()));
-    if (!insercion.devuelveFila) {
-        q.finish();
+        m_de1.fallar(error, enTexto(q.lastError()));
+    if (!insercion.devuelveFila)
         return; // nothing assigned by the database: the row holds what was written
-    }
     // In a batch the insert's own count (and those of the table's triggers) come first.
     while (!q.isSelect() && q.nextResult()) {
     }
-    if (q.next()) {
-        for (int k = 0; k < indicesDevueltos.size(); ++k) {
-            const int i = indicesDevueltos[k];
-            fila.valores[i] = Dialecto::desdeBase(motor, q.value(k), m_tipos[i]);
-        }
-    } else {
-        const QString detalle = enTexto(q.lastError());
-        q.finish();
-        m_de1.fallar(QStringLiteral("No se puede leer la fila agregada a %1").arg(nombre()), detalle);
+    if (!q.next())
+        m_de1.fallar(QStringLiteral("No se puede leer la fila agregada a %1").arg(nombre()),
+                     enTexto(q.lastError()));
+    for (int k = 0; k < indicesDevueltos.size(); ++k) {
+        const int i = indicesDevueltos[k];
+        fila.valores[i] = Dialecto::desdeBase(motor, q.value(k), m_tipos[i]);
     }
-    q.finish();
 }
 
 void Recordset::modificar(Fila& fila) {
@@ -466,14 +463,15 @@ void Recordset::modificar(Fila& fila) {
         QStringLiteral("UPDATE %1 SET %2 WHERE %3")
             .arg(drv->escapeIdentifier(m_tabla, QSqlDriver::TableName),
                  asignaciones.join(QStringLiteral(", ")), condiciones.join(QStringLiteral(" AND ")));
-    QSqlQuery q(db);
-    if (!m_de1.preparar(q, sql))
-        m_de1.fallar(QStringLiteral("No se puede guardar la fila de %1").arg(nombre()),
-                     enTexto(q.lastError()));
+    const auto sentencia =
+        m_de1.preparada(sql, QStringLiteral("No se puede guardar la fila de %1").arg(nombre()));
+    QSqlQuery& q = *sentencia;
+    const auto terminar = qScopeGuard([&q] { q.finish(); });
+    int k = 0;
     for (const QVariant& v : valores)
-        q.addBindValue(v);
+        q.bindValue(k++, v);
     for (const QVariant& v : valoresDonde)
-        q.addBindValue(v);
+        q.bindValue(k++, v);
     if (!q.exec())
         m_de1.fallar(QStringLiteral("No se puede guardar la fila de %1").arg(nombre()),
                      enTexto(q.lastError()));

@@ -115,15 +115,13 @@ bool RegistroResultados::guardarPendientes() {
 }
 
 QString RegistroResultados::leerConfiguracionActual(const QString& item) {
-    QSqlQuery q = m_de1.consulta(QStringLiteral("Select Valor From Configuracion Where Item = ?"), {item});
-    return q.next() ? q.value(0).toString() : QString();
+    return m_de1.valor(QStringLiteral("Select Valor From Configuracion Where Item = ?"), {item}).toString();
 }
 
 void RegistroResultados::guardarContador(const QString& valor) {
-    QSqlQuery q = m_de1.consulta(QStringLiteral("Update Configuracion Set Valor = ? Where Item = ?"),
-                                 {valor, ItemContador});
-    if (q.numRowsAffected() == 0)
-        m_de1.consulta(QStringLiteral("Insert Into Configuracion (Item, Valor) Values (?, ?)"),
+    if (m_de1.ejecutar(QStringLiteral("Update Configuracion Set Valor = ? Where Item = ?"),
+                       {valor, ItemContador}) == 0)
+        m_de1.ejecutar(QStringLiteral("Insert Into Configuracion (Item, Valor) Values (?, ?)"),
                        {ItemContador, valor});
 }
 
@@ -131,10 +129,13 @@ RegistroResultados::Estado RegistroResultados::guardarCandidato(const Candidato&
                                                                 qint32 item) {
     // Take the counter's row lock first, before any read: the number is then read under the lock,
     // and a second station waits here until this candidate is committed.
-    m_de1.consulta(QStringLiteral("Update Configuracion Set Valor = Valor Where Item = ?"), {ItemContador});
+    m_de1.ejecutar(QStringLiteral("Update Configuracion Set Valor = Valor Where Item = ?"), {ItemContador});
 
     Recordset& rsPersonas = m_de1.rsPersonas;
-    rsPersonas.abrir(QStringLiteral("select * from personas where codigopersona = ?"), {c.codigoPersona});
+    // Only the columns a save reads and writes: the rest of a wide row would be fetched and
+    // converted for every candidate for nothing.
+    rsPersonas.abrir(QStringLiteral("select CodigoPersona, FechaNac from personas where codigopersona = ?"),
+                     {c.codigoPersona});
     if (rsPersonas.eof())
         return Estado::SinPersona;
     const QVariant persona = rsPersonas.campo(QStringLiteral("CodigoPersona"));
@@ -142,8 +143,12 @@ RegistroResultados::Estado RegistroResultados::guardarCandidato(const Candidato&
 
     const QString descripcion = Calificacion::descripcionCarpeta(hoy);
     Recordset& rsCarpetas = m_de1.rsCarpetas;
-    rsCarpetas.abrir(QStringLiteral("select * from carpetas where persona = ? and DescripcionCarpeta = ?"),
-                     {persona, descripcion});
+    rsCarpetas.abrir(
+        QStringLiteral("select CodigoCarpeta, Persona, DescripcionCarpeta, FechaCarpeta, Bloq, "
+                       "Resultado, EdadCarpeta, Lugar, Empresa, NroCurso, NroInforme, Observaciones, "
+                       "TipoTramite, Factura, Licencia, TipoExamen, NumeroCarpetaCons from carpetas "
+                       "where persona = ? and DescripcionCarpeta = ?"),
+        {persona, descripcion});
     // The number is settled before the row is touched: a counter that cannot advance refuses the
     // candidate with nothing written.
     const bool nuevaCarpeta = rsCarpetas.eof();
