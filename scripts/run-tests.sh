@@ -22,7 +22,9 @@ cmake -S . -B "$ASAN_BUILD" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DTREVIMO
     -DCMAKE_EXE_LINKER_FLAGS="$SANITIZERS" -DCMAKE_SHARED_LINKER_FLAGS="$SANITIZERS" \
     -DCMAKE_MODULE_LINKER_FLAGS="$SANITIZERS"
 cmake --build "$ASAN_BUILD" -j "$JOBS"
-ASAN_OPTIONS="halt_on_error=1:abort_on_error=0:detect_leaks=1:strict_init_order=1:check_initialization_order=1" \
+# Full stacks for every allocation, so a leak inside a system library is recognised by its own
+# functions in the suppressions file rather than only by the first frame.
+ASAN_OPTIONS="halt_on_error=1:abort_on_error=0:detect_leaks=1:strict_init_order=1:check_initialization_order=1:fast_unwind_on_malloc=0" \
 UBSAN_OPTIONS="halt_on_error=1:print_stacktrace=1:report_error_type=1" \
 LSAN_OPTIONS="suppressions=$SUPRESIONES:print_suppressions=0" \
     ctest --test-dir "$ASAN_BUILD" --output-on-failure -j "$JOBS"

@@ -15,6 +15,8 @@
 #include <QTemporaryDir>
 #include <QTest>
 
+#include <dlfcn.h>
+
 // The scanner through SANE's own test device: SANE_CONFIG_DIR points at a folder of ours whose
 // dll.conf lists only the "test" backend.
 class TstEscanerSane : public QObject {
@@ -46,6 +48,10 @@ void TstEscanerSane::initTestCase() {
     dll.close();
     dispositivos(1);
     qputenv("SANE_CONFIG_DIR", QFile::encodeName(m_dir.path()));
+    // SANE unloads its backends at sane_exit. The test backend's reader thread never frees one of
+    // its buffers; kept mapped, the backend is named in that leak's stack, which the sanitizer run
+    // then recognises as the library's own (scripts/sanitizers/lsan.supp).
+    dlopen(TREVIMO_SANE_BACKENDS "/libsane-test.so.1", RTLD_NOW | RTLD_NODELETE);
 }
 
 void TstEscanerSane::unaFuenteSinPreguntar() {
