@@ -13,7 +13,7 @@ class QKeyEvent;
 class QLabel;
 class QWidget;
 
-// Small pieces the dialogs build their forms from.
+// Small helpers the dialogs build their forms with.
 
 // Design positions are in twips, 15 to the pixel.
 inline QRect Twips(int l, int t, int w, int h) {
