@@ -73,12 +73,7 @@ void E2eCamino::menuPruebaYVuelta() {
     EstacionTemporal est;
     QVERIFY(est.valida());
     BaseDemo base(est.estacion(), BaseDemo::Contenido::DemoConGrupos);
-    QVERIFY(QDir().mkpath(est.estacion().carpetaPrograma()));
-    const QDir activos(QStringLiteral(TREVIMO_SHARE_DIR "/programa"));
-    for (const QString& nombre : activos.entryList(QDir::Files)) {
-        if (!nombre.endsWith(QLatin1String(".md")))
-            QVERIFY(QFile::copy(activos.filePath(nombre), est.estacion().carpetaPrograma() + u'/' + nombre));
-    }
+    QVERIFY(est.copiarActivosPrograma());
     QVERIFY(est.ini().EscribirIni(QStringLiteral("Control"), QStringLiteral("Red"),
                                   QStringLiteral("C:\\Zunderbalk")));
     QVERIFY(est.ini().EscribirIni(QStringLiteral("Control"), QStringLiteral("Server"), BaseDemo::servidor()));

@@ -21,3 +21,15 @@ QByteArray EstacionTemporal::leer(const QString& rutaWindows) const {
     QFile f(local(rutaWindows));
     return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
 }
+
+bool EstacionTemporal::copiarActivosPrograma() const {
+    const QString destino = m_estacion.carpetaPrograma();
+    if (!QDir().mkpath(destino))
+        return false;
+    const QDir activos(QStringLiteral(TREVIMO_SHARE_DIR "/programa"));
+    for (const QString& nombre : activos.entryList(QDir::Files))
+        if (!nombre.endsWith(QLatin1String(".md")) &&
+            !QFile::copy(activos.filePath(nombre), destino + u'/' + nombre))
+            return false;
+    return true;
+}

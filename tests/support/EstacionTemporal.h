@@ -20,6 +20,9 @@ public:
     // Writes a file (folders created) with the given bytes.
     bool escribir(const QString& rutaWindows, const QByteArray& bytes) const;
     QByteArray leer(const QString& rutaWindows) const;
+    // Copies the installation's program-folder assets (wap.bin, Anonimo.jpg, the icons...) into the
+    // station's program folder, as the demo station holds them.
+    bool copiarActivosPrograma() const;
 
 private:
     QTemporaryDir m_dir;
