@@ -64,6 +64,17 @@ void ActualUnHilo(benchmark::State& estado) {
     }
 }
 
+// The dialog's panel over 1 to 8 threads: how the time falls with cores (a 2-core machine is the
+// second line).
+void ActualHilos(benchmark::State& estado) {
+    const QImage img = fondo(QSize(975, 415), QImage::Format_RGB32);
+    for (auto _ : estado) {
+        QImage r = FoxEsmerilar(img, img.rect(), Brillo, BlurFondoDialogo, Pasadas, int(estado.range(0)));
+        benchmark::DoNotOptimize(r.constBits());
+    }
+}
+BENCHMARK(ActualHilos)->DenseRange(1, 8)->Unit(benchmark::kMillisecond)->UseRealTime();
+
 void Anterior(benchmark::State& estado) {
     const QImage img = fondo(tamano(estado), formato(estado));
     for (auto _ : estado) {

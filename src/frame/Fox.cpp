@@ -3,19 +3,20 @@
 #include <QThread>
 #include <QThreadPool>
 
+#if defined(__x86_64__) || defined(__i386__)
+#include <immintrin.h>
+#endif
+
 #include <algorithm>
 #include <atomic>
-#include <condition_variable>
 #include <cstring>
-#include <functional>
 #include <memory>
-#include <mutex>
+#include <thread>
 #include <vector>
 
-// These run at every resize of the main menu and of five dialogs, over areas up to a full screen.
-// Six passes over a full-screen image, each written back to memory, cost far more than the
-// arithmetic, so a frosted panel is made row by row: each step keeps only the few rows the next
-// step still needs, and every row goes through brightness and all the passes while it is in cache.
+// These run at every resize of the main menu and of five dialogs, over areas up to a full screen,
+// so a frosted panel is shared out among the cores: each takes bands of rows through every step,
+// and a band stays in its core's cache from one step to the next.
 
 namespace {
 
@@ -61,10 +62,11 @@ namespace {
         dst[i] = (dst[i] & ~MascaraAlfa) | (src[i] & MascaraAlfa);
 }
 
-[[gnu::target_clones("avx2", "default")]] void barridoVertical(const quint8* a2, const quint8* a1,
-                                                               const quint8* c, const quint8* b1,
-                                                               const quint8* b2, quint8* __restrict dst,
-                                                               int bytes) {
+// One output byte of the 1:4:6:4:1 mean from its five taps, for any byte order of the pixels.
+[[gnu::target_clones("avx2", "default")]] void cincoTomasBase(const quint8* a2, const quint8* a1,
+                                                              const quint8* c, const quint8* b1,
+                                                              const quint8* b2, quint8* __restrict dst,
+                                                              int bytes) {
     for (int i = 0; i < bytes; ++i) {
         const quint16 suma =
             quint16(quint16(a2[i]) + quint16(b2[i]) + quint16(4 * (a1[i] + b1[i])) + quint16(6 * c[i]) + 8);
@@ -72,14 +74,54 @@ namespace {
     }
 }
 
-// Bytes [desde, hasta) of a row whose taps stay inside it; paso is the tap distance in bytes.
-[[gnu::target_clones("avx2", "default")]] void
-barridoHorizontal(const quint8* __restrict src, quint8* __restrict dst, int desde, int hasta, int paso) {
-    for (int i = desde; i < hasta; ++i) {
-        const quint16 suma = quint16(quint16(src[i - 2 * paso]) + quint16(src[i + 2 * paso]) +
-                                     quint16(4 * (src[i - paso] + src[i + paso])) + quint16(6 * src[i]) + 8);
-        dst[i] = quint8(suma >> 4);
+#if defined(__x86_64__) || defined(__i386__)
+// The same with pairs of taps multiplied and added in one instruction: the taps are interleaved
+// byte by byte and weighed (1, 4), (6, 4) and (1, 8) against a lane of ones, which also brings the
+// rounding 8 in. No sum exceeds 16 * 255 + 8, far from the instruction's signed 16-bit limit.
+[[gnu::target("avx2")]] void cincoTomasAvx2(const quint8* a2, const quint8* a1, const quint8* c,
+                                            const quint8* b1, const quint8* b2, quint8* __restrict dst,
+                                            int bytes) {
+    const __m256i pesoA = _mm256_set1_epi16(0x0401);
+    const __m256i pesoC = _mm256_set1_epi16(0x0406);
+    const __m256i pesoB = _mm256_set1_epi16(0x0801);
+    const __m256i unos = _mm256_set1_epi8(1);
+    int i = 0;
+    for (; i + 32 <= bytes; i += 32) {
+        auto carga = [i](const quint8* p) { return _mm256_loadu_si256(reinterpret_cast<const __m256i*>(p + i)); };
+        const __m256i va2 = carga(a2), va1 = carga(a1), vc = carga(c), vb1 = carga(b1), vb2 = carga(b2);
+        __m256i bajo = _mm256_add_epi16(
+            _mm256_add_epi16(_mm256_maddubs_epi16(_mm256_unpacklo_epi8(va2, va1), pesoA),
+                             _mm256_maddubs_epi16(_mm256_unpacklo_epi8(vc, vb1), pesoC)),
+            _mm256_maddubs_epi16(_mm256_unpacklo_epi8(vb2, unos), pesoB));
+        __m256i alto = _mm256_add_epi16(
+            _mm256_add_epi16(_mm256_maddubs_epi16(_mm256_unpackhi_epi8(va2, va1), pesoA),
+                             _mm256_maddubs_epi16(_mm256_unpackhi_epi8(vc, vb1), pesoC)),
+            _mm256_maddubs_epi16(_mm256_unpackhi_epi8(vb2, unos), pesoB));
+        bajo = _mm256_srli_epi16(bajo, 4);
+        alto = _mm256_srli_epi16(alto, 4);
+        _mm256_storeu_si256(reinterpret_cast<__m256i*>(dst + i), _mm256_packus_epi16(bajo, alto));
     }
+    if (i < bytes)
+        cincoTomasBase(a2 + i, a1 + i, c + i, b1 + i, b2 + i, dst + i, bytes - i);
+}
+#endif
+
+void cincoTomas(const quint8* a2, const quint8* a1, const quint8* c, const quint8* b1, const quint8* b2,
+                quint8* __restrict dst, int bytes) {
+#if defined(__x86_64__) || defined(__i386__)
+    static const bool avx2 = __builtin_cpu_supports("avx2");
+    if (avx2) {
+        cincoTomasAvx2(a2, a1, c, b1, b2, dst, bytes);
+        return;
+    }
+#endif
+    cincoTomasBase(a2, a1, c, b1, b2, dst, bytes);
+}
+
+// Bytes [desde, hasta) of a row whose taps stay inside it; paso is the tap distance in bytes.
+void barridoHorizontal(const quint8* __restrict src, quint8* __restrict dst, int desde, int hasta, int paso) {
+    const quint8* c = src + desde;
+    cincoTomas(c - 2 * paso, c - paso, c, c + paso, c + 2 * paso, dst + desde, hasta - desde);
 }
 
 } // namespace
@@ -138,108 +180,138 @@ struct Esmerilado {
     bool conservarAlfa;
 };
 
-// Rows [y0, y1) of the result. Step 0 is the brightness, step k the k-th blur pass; step k must make
-// the rows of step k + 1 plus the reach r = 2 s on each side, so a band starts pasadas * r rows early
-// and ends as many late (less at the image's edges, where the rows are extended as in a whole-image
-// pass). Each step keeps its last 2 r + 1 rows in a ring, which is all the next step reads: the band
-// computes the same bytes as the whole image would, whatever its limits.
-void esmerilarBanda(const Esmerilado& e, int y0, int y1) {
-    const int ancho = e.destino.width();
-    const int alto = e.destino.height();
-    const int pasos = e.pasadas + 1;
-    const int r = 2 * e.s;
-    const int tamAnillo = 2 * r + 1;
-    const bool brilloDirecto = e.brillo == 0 && e.pasadas > 0;
+// Step 0 is the brightness, step k the k-th blur pass. Every step reads the whole output of the
+// one before (a blur row needs rows r = 2 s away on each side), so a step starts once the step
+// before is finished everywhere; within a step the rows are split in bands that any thread may
+// take, and a thread takes first the band it had in the step before, whose rows are still in its
+// cache. Each row is computed from the same rows whatever the split: the bytes do not depend on it.
+class Pasos {
+public:
+    Pasos(const Esmerilado& e, quint32* intermedio) : e_(e), intermedio_(intermedio) {}
 
-    std::vector<int> hasta(static_cast<size_t>(pasos)), siguiente(static_cast<size_t>(pasos));
-    for (int k = pasos - 1, lo = y0, hi = y1; k >= 0;
-         --k, lo = std::max(0, lo - r), hi = std::min(alto, hi + r)) {
-        siguiente[size_t(k)] = lo;
-        hasta[size_t(k)] = hi;
-    }
-    // The last step writes into the result; the others into their rings.
-    // Kept per thread between calls: a fresh buffer of this size would be mapped and faulted in
-    // page by page at every call.
-    thread_local std::vector<quint32> anillos, columnas;
-    anillos.resize(size_t(pasos - 1) * size_t(tamAnillo) * size_t(ancho));
-    columnas.resize(size_t(ancho));
+    int cantidad() const { return e_.pasadas + 1; }
+    bool omitido(int k) const { return k == 0 && e_.brillo == 0 && e_.pasadas > 0; }
 
-    auto filaFuente = [&](int y) {
-        return reinterpret_cast<const quint32*>(e.fuente.constScanLine(e.origen.y() + y)) + e.origen.x();
-    };
-    auto filaPaso = [&](int k, int y) -> quint32* {
-        if (k == pasos - 1)
-            return reinterpret_cast<quint32*>(e.destino.scanLine(y));
-        return anillos.data() + (size_t(k) * size_t(tamAnillo) + size_t(y % tamAnillo)) * size_t(ancho);
-    };
-    auto salida = [&](int k, int y) -> const quint32* {
-        return k == 0 && brilloDirecto ? filaFuente(y) : filaPaso(k, y);
-    };
-
-    std::function<void(int, int)> asegurar = [&](int k, int fila) {
-        fila = std::min(fila, hasta[size_t(k)] - 1);
-        for (int& y = siguiente[size_t(k)]; y <= fila; ++y) {
-            if (k == 0) {
-                if (!brilloDirecto)
-                    aclararFila(filaFuente(y), filaPaso(0, y), ancho, quint16(e.brillo), e.conservarAlfa);
-                continue;
-            }
-            asegurar(k - 1, y + r);
-            auto en = [&](int d) {
-                return reinterpret_cast<const quint8*>(salida(k - 1, std::clamp(y + d * e.s, 0, alto - 1)));
-            };
-            barridoVertical(en(-2), en(-1), en(0), en(1), en(2), reinterpret_cast<quint8*>(columnas.data()),
-                            ancho * 4);
-            blurFila(columnas.data(), filaPaso(k, y), ancho, e.s);
+    void hacer(int k, int y0, int y1) const {
+        const int ancho = e_.destino.width();
+        if (k == 0) {
+            for (int y = y0; y < y1; ++y)
+                aclararFila(filaFuente(y), salida(0, y), ancho, quint16(e_.brillo), e_.conservarAlfa);
+            return;
         }
-    };
-    asegurar(pasos - 1, y1 - 1);
+        thread_local std::vector<quint32> columnas;
+        columnas.resize(size_t(ancho));
+        const int alto = e_.destino.height();
+        for (int y = y0; y < y1; ++y) {
+            auto en = [&](int d) {
+                return reinterpret_cast<const quint8*>(entrada(k, std::clamp(y + d * e_.s, 0, alto - 1)));
+            };
+            cincoTomas(en(-2), en(-1), en(0), en(1), en(2), reinterpret_cast<quint8*>(columnas.data()),
+                            ancho * 4);
+            blurFila(columnas.data(), salida(k, y), ancho, e_.s);
+        }
+    }
+
+private:
+    const quint32* filaFuente(int y) const {
+        return reinterpret_cast<const quint32*>(e_.fuente.constScanLine(e_.origen.y() + y)) + e_.origen.x();
+    }
+    // The steps alternate between the result and one intermediate image so that the last one
+    // writes the result.
+    quint32* salida(int k, int y) const {
+        if ((e_.pasadas - k) % 2 == 0)
+            return reinterpret_cast<quint32*>(e_.destino.scanLine(y));
+        return intermedio_ + size_t(y) * size_t(e_.destino.width());
+    }
+    const quint32* entrada(int k, int y) const { return omitido(k - 1) ? filaFuente(y) : salida(k - 1, y); }
+
+    const Esmerilado& e_;
+    quint32* intermedio_;
+};
+
+void esperarUnPoco(int& vueltas) {
+#if defined(__x86_64__) || defined(__i386__)
+    if (++vueltas < 4000) {
+        _mm_pause();
+        return;
+    }
+#else
+    ++vueltas;
+#endif
+    std::this_thread::yield();
 }
 
-// Runs banda(0 .. bandas - 1) on the calling thread and the shared pool. A pool thread that starts
-// late finds nothing left and leaves; the call returns once every band it took is finished.
-void repartir(int bandas, const std::function<void(int)>& banda) {
+// Runs the steps over bandas bands each, on the calling thread and the shared pool. A pool thread
+// that starts late joins at the step under way, or finds nothing left and leaves: the calling
+// thread alone can do all the work, so the call never waits for a thread that does not come.
+void repartir(const Pasos& pasos, int alto, int bandas, int hilos) {
     struct Estado {
-        std::atomic<int> siguiente{0};
-        int hechas = 0;
-        std::mutex mutex;
-        std::condition_variable listo;
-        const std::function<void(int)>* banda = nullptr;
-        int total = 0;
+        // Only read after a band is taken: a thread that comes after the call has returned takes
+        // none, and must not reach the caller's objects.
+        const Pasos* pasos = nullptr;
+        int primero = 0;
+        int alto = 0;
+        int bandas = 0;
+        int hilos = 0;
+        int cantidad = 0;
+        std::atomic<int> participantes{0};
+        std::unique_ptr<std::atomic<bool>[]> tomada;
+        std::unique_ptr<std::atomic<int>[]> hechas;
     };
     auto estado = std::make_shared<Estado>();
-    estado->banda = &banda;
-    estado->total = bandas;
+    estado->pasos = &pasos;
+    estado->primero = pasos.omitido(0) ? 1 : 0;
+    estado->alto = alto;
+    estado->bandas = bandas;
+    estado->hilos = hilos;
+    estado->cantidad = pasos.cantidad();
+    estado->tomada.reset(new std::atomic<bool>[size_t(bandas) * size_t(estado->cantidad)]());
+    estado->hechas.reset(new std::atomic<int>[size_t(estado->cantidad)]());
+
     auto trabajar = [estado] {
-        for (int b; (b = estado->siguiente.fetch_add(1)) < estado->total;) {
-            (*estado->banda)(b);
-            std::lock_guard lock(estado->mutex);
-            if (++estado->hechas == estado->total)
-                estado->listo.notify_all();
+        Estado& st = *estado;
+        const int propia = (st.participantes.fetch_add(1) % st.hilos) * st.bandas / st.hilos;
+
+        for (int k = st.primero; k < st.cantidad; ++k) {
+            for (int i = 0; i < st.bandas; ++i) {
+                const int b = (propia + i) % st.bandas;
+                if (st.tomada[size_t(k) * size_t(st.bandas) + size_t(b)].exchange(true, std::memory_order_acq_rel))
+                    continue;
+                st.pasos->hacer(k, int(qint64(st.alto) * b / st.bandas), int(qint64(st.alto) * (b + 1) / st.bandas));
+                st.hechas[size_t(k)].fetch_add(1, std::memory_order_release);
+            }
+            for (int vueltas = 0; st.hechas[size_t(k)].load(std::memory_order_acquire) < st.bandas;)
+                esperarUnPoco(vueltas);
         }
     };
-    for (int i = 1; i < bandas; ++i)
+    for (int i = 1; i < hilos; ++i)
         QThreadPool::globalInstance()->start(trabajar);
     trabajar();
-    std::unique_lock lock(estado->mutex);
-    estado->listo.wait(lock, [&] { return estado->hechas == estado->total; });
 }
 
 void esmerilar(const Esmerilado& e, int hilos) {
     const int alto = e.destino.height();
+    const size_t pixeles = size_t(e.destino.width()) * size_t(alto);
+    // Kept between calls on the calling thread: a fresh buffer of a screen's size would be mapped
+    // and faulted in page by page at every resize.
+    thread_local std::vector<quint32> intermedio;
+    const bool conIntermedio = e.pasadas > 1 || (e.pasadas == 1 && e.brillo > 0);
+    if (conIntermedio && intermedio.size() < pixeles)
+        intermedio.resize(pixeles);
+    const Pasos pasos(e, intermedio.data());
     if (hilos <= 0)
         hilos = QThread::idealThreadCount();
-    // A band recomputes the reach of all its passes at both ends; below this height that would
-    // cost more than another thread saves.
-    const int minimo = std::max(32, 2 * e.pasadas * e.s);
-    const int bandas = std::clamp(alto / minimo, 1, std::max(1, hilos));
-    if (bandas == 1) {
-        esmerilarBanda(e, 0, alto);
+    // Below this many rows a band costs more in waking a thread and in waiting at every step than
+    // it saves.
+    constexpr int Minimo = 32;
+    hilos = std::clamp(alto / Minimo, 1, std::max(1, hilos));
+    if (hilos == 1) {
+        for (int k = 0; k < pasos.cantidad(); ++k)
+            if (!pasos.omitido(k))
+                pasos.hacer(k, 0, alto);
         return;
     }
-    repartir(bandas, [&](int b) {
-        esmerilarBanda(e, int(qint64(alto) * b / bandas), int(qint64(alto) * (b + 1) / bandas));
-    });
+    repartir(pasos, alto, std::clamp(alto / 8, hilos, 4 * hilos), hilos);
 }
 
 } // namespace
