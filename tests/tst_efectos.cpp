@@ -385,6 +385,7 @@ void TstEfectos::esmeriladoComoAntes_data() {
     QTest::newRow("mas angosto que el radio") << argb << QRect(100, 0, 3, 700) << 185 << 225 << 6;
     QTest::newRow("bajo") << argb << QRect(0, 300, 1000, 2) << 185 << 225 << 6;
     QTest::newRow("taps lejanos") << argb << QRect(0, 0, 900, 600) << 185 << 3000 << 2;
+    QTest::newRow("taps fuera de la imagen") << argb << QRect(0, 0, 70, 40) << 185 << 2000000000 << 3;
 }
 
 // The frosted panel gives the same bytes as the first, step-by-step code, whatever the number of
@@ -404,6 +405,13 @@ void TstEfectos::esmeriladoComoAntes() {
         const QImage ahora = FoxEsmerilar(fuente, rect, brillo, amount, pasadas, hilos);
         QCOMPARE(ahora.format(), antes.format());
         QVERIFY2(ahora == antes, qPrintable(QStringLiteral("%1 threads").arg(hilos)));
+    }
+    // Every instruction set this processor has gives the same bytes.
+    for (int vectores : {0, 1}) {
+        const int antesLimite = FoxLimitarVectores(vectores);
+        const QImage ahora = FoxEsmerilar(fuente, rect, brillo, amount, pasadas, 2);
+        FoxLimitarVectores(antesLimite);
+        QVERIFY2(ahora == antes, qPrintable(QStringLiteral("vector level %1").arg(vectores)));
     }
     // The in-place steps on their own.
     QImage paso = fuente.copy(rect);

@@ -10,6 +10,7 @@
 #include <algorithm>
 #include <atomic>
 #include <cstring>
+#include <functional>
 #include <memory>
 #include <thread>
 #include <vector>
@@ -48,7 +49,7 @@ constexpr quint32 MascaraAlfa = 0xFF000000u;
 namespace {
 
 // c + round((255 - c) * a / 255) on every byte; the alpha byte of an opaque pixel (255) stays 255.
-[[gnu::target_clones("avx2", "default")]] void aclararBytes(const quint8* __restrict src,
+[[gnu::target_clones("arch=x86-64-v4", "avx2", "default")]] void aclararBytes(const quint8* __restrict src,
                                                             quint8* __restrict dst, int n, quint16 a) {
     for (int i = 0; i < n; ++i) {
         const quint16 m = quint16(quint16(255 - src[i]) * a + 128);
@@ -56,7 +57,7 @@ namespace {
     }
 }
 
-[[gnu::target_clones("avx2", "default")]] void devolverAlfa(const quint32* __restrict src,
+[[gnu::target_clones("arch=x86-64-v4", "avx2", "default")]] void devolverAlfa(const quint32* __restrict src,
                                                             quint32* __restrict dst, int n) {
     for (int i = 0; i < n; ++i)
         dst[i] = (dst[i] & ~MascaraAlfa) | (src[i] & MascaraAlfa);
@@ -78,50 +79,98 @@ namespace {
 // The same with pairs of taps multiplied and added in one instruction: the taps are interleaved
 // byte by byte and weighed (1, 4), (6, 4) and (1, 8) against a lane of ones, which also brings the
 // rounding 8 in. No sum exceeds 16 * 255 + 8, far from the instruction's signed 16-bit limit.
+#define TREVIMO_CINCO_TOMAS(V, P, ld, st)                                                               \
+    const V pesoA = P##_set1_epi16(0x0401);                                                             \
+    const V pesoC = P##_set1_epi16(0x0406);                                                             \
+    const V pesoB = P##_set1_epi16(0x0801);                                                             \
+    const V unos = P##_set1_epi8(1);                                                                    \
+    const V va2 = ld(a2), va1 = ld(a1), vc = ld(c), vb1 = ld(b1), vb2 = ld(b2);                         \
+    const V bajo = P##_add_epi16(P##_add_epi16(P##_maddubs_epi16(P##_unpacklo_epi8(va2, va1), pesoA),   \
+                                               P##_maddubs_epi16(P##_unpacklo_epi8(vc, vb1), pesoC)),   \
+                                 P##_maddubs_epi16(P##_unpacklo_epi8(vb2, unos), pesoB));               \
+    const V alto = P##_add_epi16(P##_add_epi16(P##_maddubs_epi16(P##_unpackhi_epi8(va2, va1), pesoA),   \
+                                               P##_maddubs_epi16(P##_unpackhi_epi8(vc, vb1), pesoC)),   \
+                                 P##_maddubs_epi16(P##_unpackhi_epi8(vb2, unos), pesoB));               \
+    st(P##_packus_epi16(P##_srli_epi16(bajo, 4), P##_srli_epi16(alto, 4)))
+
 [[gnu::target("avx2")]] void cincoTomasAvx2(const quint8* a2, const quint8* a1, const quint8* c,
                                             const quint8* b1, const quint8* b2, quint8* __restrict dst,
                                             int bytes) {
-    const __m256i pesoA = _mm256_set1_epi16(0x0401);
-    const __m256i pesoC = _mm256_set1_epi16(0x0406);
-    const __m256i pesoB = _mm256_set1_epi16(0x0801);
-    const __m256i unos = _mm256_set1_epi8(1);
+#define TREVIMO_CARGA(p) _mm256_loadu_si256(reinterpret_cast<const __m256i*>((p) + i))
+#define TREVIMO_GUARDA(v) _mm256_storeu_si256(reinterpret_cast<__m256i*>(dst + i), v)
     int i = 0;
     for (; i + 32 <= bytes; i += 32) {
-        auto carga = [i](const quint8* p) { return _mm256_loadu_si256(reinterpret_cast<const __m256i*>(p + i)); };
-        const __m256i va2 = carga(a2), va1 = carga(a1), vc = carga(c), vb1 = carga(b1), vb2 = carga(b2);
-        __m256i bajo = _mm256_add_epi16(
-            _mm256_add_epi16(_mm256_maddubs_epi16(_mm256_unpacklo_epi8(va2, va1), pesoA),
-                             _mm256_maddubs_epi16(_mm256_unpacklo_epi8(vc, vb1), pesoC)),
-            _mm256_maddubs_epi16(_mm256_unpacklo_epi8(vb2, unos), pesoB));
-        __m256i alto = _mm256_add_epi16(
-            _mm256_add_epi16(_mm256_maddubs_epi16(_mm256_unpackhi_epi8(va2, va1), pesoA),
-                             _mm256_maddubs_epi16(_mm256_unpackhi_epi8(vc, vb1), pesoC)),
-            _mm256_maddubs_epi16(_mm256_unpackhi_epi8(vb2, unos), pesoB));
-        bajo = _mm256_srli_epi16(bajo, 4);
-        alto = _mm256_srli_epi16(alto, 4);
-        _mm256_storeu_si256(reinterpret_cast<__m256i*>(dst + i), _mm256_packus_epi16(bajo, alto));
+        TREVIMO_CINCO_TOMAS(__m256i, _mm256, TREVIMO_CARGA, TREVIMO_GUARDA);
     }
+#undef TREVIMO_CARGA
+#undef TREVIMO_GUARDA
     if (i < bytes)
         cincoTomasBase(a2 + i, a1 + i, c + i, b1 + i, b2 + i, dst + i, bytes - i);
+}
+
+// At most 64 bytes, through a mask: the lanes outside it are neither read nor written.
+[[gnu::target("avx512bw,bmi2")]] void cincoTomasAvx512Mascara(const quint8* a2, const quint8* a1,
+                                                              const quint8* c, const quint8* b1,
+                                                              const quint8* b2, quint8* __restrict dst,
+                                                              int bytes) {
+    const __mmask64 mascara = _bzhi_u64(~0ull, unsigned(bytes));
+#define TREVIMO_CARGA(p) _mm512_maskz_loadu_epi8(mascara, p)
+#define TREVIMO_GUARDA(v) _mm512_mask_storeu_epi8(dst, mascara, v)
+    TREVIMO_CINCO_TOMAS(__m512i, _mm512, TREVIMO_CARGA, TREVIMO_GUARDA);
+#undef TREVIMO_CARGA
+#undef TREVIMO_GUARDA
+}
+
+// Twice the bytes per instruction; the end of the row goes through the mask.
+[[gnu::target("avx512bw,bmi2")]] void cincoTomasAvx512(const quint8* a2, const quint8* a1, const quint8* c,
+                                                       const quint8* b1, const quint8* b2, quint8* __restrict dst,
+                                                       int bytes) {
+    int i = 0;
+#define TREVIMO_CARGA(p) _mm512_loadu_si512((p) + i)
+#define TREVIMO_GUARDA(v) _mm512_storeu_si512(dst + i, v)
+    for (; i + 64 <= bytes; i += 64) {
+        TREVIMO_CINCO_TOMAS(__m512i, _mm512, TREVIMO_CARGA, TREVIMO_GUARDA);
+    }
+#undef TREVIMO_CARGA
+#undef TREVIMO_GUARDA
+    if (i < bytes)
+        cincoTomasAvx512Mascara(a2 + i, a1 + i, c + i, b1 + i, b2 + i, dst + i, bytes - i);
+}
+#undef TREVIMO_CINCO_TOMAS
+
+enum class Vectores { Base, Avx2, Avx512 };
+
+Vectores vectoresDelProcesador() {
+    static const Vectores v = __builtin_cpu_supports("avx512bw") && __builtin_cpu_supports("bmi2") ? Vectores::Avx512
+                              : __builtin_cpu_supports("avx2")                                     ? Vectores::Avx2
+                                                                                                   : Vectores::Base;
+    return v;
+}
+#endif
+
+std::atomic<int> limiteVectores{2};
+
+#if defined(__x86_64__) || defined(__i386__)
+Vectores vectores() {
+    return Vectores(std::min(int(vectoresDelProcesador()), limiteVectores.load(std::memory_order_relaxed)));
 }
 #endif
 
 void cincoTomas(const quint8* a2, const quint8* a1, const quint8* c, const quint8* b1, const quint8* b2,
                 quint8* __restrict dst, int bytes) {
 #if defined(__x86_64__) || defined(__i386__)
-    static const bool avx2 = __builtin_cpu_supports("avx2");
-    if (avx2) {
+    switch (vectores()) {
+    case Vectores::Avx512:
+        cincoTomasAvx512(a2, a1, c, b1, b2, dst, bytes);
+        return;
+    case Vectores::Avx2:
         cincoTomasAvx2(a2, a1, c, b1, b2, dst, bytes);
         return;
+    case Vectores::Base:
+        break;
     }
 #endif
     cincoTomasBase(a2, a1, c, b1, b2, dst, bytes);
-}
-
-// Bytes [desde, hasta) of a row whose taps stay inside it; paso is the tap distance in bytes.
-void barridoHorizontal(const quint8* __restrict src, quint8* __restrict dst, int desde, int hasta, int paso) {
-    const quint8* c = src + desde;
-    cincoTomas(c - 2 * paso, c - paso, c, c + paso, c + 2 * paso, dst + desde, hasta - desde);
 }
 
 } // namespace
@@ -145,29 +194,15 @@ void aclararFila(const quint32* src, quint32* dst, int ancho, quint16 a, bool co
     }
 }
 
-// The pixels near the ends of a row, with the taps that fall outside it moved to the end pixel.
-void bordesHorizontal(const quint32* src, quint32* dst, int n, int s, int desde, int hasta) {
-    auto px = [&](int i) { return src[std::clamp(i, 0, n - 1)]; };
-    for (int x = desde; x < hasta; ++x) {
-        const quint32 a2 = px(x - 2 * s), a1 = px(x - s), c = px(x), b1 = px(x + s), b2 = px(x + 2 * s);
-        quint32 salida = 0;
-        for (int k = 0; k < 32; k += 8) {
-            auto ch = [k](quint32 p) { return (p >> k) & 0xFFu; };
-            salida |= ((ch(a2) + 4 * (ch(a1) + ch(b1)) + 6 * ch(c) + ch(b2) + 8) >> 4) << k;
-        }
-        dst[x] = salida;
-    }
-}
-
-void blurFila(const quint32* src, quint32* dst, int ancho, int s) {
-    if (ancho > 4 * s) {
-        bordesHorizontal(src, dst, ancho, s, 0, 2 * s);
-        barridoHorizontal(reinterpret_cast<const quint8*>(src), reinterpret_cast<quint8*>(dst), 8 * s,
-                          ancho * 4 - 8 * s, 4 * s);
-        bordesHorizontal(src, dst, ancho, s, ancho - 2 * s, ancho);
-    } else {
-        bordesHorizontal(src, dst, ancho, s, 0, ancho);
-    }
+// A row blurred along itself: fila holds it from pixel margen = 2 s on, with margen free pixels
+// on each side, where the end pixels are repeated so that every tap falls inside.
+void blurFila(quint32* fila, quint32* dst, int ancho, int s) {
+    const int margen = 2 * s;
+    std::fill(fila, fila + margen, fila[margen]);
+    std::fill(fila + margen + ancho, fila + 2 * margen + ancho, fila[margen + ancho - 1]);
+    const auto* c = reinterpret_cast<const quint8*>(fila + margen);
+    const int paso = 4 * s;
+    cincoTomas(c - 2 * paso, c - paso, c, c + paso, c + 2 * paso, reinterpret_cast<quint8*>(dst), ancho * 4);
 }
 
 struct Esmerilado {
@@ -180,35 +215,89 @@ struct Esmerilado {
     bool conservarAlfa;
 };
 
-// Step 0 is the brightness, step k the k-th blur pass. Every step reads the whole output of the
-// one before (a blur row needs rows r = 2 s away on each side), so a step starts once the step
-// before is finished everywhere; within a step the rows are split in bands that any thread may
-// take, and a thread takes first the band it had in the step before, whose rows are still in its
-// cache. Each row is computed from the same rows whatever the split: the bytes do not depend on it.
+// Step 0 is the brightness, step k the k-th blur pass; a row of step k is made from rows of step
+// k - 1 (of the source for the first step done) up to r = 2 s away on each side, edges extended.
+// Each row is computed from the same rows however the work is split, so the bytes never depend on
+// it. There are two ways to split it. With few threads, each takes a tall band of the result on
+// its own and makes it row by row: every step keeps in a ring only the 2 r + 1 rows the next
+// step still reads, so all of it stays in cache, and a band computes again the rows its
+// neighbours make at its edges (pasadas * r rows each side for the first step, fewer after).
+// With many threads that repetition would outweigh the work, so every step is done over the
+// whole image, in short bands that any thread may take, one step after another.
 class Pasos {
 public:
     Pasos(const Esmerilado& e, quint32* intermedio) : e_(e), intermedio_(intermedio) {}
 
     int cantidad() const { return e_.pasadas + 1; }
-    bool omitido(int k) const { return k == 0 && e_.brillo == 0 && e_.pasadas > 0; }
+    int primero() const { return e_.brillo == 0 && e_.pasadas > 0 ? 1 : 0; }
+    // Taps a whole row or column away or more all land on the edge pixel, as they do one row or
+    // column away: the same bytes with steps no longer than the image, and buffers of its size.
+    int pasoHorizontal() const { return std::min(e_.s, ancho()); }
+    int pasoVertical() const { return std::min(e_.s, alto()); }
+    int alcance() const { return 2 * pasoVertical(); }
+    int ancho() const { return e_.destino.width(); }
+    int alto() const { return e_.destino.height(); }
 
-    void hacer(int k, int y0, int y1) const {
-        const int ancho = e_.destino.width();
+    // Row y of step k into salida; entrada(y) gives a row of the step before.
+    template <typename Entrada>
+    void fila(int k, int y, const Entrada& entrada, quint32* salida) const {
         if (k == 0) {
-            for (int y = y0; y < y1; ++y)
-                aclararFila(filaFuente(y), salida(0, y), ancho, quint16(e_.brillo), e_.conservarAlfa);
+            aclararFila(filaFuente(y), salida, ancho(), quint16(e_.brillo), e_.conservarAlfa);
             return;
         }
         thread_local std::vector<quint32> columnas;
-        columnas.resize(size_t(ancho));
-        const int alto = e_.destino.height();
-        for (int y = y0; y < y1; ++y) {
-            auto en = [&](int d) {
-                return reinterpret_cast<const quint8*>(entrada(k, std::clamp(y + d * e_.s, 0, alto - 1)));
-            };
-            cincoTomas(en(-2), en(-1), en(0), en(1), en(2), reinterpret_cast<quint8*>(columnas.data()),
-                            ancho * 4);
-            blurFila(columnas.data(), salida(k, y), ancho, e_.s);
+        const int sh = pasoHorizontal();
+        const int sv = pasoVertical();
+        columnas.resize(size_t(ancho() + 4 * sh));
+        auto en = [&](int d) { return reinterpret_cast<const quint8*>(entrada(std::clamp(y + d * sv, 0, alto() - 1))); };
+        cincoTomas(en(-2), en(-1), en(0), en(1), en(2), reinterpret_cast<quint8*>(columnas.data() + 2 * sh),
+                   ancho() * 4);
+        blurFila(columnas.data(), salida, ancho(), sh);
+    }
+
+    // Rows [y0, y1) of step k over the whole image.
+    void hacer(int k, int y0, int y1) const {
+        auto entrada = [&](int y) { return k - 1 < primero() ? filaFuente(y) : salidaEntera(k - 1, y); };
+        for (int y = y0; y < y1; ++y)
+            fila(k, y, entrada, salidaEntera(k, y));
+    }
+
+    // Rows [y0, y1) of the result, every step made here alone.
+    void banda(int y0, int y1) const {
+        const int ultimo = cantidad() - 1;
+        const int r = alcance();
+        const int tamAnillo = 2 * r + 1;
+        // Step k makes rows [siguiente[k], hasta[k]): those of step k + 1 and r more each side.
+        const auto pasos = size_t(cantidad());
+        std::vector<int> hasta(pasos), siguiente(pasos);
+        for (int k = ultimo, lo = y0, hi = y1; k >= primero(); --k) {
+            siguiente[size_t(k)] = lo;
+            hasta[size_t(k)] = hi;
+            lo = std::max(0, lo - r);
+            hi = std::min(alto(), hi + r);
+        }
+        thread_local std::vector<quint32> anillos;
+        anillos.resize(size_t(ultimo) * size_t(tamAnillo) * size_t(ancho()));
+        auto filaDe = [&](int k, int y) -> quint32* {
+            if (k == ultimo)
+                return reinterpret_cast<quint32*>(e_.destino.scanLine(y));
+            return anillos.data() + (size_t(k) * size_t(tamAnillo) + size_t(y % tamAnillo)) * size_t(ancho());
+        };
+        // Each step goes as far as the step before has made its rows and as the step after lets it:
+        // a row written to the ring replaces the one 2 r + 1 above, which the step after must
+        // no longer need.
+        while (siguiente[size_t(ultimo)] < hasta[size_t(ultimo)]) {
+            for (int k = primero(); k <= ultimo; ++k) {
+                for (int& y = siguiente[size_t(k)]; y < hasta[size_t(k)]; ++y) {
+                    if (k > primero() && siguiente[size_t(k - 1)] <= std::min(y + r, hasta[size_t(k - 1)] - 1))
+                        break;
+                    if (k < ultimo && siguiente[size_t(k + 1)] < hasta[size_t(k + 1)] &&
+                        y > siguiente[size_t(k + 1)] + r)
+                        break;
+                    auto entrada = [&](int yy) { return k - 1 < primero() ? filaFuente(yy) : filaDe(k - 1, yy); };
+                    fila(k, y, entrada, filaDe(k, y));
+                }
+            }
         }
     }
 
@@ -216,14 +305,13 @@ private:
     const quint32* filaFuente(int y) const {
         return reinterpret_cast<const quint32*>(e_.fuente.constScanLine(e_.origen.y() + y)) + e_.origen.x();
     }
-    // The steps alternate between the result and one intermediate image so that the last one
-    // writes the result.
-    quint32* salida(int k, int y) const {
+    // Over the whole image the steps alternate between the result and one intermediate image so
+    // that the last one writes the result.
+    quint32* salidaEntera(int k, int y) const {
         if ((e_.pasadas - k) % 2 == 0)
             return reinterpret_cast<quint32*>(e_.destino.scanLine(y));
-        return intermedio_ + size_t(y) * size_t(e_.destino.width());
+        return intermedio_ + size_t(y) * size_t(ancho());
     }
-    const quint32* entrada(int k, int y) const { return omitido(k - 1) ? filaFuente(y) : salida(k - 1, y); }
 
     const Esmerilado& e_;
     quint32* intermedio_;
@@ -241,46 +329,43 @@ void esperarUnPoco(int& vueltas) {
     std::this_thread::yield();
 }
 
-// Runs the steps over bandas bands each, on the calling thread and the shared pool. A pool thread
-// that starts late joins at the step under way, or finds nothing left and leaves: the calling
-// thread alone can do all the work, so the call never waits for a thread that does not come.
-void repartir(const Pasos& pasos, int alto, int bandas, int hilos) {
+// Runs tarea(etapa, i) for every i below tareas, etapa by etapa, on the calling thread and up to
+// hilos - 1 threads of the shared pool; a thread takes first the tasks of its own share, whose rows
+// are still in its cache from the etapa before. A pool thread that starts late joins at the etapa
+// under way, or finds nothing left and leaves: the calling thread alone can do all the work, so
+// the call never waits for a thread that does not come.
+void repartir(int etapas, int tareas, int hilos, const std::function<void(int, int)>& tarea) {
     struct Estado {
-        // Only read after a band is taken: a thread that comes after the call has returned takes
+        // Only used once a task is taken: a thread that comes after the call has returned takes
         // none, and must not reach the caller's objects.
-        const Pasos* pasos = nullptr;
-        int primero = 0;
-        int alto = 0;
-        int bandas = 0;
+        const std::function<void(int, int)>* tarea = nullptr;
+        int etapas = 0;
+        int tareas = 0;
         int hilos = 0;
-        int cantidad = 0;
         std::atomic<int> participantes{0};
         std::unique_ptr<std::atomic<bool>[]> tomada;
         std::unique_ptr<std::atomic<int>[]> hechas;
     };
     auto estado = std::make_shared<Estado>();
-    estado->pasos = &pasos;
-    estado->primero = pasos.omitido(0) ? 1 : 0;
-    estado->alto = alto;
-    estado->bandas = bandas;
+    estado->tarea = &tarea;
+    estado->etapas = etapas;
+    estado->tareas = tareas;
     estado->hilos = hilos;
-    estado->cantidad = pasos.cantidad();
-    estado->tomada.reset(new std::atomic<bool>[size_t(bandas) * size_t(estado->cantidad)]());
-    estado->hechas.reset(new std::atomic<int>[size_t(estado->cantidad)]());
+    estado->tomada.reset(new std::atomic<bool>[size_t(etapas) * size_t(tareas)]());
+    estado->hechas.reset(new std::atomic<int>[size_t(etapas)]());
 
     auto trabajar = [estado] {
         Estado& st = *estado;
-        const int propia = (st.participantes.fetch_add(1) % st.hilos) * st.bandas / st.hilos;
-
-        for (int k = st.primero; k < st.cantidad; ++k) {
-            for (int i = 0; i < st.bandas; ++i) {
-                const int b = (propia + i) % st.bandas;
-                if (st.tomada[size_t(k) * size_t(st.bandas) + size_t(b)].exchange(true, std::memory_order_acq_rel))
+        const int propia = (st.participantes.fetch_add(1) % st.hilos) * st.tareas / st.hilos;
+        for (int etapa = 0; etapa < st.etapas; ++etapa) {
+            for (int i = 0; i < st.tareas; ++i) {
+                const int t = (propia + i) % st.tareas;
+                if (st.tomada[size_t(etapa) * size_t(st.tareas) + size_t(t)].exchange(true, std::memory_order_acq_rel))
                     continue;
-                st.pasos->hacer(k, int(qint64(st.alto) * b / st.bandas), int(qint64(st.alto) * (b + 1) / st.bandas));
-                st.hechas[size_t(k)].fetch_add(1, std::memory_order_release);
+                (*st.tarea)(etapa, t);
+                st.hechas[size_t(etapa)].fetch_add(1, std::memory_order_release);
             }
-            for (int vueltas = 0; st.hechas[size_t(k)].load(std::memory_order_acquire) < st.bandas;)
+            for (int vueltas = 0; st.hechas[size_t(etapa)].load(std::memory_order_acquire) < st.tareas;)
                 esperarUnPoco(vueltas);
         }
     };
@@ -291,27 +376,34 @@ void repartir(const Pasos& pasos, int alto, int bandas, int hilos) {
 
 void esmerilar(const Esmerilado& e, int hilos) {
     const int alto = e.destino.height();
-    const size_t pixeles = size_t(e.destino.width()) * size_t(alto);
+    if (hilos <= 0)
+        hilos = QThread::idealThreadCount();
+    // Below this many rows a band costs more in waking a thread than it saves.
+    constexpr int Minimo = 32;
+    hilos = std::clamp(alto / Minimo, 1, std::max(1, hilos));
+    auto limite = [alto](int i, int n) { return int(qint64(alto) * i / n); };
+
+    // A band on its own repeats about pasadas * r rows per edge: worth it while that stays a small
+    // part of the band.
+    const qint64 repetidas = qint64(e.pasadas) * 2 * std::min(e.s, alto);
+    if (hilos == 1 || alto / hilos >= 8 * repetidas) {
+        const Pasos pasos(e, nullptr);
+        if (hilos == 1) {
+            pasos.banda(0, alto);
+            return;
+        }
+        repartir(1, hilos, hilos, [&](int, int b) { pasos.banda(limite(b, hilos), limite(b + 1, hilos)); });
+        return;
+    }
     // Kept between calls on the calling thread: a fresh buffer of a screen's size would be mapped
     // and faulted in page by page at every resize.
     thread_local std::vector<quint32> intermedio;
-    const bool conIntermedio = e.pasadas > 1 || (e.pasadas == 1 && e.brillo > 0);
-    if (conIntermedio && intermedio.size() < pixeles)
-        intermedio.resize(pixeles);
+    intermedio.resize(std::max(intermedio.size(), size_t(e.destino.width()) * size_t(alto)));
     const Pasos pasos(e, intermedio.data());
-    if (hilos <= 0)
-        hilos = QThread::idealThreadCount();
-    // Below this many rows a band costs more in waking a thread and in waiting at every step than
-    // it saves.
-    constexpr int Minimo = 32;
-    hilos = std::clamp(alto / Minimo, 1, std::max(1, hilos));
-    if (hilos == 1) {
-        for (int k = 0; k < pasos.cantidad(); ++k)
-            if (!pasos.omitido(k))
-                pasos.hacer(k, 0, alto);
-        return;
-    }
-    repartir(pasos, alto, std::clamp(alto / 8, hilos, 4 * hilos), hilos);
+    const int bandas = std::clamp(alto / 8, hilos, 4 * hilos);
+    repartir(pasos.cantidad() - pasos.primero(), bandas, hilos, [&](int etapa, int b) {
+        pasos.hacer(pasos.primero() + etapa, limite(b, bandas), limite(b + 1, bandas));
+    });
 }
 
 } // namespace
@@ -325,6 +417,10 @@ void FoxBrightness(QImage& imagen, int amount) {
         auto* linea = reinterpret_cast<quint32*>(imagen.scanLine(y));
         aclararFila(linea, linea, imagen.width(), quint16(amount), conservarAlfa);
     }
+}
+
+int FoxLimitarVectores(int maximo) {
+    return limiteVectores.exchange(std::clamp(maximo, 0, 2));
 }
 
 int RadioFoxBlur(int amount) {

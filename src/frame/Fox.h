@@ -25,6 +25,11 @@ void FoxBlur(QImage& imagen, int amount);
 int RadioFoxBlur(int amount);
 int PasoFoxBlur(int amount);
 
+// The widest vector instructions the blur may use, where the processor has them: 0 none beyond
+// the baseline, 1 AVX2, 2 AVX-512 (the default). The bytes are the same whichever runs; this is
+// for comparing them. Returns the limit before.
+int FoxLimitarVectores(int maximo);
+
 // FoxEsmerilar: the part of fuente under rect (zero where rect leaves it; a format other than the
 // three above made Format_RGB32), brightened by brillo and then blurred pasadas times by amount: the
 // same bytes as FoxBrightness followed by pasadas calls of FoxBlur, in the format of the source. The
