@@ -75,6 +75,17 @@ void ActualHilos(benchmark::State& estado) {
 }
 BENCHMARK(ActualHilos)->DenseRange(1, 8)->Unit(benchmark::kMillisecond)->UseRealTime();
 
+// The same with AVX2 at most, as on a processor without AVX-512.
+void ActualAvx2(benchmark::State& estado) {
+    const QImage img = fondo(tamano(estado), formato(estado));
+    const int antes = FoxLimitarVectores(1);
+    for (auto _ : estado) {
+        QImage r = FoxEsmerilar(img, img.rect(), Brillo, BlurFondoDialogo, Pasadas);
+        benchmark::DoNotOptimize(r.constBits());
+    }
+    FoxLimitarVectores(antes);
+}
+
 void Anterior(benchmark::State& estado) {
     const QImage img = fondo(tamano(estado), formato(estado));
     for (auto _ : estado) {
@@ -129,6 +140,7 @@ void Casos(benchmark::internal::Benchmark* b) {
 
 BENCHMARK(Actual)->Apply(Casos);
 BENCHMARK(ActualUnHilo)->Apply(Casos);
+BENCHMARK(ActualAvx2)->Apply(Casos);
 BENCHMARK(OpenCV)->Apply(Casos);
 BENCHMARK(Copia)->Apply(Casos);
 BENCHMARK(Anterior)->Apply(Casos);
