@@ -6,6 +6,8 @@
 #include "EstacionTemporal.h"
 
 #include <QCoreApplication>
+#include "PrincipalBench.h"
+
 #include <benchmark/benchmark.h>
 
 static void MainPasos2a8EnLaEstacionDemo(benchmark::State& estado) {
@@ -23,8 +25,5 @@ static void MainPasos2a8EnLaEstacionDemo(benchmark::State& estado) {
 BENCHMARK(MainPasos2a8EnLaEstacionDemo)->Unit(benchmark::kMillisecond);
 
 int main(int argc, char** argv) {
-    QCoreApplication app(argc, argv);
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    return 0;
+    return CorrerBenchmarks<QCoreApplication>(argc, argv);
 }

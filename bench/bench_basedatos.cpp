@@ -6,6 +6,8 @@
 
 #include <QCoreApplication>
 #include <QDateTime>
+#include "PrincipalBench.h"
+
 #include <benchmark/benchmark.h>
 
 namespace {
@@ -54,8 +56,5 @@ static void FechaDeTexto(benchmark::State& estado) {
 BENCHMARK(FechaDeTexto)->Unit(benchmark::kMicrosecond);
 
 int main(int argc, char** argv) {
-    QCoreApplication app(argc, argv);
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    return 0;
+    return CorrerBenchmarks<QCoreApplication>(argc, argv);
 }

@@ -15,6 +15,8 @@
 #include <QImage>
 #include <QRandomGenerator>
 
+#include "PrincipalBench.h"
+
 #include <benchmark/benchmark.h>
 
 namespace {
@@ -156,11 +158,5 @@ BENCHMARK(BM_GuardarExamenNuevo)->Unit(benchmark::kMillisecond)->Iterations(5);
 } // namespace
 
 int main(int argc, char** argv) {
-    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
-        qputenv("QT_QPA_PLATFORM", "offscreen");
-    QApplication app(argc, argv);
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
+    return CorrerBenchmarks(argc, argv);
 }

@@ -13,6 +13,8 @@
 #include "TablaTeclas.h"
 
 #include <QCoreApplication>
+#include "PrincipalBench.h"
+
 #include <benchmark/benchmark.h>
 #include <sqlite3.h>
 
@@ -236,9 +238,5 @@ BENCHMARK(Programa)->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK(SqliteDirecto)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 int main(int argc, char** argv) {
-    QCoreApplication app(argc, argv);
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
+    return CorrerBenchmarks<QCoreApplication>(argc, argv);
 }

@@ -3,10 +3,10 @@
 // first group, CargarExamenes) within 100 ms; a change of current group within 20 ms.
 
 #include "AbridorDialogos.h"
+#include "BaseDemo.h"
 #include "De1.h"
 #include "Entorno.h"
 #include "EstacionTemporal.h"
-#include "GuionSql.h"
 #include "MensajesGuionados.h"
 #include "MenuPrincipal.h"
 #include "RelojFalso.h"
@@ -15,6 +15,8 @@
 #include <QApplication>
 #include <QSqlQuery>
 #include <QTreeWidget>
+#include "PrincipalBench.h"
+
 #include <benchmark/benchmark.h>
 #include <memory>
 
@@ -35,7 +37,8 @@ constexpr int MiembrosGrandes = 54;
 
 struct Registro {
     EstacionTemporal est;
-    De1 de1;
+    BaseDemo base{est.estacion(), BaseDemo::Contenido::SoloEsquema};
+    De1& de1 = base.de1();
     MensajesGuionados dialogos;
     RelojFalso reloj;
     SonidoFalso sonido;
@@ -43,9 +46,6 @@ struct Registro {
     SinDialogos abridor;
 
     Registro() {
-        est.escribir(QStringLiteral("C:\\Zunderbalk\\ZunderbalkEVX.db"), QByteArray());
-        de1.configurar(QStringLiteral("sqlite:C:\\Zunderbalk\\ZunderbalkEVX.db"), QString(), est.estacion());
-        GuionSql::ejecutarArchivo(de1, QStringLiteral(TREVIMO_SHARE_DIR "/esquema-sqlite.sql"));
         ActualizarBase(de1);
 
         de1.comenzarTransaccion();
@@ -157,13 +157,6 @@ BENCHMARK(BM_CambioDeGrupo)->Unit(benchmark::kMillisecond);
 
 } // namespace
 
-int main(int argc, char* argv[]) {
-    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
-        qputenv("QT_QPA_PLATFORM", "offscreen");
-    QApplication app(argc, argv);
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    g_registro.reset();
-    return 0;
+int main(int argc, char** argv) {
+    return CorrerBenchmarks(argc, argv, [] { g_registro.reset(); });
 }

@@ -3,11 +3,11 @@
 // the person list within 150 ms.
 
 #include "AbridorCapturas.h"
+#include "BaseDemo.h"
 #include "De1.h"
 #include "Entorno.h"
 #include "EstacionTemporal.h"
 #include "FrmAddPersonas.h"
-#include "GuionSql.h"
 #include "MensajesGuionados.h"
 #include "RelojFalso.h"
 #include "SonidoFalso.h"
@@ -17,6 +17,8 @@
 #include <QLineEdit>
 #include <QSqlQuery>
 #include <QTreeView>
+#include "PrincipalBench.h"
+
 #include <benchmark/benchmark.h>
 #include <memory>
 
@@ -34,7 +36,8 @@ public:
 
 struct Registro {
     EstacionTemporal est;
-    De1 de1;
+    BaseDemo base{est.estacion(), BaseDemo::Contenido::SoloEsquema};
+    De1& de1 = base.de1();
     MensajesGuionados dialogos;
     RelojFalso reloj;
     SonidoFalso sonido;
@@ -42,9 +45,6 @@ struct Registro {
     SinCapturas capturas;
 
     Registro() {
-        est.escribir(QStringLiteral("C:\\Zunderbalk\\ZunderbalkEVX.db"), QByteArray());
-        de1.configurar(QStringLiteral("sqlite:C:\\Zunderbalk\\ZunderbalkEVX.db"), QString(), est.estacion());
-        GuionSql::ejecutarArchivo(de1, QStringLiteral(TREVIMO_SHARE_DIR "/esquema-sqlite.sql"));
         ActualizarBase(de1);
         de1.comenzarTransaccion();
         QSqlQuery q(de1.C1());
@@ -109,13 +109,6 @@ BENCHMARK(BM_TeclaDelFiltro)->Unit(benchmark::kMillisecond);
 
 } // namespace
 
-int main(int argc, char* argv[]) {
-    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
-        qputenv("QT_QPA_PLATFORM", "offscreen");
-    QApplication app(argc, argv);
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    g_registro.reset();
-    return 0;
+int main(int argc, char** argv) {
+    return CorrerBenchmarks(argc, argv, [] { g_registro.reset(); });
 }

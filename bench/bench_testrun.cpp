@@ -18,6 +18,8 @@
 #include <QTimer>
 #include <QtTest/QTest>
 
+#include "PrincipalBench.h"
+
 #include <benchmark/benchmark.h>
 #include <sys/resource.h>
 
@@ -164,11 +166,5 @@ BENCHMARK(BM_ReporteATecla)->Unit(benchmark::kMicrosecond)->Iterations(2000);
 } // namespace
 
 int main(int argc, char** argv) {
-    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
-        qputenv("QT_QPA_PLATFORM", "offscreen");
-    QApplication app(argc, argv);
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
+    return CorrerBenchmarks(argc, argv);
 }

@@ -2,6 +2,8 @@
 
 #include <QGuiApplication>
 
+#include "PrincipalBench.h"
+
 #include <benchmark/benchmark.h>
 
 // A balloon is drawn and mixed with the screen in the tick that shows it: it must not be felt.
@@ -63,10 +65,5 @@ BENCHMARK_CAPTURE(Globo, mitad, 50)->Unit(benchmark::kMicrosecond);
 BENCHMARK(Mezcla)->Unit(benchmark::kMicrosecond);
 
 int main(int argc, char** argv) {
-    qputenv("QT_QPA_PLATFORM", "offscreen");
-    QGuiApplication app(argc, argv);
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
+    return CorrerBenchmarks<QGuiApplication>(argc, argv);
 }
