@@ -13,6 +13,8 @@
 #include "RelojFalso.h"
 #include "SonidoFalso.h"
 
+#include "Puesto.h"
+
 #include <QLabel>
 #include <QLocalSocket>
 #include <QSignalSpy>
@@ -57,16 +59,6 @@ QByteArray paquete(const QImage& gris) {
         b.append(reinterpret_cast<const char*>(gris.constScanLine(y)), w);
     return b;
 }
-
-// What the dialog needs around it: a station of its own and the fake clock.
-struct Puesto {
-    EstacionTemporal est;
-    De1 de1;
-    MensajesGuionados mensajes;
-    RelojFalso reloj;
-    SonidoFalso sonido;
-    Entorno entorno{est.estacion(), est.ini(), de1, mensajes, reloj, sonido};
-};
 
 } // namespace
 

@@ -11,6 +11,8 @@
 #include "RelojFalso.h"
 #include "SonidoFalso.h"
 
+#include "Puesto.h"
+
 #include <QApplication>
 #include <QMouseEvent>
 #include <QPushButton>
@@ -72,34 +74,26 @@ private slots:
     void padDibujarLimpiarAceptar();
 
 private:
-    QString local(const QString& archivo) { return m_est->estacion().enPrograma(archivo); }
+    QString local(const QString& archivo) { return m_puesto->est.estacion().enPrograma(archivo); }
     template <typename T> T* hijo(QObject* o, const char* nombre) {
         return o->findChild<T*>(QString::fromLatin1(nombre));
     }
 
-    std::unique_ptr<EstacionTemporal> m_est;
-    De1 m_de1;
-    MensajesGuionados m_mensajes;
-    RelojFalso m_reloj;
-    SonidoFalso m_sonido;
-    std::unique_ptr<Entorno> m_entorno;
+    std::unique_ptr<Puesto> m_puesto;
     EscanerFalso m_escaner;
     std::unique_ptr<ObtenerFirma> m_dialogo;
 };
 
 void TstCapturaFirma::init() {
-    m_est = std::make_unique<EstacionTemporal>();
-    QVERIFY(m_est->valida());
-    m_mensajes = MensajesGuionados();
+    m_puesto = std::make_unique<Puesto>();
+    QVERIFY(m_puesto->est.valida());
     m_escaner = EscanerFalso();
-    m_entorno.reset(new Entorno{m_est->estacion(), m_est->ini(), m_de1, m_mensajes, m_reloj, m_sonido});
-    m_dialogo = std::make_unique<ObtenerFirma>(*m_entorno, m_escaner);
+    m_dialogo = std::make_unique<ObtenerFirma>(m_puesto->entorno, m_escaner);
 }
 
 void TstCapturaFirma::cleanup() {
     m_dialogo.reset();
-    m_entorno.reset();
-    m_est.reset();
+    m_puesto.reset();
 }
 
 void TstCapturaFirma::disenoDentroDeLaVentana() {
@@ -152,7 +146,7 @@ void TstCapturaFirma::padCanceladoNoTraeLaFirmaDeOtro() {
     QVERIFY(
         Imagen(lisa(300, 100, Qt::black))
             .guardar(local(QStringLiteral("\\Firma.bmp")), Imagen::Formato::Bmp, Imagen::GuardadoTrabajo));
-    m_dialogo = std::make_unique<ObtenerFirma>(*m_entorno, m_escaner);
+    m_dialogo = std::make_unique<ObtenerFirma>(m_puesto->entorno, m_escaner);
     AlAbrirseModal<FrmPad>([&](FrmPad& pad) { hijo<QPushButton>(&pad, "Command2")->click(); });
     m_dialogo->obtenerPad();
     QVERIFY(m_dialogo->imagenVista().isNull());
@@ -160,28 +154,28 @@ void TstCapturaFirma::padCanceladoNoTraeLaFirmaDeOtro() {
 }
 
 void TstCapturaFirma::archivoReduceYCancelarNoCambia() {
-    const QString archivo = m_est->local(QStringLiteral("C:\\Firmas\\firma.gif"));
-    QVERIFY(m_est->escribir(QStringLiteral("C:\\Firmas\\firma.gif"), QByteArray()));
+    const QString archivo = m_puesto->est.local(QStringLiteral("C:\\Firmas\\firma.gif"));
+    QVERIFY(m_puesto->est.escribir(QStringLiteral("C:\\Firmas\\firma.gif"), QByteArray()));
     QVERIFY(lisa(640, 200, Qt::darkBlue).save(archivo, "gif") ||
             lisa(640, 200, Qt::darkBlue).save(archivo, "png"));
-    m_mensajes.archivos = {archivo};
+    m_puesto->mensajes.archivos = {archivo};
     m_dialogo->obtenerArchivo();
-    QCOMPARE(m_mensajes.titulosArchivo, QStringList{QStringLiteral("Abrir archivo gráfico")});
+    QCOMPARE(m_puesto->mensajes.titulosArchivo, QStringList{QStringLiteral("Abrir archivo gráfico")});
     QCOMPARE(m_dialogo->imagenVista().size(), QSize(598, 186));
     QCOMPARE(leer(local(QStringLiteral("\\Firma.bmp"))).size(), QSize(598, 186));
-    QCOMPARE(m_est->ini().LeerIni(QStringLiteral("Imagenes"), QStringLiteral("Firma")), archivo);
+    QCOMPARE(m_puesto->est.ini().LeerIni(QStringLiteral("Imagenes"), QStringLiteral("Firma")), archivo);
 
-    m_mensajes.archivos = {QString()};
+    m_puesto->mensajes.archivos = {QString()};
     m_dialogo->obtenerArchivo();
     QCOMPARE(m_dialogo->imagenVista().size(), QSize(598, 186));
-    QCOMPARE(m_est->ini().LeerIni(QStringLiteral("Imagenes"), QStringLiteral("Firma")), archivo);
+    QCOMPARE(m_puesto->est.ini().LeerIni(QStringLiteral("Imagenes"), QStringLiteral("Firma")), archivo);
 
     // Not a picture: the name is kept, the signature shown stays.
-    const QString basura = m_est->local(QStringLiteral("C:\\Firmas\\nota.jpg"));
-    QVERIFY(m_est->escribir(QStringLiteral("C:\\Firmas\\nota.jpg"), "texto"));
-    m_mensajes.archivos = {basura};
+    const QString basura = m_puesto->est.local(QStringLiteral("C:\\Firmas\\nota.jpg"));
+    QVERIFY(m_puesto->est.escribir(QStringLiteral("C:\\Firmas\\nota.jpg"), "texto"));
+    m_puesto->mensajes.archivos = {basura};
     m_dialogo->obtenerArchivo();
-    QCOMPARE(m_est->ini().LeerIni(QStringLiteral("Imagenes"), QStringLiteral("Firma")), basura);
+    QCOMPARE(m_puesto->est.ini().LeerIni(QStringLiteral("Imagenes"), QStringLiteral("Firma")), basura);
     QCOMPARE(m_dialogo->imagenVista().size(), QSize(598, 186));
     QVERIFY(QFile::exists(local(QStringLiteral("\\Firma.bmp"))));
 }
@@ -254,24 +248,24 @@ void TstCapturaFirma::padTrazo() {
     QFETCH(int, ancho);
     QFETCH(QString, escrito);
     if (!guardado.isNull())
-        m_est->ini().EscribirIni(QStringLiteral("Configuracion"), QStringLiteral("Trazo"), guardado);
-    FrmPad pad(*m_entorno);
+        m_puesto->est.ini().EscribirIni(QStringLiteral("Configuracion"), QStringLiteral("Trazo"), guardado);
+    FrmPad pad(m_puesto->entorno);
     pad.show();
     QVERIFY(QTest::qWaitForWindowExposed(&pad));
     QCOMPARE(pad.anchoTrazo(), ancho);
     // Written with its leading blank (reading trims it, so look at the file).
-    QVERIFY(m_est->leer(QStringLiteral("C:\\Zunderbalk\\ZunderbalkEVX.ini"))
+    QVERIFY(m_puesto->est.leer(QStringLiteral("C:\\Zunderbalk\\ZunderbalkEVX.ini"))
                 .contains("Trazo=" + escrito.toLatin1()));
     // The surface fills the width, under the tool bar, 500 twips short of the window's height.
     auto* p1 = hijo<QWidget>(&pad, "P1");
     QCOMPARE(p1->geometry(), QRect(0, 41, pad.width(), pad.frameGeometry().height() - 41 - 33));
     hijo<QToolButton>(&pad, "Op4")->click();
     QCOMPARE(pad.anchoTrazo(), 13);
-    QVERIFY(m_est->leer(QStringLiteral("C:\\Zunderbalk\\ZunderbalkEVX.ini")).contains("Trazo= 4"));
+    QVERIFY(m_puesto->est.leer(QStringLiteral("C:\\Zunderbalk\\ZunderbalkEVX.ini")).contains("Trazo= 4"));
 }
 
 void TstCapturaFirma::padDibujarLimpiarAceptar() {
-    FrmPad pad(*m_entorno);
+    FrmPad pad(m_puesto->entorno);
     pad.show();
     QVERIFY(QTest::qWaitForWindowExposed(&pad));
     auto* p1 = hijo<QWidget>(&pad, "P1");

@@ -11,6 +11,8 @@
 #include "RelojFalso.h"
 #include "SonidoFalso.h"
 
+#include "Puesto.h"
+
 #include <QCheckBox>
 #include <QDir>
 #include <QLabel>
@@ -89,7 +91,7 @@ private slots:
     void camaraDesdeArchivo();
 
 private:
-    QString local(const QString& archivo) { return m_est->estacion().enPrograma(archivo); }
+    QString local(const QString& archivo) { return m_puesto->est.estacion().enPrograma(archivo); }
     template <typename T> T* hijo(const char* nombre) {
         return m_dialogo->findChild<T*>(QString::fromLatin1(nombre));
     }
@@ -98,31 +100,23 @@ private:
         hijo<QPushButton>("Command2")->click();
     }
 
-    std::unique_ptr<EstacionTemporal> m_est;
-    De1 m_de1;
-    MensajesGuionados m_mensajes;
-    RelojFalso m_reloj;
-    SonidoFalso m_sonido;
-    std::unique_ptr<Entorno> m_entorno;
+    std::unique_ptr<Puesto> m_puesto;
     EscanerFalso m_escaner;
     WebcamFalsa m_webcam;
     std::unique_ptr<ObtenerFoto> m_dialogo;
 };
 
 void TstCapturaFoto::init() {
-    m_est = std::make_unique<EstacionTemporal>();
-    QVERIFY(m_est->valida());
-    m_mensajes = MensajesGuionados();
+    m_puesto = std::make_unique<Puesto>();
+    QVERIFY(m_puesto->est.valida());
     m_escaner = EscanerFalso();
     m_webcam = WebcamFalsa();
-    m_entorno.reset(new Entorno{m_est->estacion(), m_est->ini(), m_de1, m_mensajes, m_reloj, m_sonido});
-    m_dialogo = std::make_unique<ObtenerFoto>(*m_entorno, m_escaner, m_webcam);
+    m_dialogo = std::make_unique<ObtenerFoto>(m_puesto->entorno, m_escaner, m_webcam);
 }
 
 void TstCapturaFoto::cleanup() {
     m_dialogo.reset();
-    m_entorno.reset();
-    m_est.reset();
+    m_puesto.reset();
 }
 
 void TstCapturaFoto::disenoDentroDeLaVentana() {
@@ -152,7 +146,7 @@ void TstCapturaFoto::disenoDentroDeLaVentana() {
     QVERIFY(!hijo<QPushButton>("Command4")->isDefault());
     QCOMPARE(hijo<QScrollBar>("H1")->minimum(), -100);
     QCOMPARE(hijo<QScrollBar>("H1")->maximum(), 100);
-    QVERIFY(QDir(m_est->local(QStringLiteral("C:\\Fotos"))).exists());
+    QVERIFY(QDir(m_puesto->est.local(QStringLiteral("C:\\Fotos"))).exists());
 }
 
 void TstCapturaFoto::aceptarSinFotoGuardaLaCajaVacia() {
@@ -165,14 +159,14 @@ void TstCapturaFoto::aceptarSinFotoGuardaLaCajaVacia() {
 }
 
 void TstCapturaFoto::cancelarYCierreNoEscriben() {
-    QVERIFY(m_est->escribir(QStringLiteral("C:\\Zunderbalk\\EVX\\Foto.jpg"), "anterior"));
+    QVERIFY(m_puesto->est.escribir(QStringLiteral("C:\\Zunderbalk\\EVX\\Foto.jpg"), "anterior"));
     escanear(lisa(300, 300, Qt::red));
     QSignalSpy rechazado(m_dialogo.get(), &QDialog::rejected);
     hijo<QPushButton>("Command5")->click();
     QCOMPARE(rechazado.count(), 1);
-    QCOMPARE(m_est->leer(QStringLiteral("C:\\Zunderbalk\\EVX\\Foto.jpg")), QByteArray("anterior"));
+    QCOMPARE(m_puesto->est.leer(QStringLiteral("C:\\Zunderbalk\\EVX\\Foto.jpg")), QByteArray("anterior"));
 
-    m_dialogo = std::make_unique<ObtenerFoto>(*m_entorno, m_escaner, m_webcam);
+    m_dialogo = std::make_unique<ObtenerFoto>(m_puesto->entorno, m_escaner, m_webcam);
     m_dialogo->show();
     QVERIFY(QTest::qWaitForWindowExposed(m_dialogo.get()));
     // Esc is no cancel key here; the close box is.
@@ -181,15 +175,15 @@ void TstCapturaFoto::cancelarYCierreNoEscriben() {
     m_dialogo->close();
     QVERIFY(!m_dialogo->isVisible());
     QCOMPARE(m_dialogo->result(), int(QDialog::Rejected));
-    QCOMPARE(m_est->leer(QStringLiteral("C:\\Zunderbalk\\EVX\\Foto.jpg")), QByteArray("anterior"));
+    QCOMPARE(m_puesto->est.leer(QStringLiteral("C:\\Zunderbalk\\EVX\\Foto.jpg")), QByteArray("anterior"));
 }
 
 void TstCapturaFoto::abrirBorraLoQueDejoOtraPersona() {
     m_dialogo.reset();
     QVERIFY(Imagen(lisa(300, 300, Qt::red))
                 .guardar(local(QStringLiteral("\\Foto.Bmp")), Imagen::Formato::Bmp, Imagen::GuardadoTrabajo));
-    QVERIFY(m_est->escribir(QStringLiteral("C:\\Zunderbalk\\EVX\\Tmp.Bmp"), "x"));
-    m_dialogo = std::make_unique<ObtenerFoto>(*m_entorno, m_escaner, m_webcam);
+    QVERIFY(m_puesto->est.escribir(QStringLiteral("C:\\Zunderbalk\\EVX\\Tmp.Bmp"), "x"));
+    m_dialogo = std::make_unique<ObtenerFoto>(m_puesto->entorno, m_escaner, m_webcam);
     QVERIFY(!QFile::exists(local(QStringLiteral("\\Foto.Bmp"))));
     QVERIFY(!QFile::exists(local(QStringLiteral("\\Tmp.Bmp"))));
     // A failed scan cannot bring the earlier person's photograph back either.
@@ -266,11 +260,11 @@ void TstCapturaFoto::webcamAjustes() {
     QFETCH(int, h1);
     QFETCH(int, h2);
     if (!brillo.isNull())
-        m_est->ini().EscribirIni(QStringLiteral("Foto"), QStringLiteral("Brillo"), brillo);
+        m_puesto->est.ini().EscribirIni(QStringLiteral("Foto"), QStringLiteral("Brillo"), brillo);
     if (!contraste.isNull())
-        m_est->ini().EscribirIni(QStringLiteral("Foto"), QStringLiteral("Contraste"), contraste);
+        m_puesto->est.ini().EscribirIni(QStringLiteral("Foto"), QStringLiteral("Contraste"), contraste);
     // The webcam's frame is a bitmap under a .jpg name.
-    const QString cuadro = m_est->local(QStringLiteral("C:\\cuadro.jpg"));
+    const QString cuadro = m_puesto->est.local(QStringLiteral("C:\\cuadro.jpg"));
     QImage fuente(200, 150, QImage::Format_RGB32);
     for (int y = 0; y < 150; ++y)
         for (int x = 0; x < 200; ++x)
@@ -282,8 +276,8 @@ void TstCapturaFoto::webcamAjustes() {
     QCOMPARE(hijo<QLineEdit>("Text1")->text(), cuadro);
     QCOMPARE(hijo<QLineEdit>("Text1")->property("Tag").toString(), cuadro);
     // The working file is a byte copy of the frame.
-    QCOMPARE(m_est->leer(QStringLiteral("C:\\Zunderbalk\\EVX\\Foto.Bmp")),
-             m_est->leer(QStringLiteral("C:\\cuadro.jpg")));
+    QCOMPARE(m_puesto->est.leer(QStringLiteral("C:\\Zunderbalk\\EVX\\Foto.Bmp")),
+             m_puesto->est.leer(QStringLiteral("C:\\cuadro.jpg")));
     QCOMPARE(hijo<QCheckBox>("Check1")->isChecked(), automatico);
     QCOMPARE(hijo<QScrollBar>("H1")->value(), h1);
     QCOMPARE(hijo<QScrollBar>("H2")->value(), h2);
@@ -303,9 +297,9 @@ void TstCapturaFoto::webcamAjustes() {
 }
 
 void TstCapturaFoto::webcamConLosMismosValoresMuestraLaNueva() {
-    m_est->ini().EscribirIni(QStringLiteral("Foto"), QStringLiteral("Brillo"), QStringLiteral("25"));
-    const QString primero = m_est->raiz() + QStringLiteral("/uno.bmp");
-    const QString segundo = m_est->raiz() + QStringLiteral("/dos.bmp");
+    m_puesto->est.ini().EscribirIni(QStringLiteral("Foto"), QStringLiteral("Brillo"), QStringLiteral("25"));
+    const QString primero = m_puesto->est.raiz() + QStringLiteral("/uno.bmp");
+    const QString segundo = m_puesto->est.raiz() + QStringLiteral("/dos.bmp");
     QVERIFY(Imagen(lisa(100, 100, QColor(50, 50, 50)))
                 .guardar(primero, Imagen::Formato::Bmp, Imagen::GuardadoTrabajo));
     QVERIFY(Imagen(lisa(100, 100, QColor(90, 90, 90)))
@@ -436,33 +430,33 @@ void TstCapturaFoto::aceptarGuardaLaVistaSinMostrarse() {
     QVERIFY(!QFile::exists(local(QStringLiteral("\\Foto.Bmp"))));
 
     // A program folder that cannot take the file: the operator is told and the dialog stays.
-    m_dialogo = std::make_unique<ObtenerFoto>(*m_entorno, m_escaner, m_webcam);
+    m_dialogo = std::make_unique<ObtenerFoto>(m_puesto->entorno, m_escaner, m_webcam);
     QFile::remove(local(QStringLiteral("\\Foto.jpg")));
     QVERIFY(QDir().mkpath(local(QStringLiteral("\\Foto.jpg"))));
     QSignalSpy aceptado(m_dialogo.get(), &QDialog::accepted);
     hijo<QPushButton>("Command4")->click();
     QCOMPARE(aceptado.count(), 0);
-    QCOMPARE(m_mensajes.mensajes.size(), 1);
-    QCOMPARE(m_mensajes.mensajes.first().icono, Dialogos::Icono::Critico);
+    QCOMPARE(m_puesto->mensajes.mensajes.size(), 1);
+    QCOMPARE(m_puesto->mensajes.mensajes.first().icono, Dialogos::Icono::Critico);
 }
 
 void TstCapturaFoto::camaraDesdeArchivo() {
-    const QString archivo = m_est->raiz() + QStringLiteral("/camara.jpg");
+    const QString archivo = m_puesto->est.raiz() + QStringLiteral("/camara.jpg");
     QVERIFY(Imagen(lisa(640, 480, Qt::gray)).guardar(archivo, Imagen::Formato::Jpeg, Imagen::GuardadoFoto));
-    m_mensajes.archivos = {archivo};
+    m_puesto->mensajes.archivos = {archivo};
     hijo<QPushButton>("Command1")->click();
-    QCOMPARE(m_mensajes.titulosArchivo, QStringList{QStringLiteral("Abrir archivo gráfico")});
+    QCOMPARE(m_puesto->mensajes.titulosArchivo, QStringList{QStringLiteral("Abrir archivo gráfico")});
     QCOMPARE(leer(local(QStringLiteral("\\Foto.Bmp"))).size(), QSize(598, 446));
-    QCOMPARE(m_est->ini().LeerIni(QStringLiteral("Imagenes"), QStringLiteral("Foto")), archivo);
+    QCOMPARE(m_puesto->est.ini().LeerIni(QStringLiteral("Imagenes"), QStringLiteral("Foto")), archivo);
     QCOMPARE(hijo<QLineEdit>("Text1")->text(), archivo);
     // No "Brillo": automatic, as after the webcam.
     QVERIFY(hijo<QCheckBox>("Check1")->isChecked());
 
     // A cancelled choice changes nothing.
-    m_mensajes.archivos = {QString()};
+    m_puesto->mensajes.archivos = {QString()};
     hijo<QPushButton>("Command1")->click();
     QCOMPARE(m_dialogo->imagenSinAjustes().size(), QSize(598, 446));
-    QCOMPARE(m_est->ini().LeerIni(QStringLiteral("Imagenes"), QStringLiteral("Foto")), archivo);
+    QCOMPARE(m_puesto->est.ini().LeerIni(QStringLiteral("Imagenes"), QStringLiteral("Foto")), archivo);
 }
 
 QTEST_MAIN(TstCapturaFoto)

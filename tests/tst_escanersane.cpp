@@ -9,6 +9,8 @@
 #include "RelojFalso.h"
 #include "SonidoFalso.h"
 
+#include "Puesto.h"
+
 #include <QFile>
 #include <QLineEdit>
 #include <QPushButton>
@@ -138,12 +140,8 @@ public:
 } // namespace
 
 void TstEscanerSane::fotoDeExtremoAExtremo() {
-    EstacionTemporal est;
-    De1 de1;
-    MensajesGuionados mensajes;
-    RelojFalso reloj;
-    SonidoFalso sonido;
-    Entorno entorno{est.estacion(), est.ini(), de1, mensajes, reloj, sonido};
+    Puesto puesto;
+    EstacionTemporal& est = puesto.est;
     EscanerSane escaner;
     escaner.fijarOpcion("mode", QByteArray("Color"));
     escaner.fijarOpcion("resolution", 200);
@@ -152,7 +150,7 @@ void TstEscanerSane::fotoDeExtremoAExtremo() {
     const QString foto = est.estacion().enPrograma(QStringLiteral("\\Foto.Bmp"));
     const QString entrega = est.estacion().enPrograma(QStringLiteral("\\Foto.jpg"));
 
-    ObtenerFoto dialogo(entorno, escaner, webcam);
+    ObtenerFoto dialogo(puesto.entorno, escaner, webcam);
     auto* twain = dialogo.findChild<QPushButton*>(QStringLiteral("Command2"));
     twain->click();
     Imagen trabajo;

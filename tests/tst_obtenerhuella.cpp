@@ -8,6 +8,8 @@
 #include "RelojFalso.h"
 #include "SonidoFalso.h"
 
+#include "Puesto.h"
+
 #include <QFontMetrics>
 #include <QImageReader>
 #include <QLabel>
@@ -39,48 +41,37 @@ private:
     // Opens the dialog and waits until it is looking for a finger.
     void abrir();
     void avanzar(qint64 ms) {
-        m_reloj->avanzar(ms);
+        m_puesto->reloj.avanzar(ms);
         m_dialogo->tick();
     }
     // Advances until the clock reads `ms` since the capture began.
-    void hasta(qint64 ms) { avanzar(ms - m_reloj->milisegundos()); }
+    void hasta(qint64 ms) { avanzar(ms - m_puesto->reloj.milisegundos()); }
     // The hand-off file, as the program names it and as it lies on disk.
     QString huellaWindows() const {
-        return m_estacion->estacion().carpetaProgramaWindows() + ArchivosCaptura::Huella;
+        return m_puesto->est.estacion().carpetaProgramaWindows() + ArchivosCaptura::Huella;
     }
-    QString archivo() const { return m_estacion->estacion().enPrograma(ArchivosCaptura::Huella); }
+    QString archivo() const { return m_puesto->est.estacion().enPrograma(ArchivosCaptura::Huella); }
     QLabel* etiqueta(const char* nombre) { return m_dialogo->findChild<QLabel*>(QLatin1String(nombre)); }
     QPushButton* cancelar() { return m_dialogo->findChild<QPushButton*>(QStringLiteral("Command1")); }
     static QImage muestraDePrueba();
 
-    std::unique_ptr<EstacionTemporal> m_estacion;
-    std::unique_ptr<De1> m_de1;
-    std::unique_ptr<MensajesGuionados> m_mensajes;
-    std::unique_ptr<RelojFalso> m_reloj;
-    std::unique_ptr<SonidoFalso> m_sonido;
-    std::unique_ptr<Entorno> m_entorno;
+    std::unique_ptr<Puesto> m_puesto;
     std::unique_ptr<LectorHuellasFalso> m_lector;
     std::unique_ptr<ObtenerHuella> m_dialogo;
 };
 
 void TstObtenerHuella::init() {
-    m_estacion = std::make_unique<EstacionTemporal>();
-    QVERIFY(m_estacion->valida());
-    m_de1 = std::make_unique<De1>();
-    m_mensajes = std::make_unique<MensajesGuionados>();
-    m_reloj = std::make_unique<RelojFalso>();
-    m_sonido = std::make_unique<SonidoFalso>();
-    m_entorno.reset(
-        new Entorno{m_estacion->estacion(), m_estacion->ini(), *m_de1, *m_mensajes, *m_reloj, *m_sonido});
+    m_puesto = std::make_unique<Puesto>();
+    QVERIFY(m_puesto->est.valida());
     m_lector = std::make_unique<LectorHuellasFalso>();
-    m_dialogo = std::make_unique<ObtenerHuella>(*m_entorno, *m_lector);
+    m_dialogo = std::make_unique<ObtenerHuella>(m_puesto->entorno, *m_lector);
 }
 
 void TstObtenerHuella::cleanup() {
     m_dialogo.reset();
     m_lector.reset();
     // No message box, whatever happened.
-    QVERIFY(m_mensajes->mensajes.isEmpty());
+    QVERIFY(m_puesto->mensajes.mensajes.isEmpty());
 }
 
 void TstObtenerHuella::abrir() {
@@ -206,7 +197,7 @@ void TstObtenerHuella::muestraALaRonda() {
 
 void TstObtenerHuella::archivoSaleDeLaMuestraDelLector() {
     // An earlier file is replaced whole.
-    QVERIFY(m_estacion->escribir(huellaWindows(), QByteArray(5000, 'x')));
+    QVERIFY(m_puesto->est.escribir(huellaWindows(), QByteArray(5000, 'x')));
     abrir();
     m_lector->ponerDedo(muestraDePrueba());
     QTRY_VERIFY(m_lector->muestraLista());
@@ -249,7 +240,7 @@ void TstObtenerHuella::cancelarMientrasEspera_data() {
 
 void TstObtenerHuella::cancelarMientrasEspera() {
     QFETCH(int, como);
-    QVERIFY(m_estacion->escribir(huellaWindows(), "anterior"));
+    QVERIFY(m_puesto->est.escribir(huellaWindows(), "anterior"));
     abrir();
     hasta(1300);
     if (como == 0)
@@ -266,7 +257,7 @@ void TstObtenerHuella::cancelarMientrasEspera() {
     // A finger arriving now changes nothing.
     m_lector->ponerDedo(muestraDePrueba());
     QCoreApplication::sendPostedEvents();
-    QCOMPARE(m_estacion->leer(huellaWindows()), QByteArray("anterior"));
+    QCOMPARE(m_puesto->est.leer(huellaWindows()), QByteArray("anterior"));
 
     // The next opening waits for a finger again, from its own first round.
     abrir();
