@@ -19,8 +19,8 @@ class E2eGlobo : public QObject {
     Q_OBJECT
 private slots:
     void globoSobreElBoton() {
-        if (QGuiApplication::platformName() != QLatin1String("xcb"))
-            QSKIP("needs an X display");
+        // The shaped balloon window is only real on an X server; ctest runs this under xvfb-run.
+        QCOMPARE(QGuiApplication::platformName(), QStringLiteral("xcb"));
         const QColor colorDialogo(90, 120, 160);
         QWidget dialogo;
         dialogo.setWindowTitle("Integrantes");
