@@ -64,10 +64,8 @@ namespace {
 }
 
 // One output byte of the 1:4:6:4:1 mean from its five taps, for any byte order of the pixels.
-[[gnu::target_clones("avx2", "default")]] void cincoTomasBase(const quint8* a2, const quint8* a1,
-                                                              const quint8* c, const quint8* b1,
-                                                              const quint8* b2, quint8* __restrict dst,
-                                                              int bytes) {
+void cincoTomasBase(const quint8* a2, const quint8* a1, const quint8* c, const quint8* b1, const quint8* b2,
+                    quint8* __restrict dst, int bytes) {
     for (int i = 0; i < bytes; ++i) {
         const quint16 suma =
             quint16(quint16(a2[i]) + quint16(b2[i]) + quint16(4 * (a1[i] + b1[i])) + quint16(6 * c[i]) + 8);
