@@ -13,8 +13,10 @@
 #include "ReceptorHid.h"
 #include "Reloj.h"
 #include "SonidoEfecto.h"
+#include "TuberiaRota.h"
 
 int main(int argc, char* argv[]) {
+    IgnorarTuberiaRota();
     Aplicacion app(argc, argv);
     Aplicacion::setApplicationName(QStringLiteral("Test de trevimo"));
 

@@ -19,7 +19,7 @@ class E2eGlobo : public QObject {
     Q_OBJECT
 private slots:
     void globoSobreElBoton() {
-        // The shaped balloon window is only real on an X server; ctest runs this under xvfb-run.
+        // The shaped balloon window is only real on an X server; ctest gives it an Xvfb of its own.
         QCOMPARE(QGuiApplication::platformName(), QStringLiteral("xcb"));
         const QColor colorDialogo(90, 120, 160);
         QWidget dialogo;

@@ -17,7 +17,9 @@
 #include <QTemporaryDir>
 #include <QTest>
 
+#include <cerrno>
 #include <dlfcn.h>
+#include <unistd.h>
 
 // The scanner through SANE's own test device: SANE_CONFIG_DIR points at a folder of ours whose
 // dll.conf lists only the "test" backend.
@@ -32,6 +34,7 @@ private slots:
     void lecturaFallida();
     void opcionInexistente();
     void fotoDeExtremoAExtremo();
+    void tuberiaCerrada();
 
 private:
     void dispositivos(int cuantos) {
@@ -176,6 +179,20 @@ void TstEscanerSane::fotoDeExtremoAExtremo() {
     QVERIFY(guardada.cargar(entrega));
     QCOMPARE(QSize(guardada.ancho(), guardada.alto()), QSize(267, 267));
     QVERIFY(!QFile::exists(foto));
+}
+
+// SANE's test backend writes to a pipe whose reader may already be closed. Such a write must come
+// back as EPIPE to the writer, never as a signal that reaches a crash handler.
+void TstEscanerSane::tuberiaCerrada() {
+    int extremos[2];
+    QCOMPARE(pipe(extremos), 0);
+    close(extremos[0]);
+    errno = 0;
+    const ssize_t escritos = write(extremos[1], "x", 1);
+    const int error = errno;
+    close(extremos[1]);
+    QCOMPARE(escritos, ssize_t(-1));
+    QCOMPARE(error, EPIPE);
 }
 
 QTEST_MAIN(TstEscanerSane)
