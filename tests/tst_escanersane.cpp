@@ -18,6 +18,8 @@
 #include <QTest>
 
 #include <cerrno>
+#include <csignal>
+#include <thread>
 #include <dlfcn.h>
 #include <unistd.h>
 
@@ -181,18 +183,30 @@ void TstEscanerSane::fotoDeExtremoAExtremo() {
     QVERIFY(!QFile::exists(foto));
 }
 
-// SANE's test backend writes to a pipe whose reader may already be closed. Such a write must come
-// back as EPIPE to the writer, never as a signal that reaches a crash handler.
+// SANE's test backend writes, from a thread of its own, to a pipe whose reader may already be
+// closed. Such a write must come back to the writer as EPIPE and never reach the crash handler
+// (which would print a stack through a debugger and reset its own disposition).
 void TstEscanerSane::tuberiaCerrada() {
+    struct sigaction antes {};
+    QCOMPARE(sigaction(SIGPIPE, nullptr, &antes), 0);
     int extremos[2];
     QCOMPARE(pipe(extremos), 0);
     close(extremos[0]);
-    errno = 0;
-    const ssize_t escritos = write(extremos[1], "x", 1);
-    const int error = errno;
+    ssize_t escritos = 0;
+    int error = 0;
+    std::thread escritor([&] {
+        errno = 0;
+        escritos = write(extremos[1], "x", 1);
+        error = errno;
+    });
+    escritor.join();
     close(extremos[1]);
     QCOMPARE(escritos, ssize_t(-1));
     QCOMPARE(error, EPIPE);
+    struct sigaction despues {};
+    QCOMPARE(sigaction(SIGPIPE, nullptr, &despues), 0);
+    QVERIFY(despues.sa_handler == antes.sa_handler);
+    QCOMPARE(despues.sa_flags, antes.sa_flags);
 }
 
 QTEST_MAIN(TstEscanerSane)
