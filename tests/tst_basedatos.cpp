@@ -75,6 +75,8 @@ private slots:
     // Data source
     void cadenaOdbc_data();
     void cadenaOdbc();
+    void cifradoOdbc_data();
+    void cifradoOdbc();
     void servidorFaltanteFallaConMensajeClaro();
     void archivoSqliteInexistente();
     void servidorInalcanzableNoMuestraLaClave();
@@ -917,27 +919,35 @@ void TstBaseDatos::cadenaOdbc_data() {
     QTest::newRow("puerto") << "10.0.0.5,1433"
                             << "x"
                             << "DRIVER={FreeTDS};SERVER=10.0.0.5,1433" + resto.arg("x");
-    QTest::newRow("clave con ; = y }") << "srv"
-                                       << "a;UID=sa}b"
-                                       << "DRIVER={FreeTDS};SERVER=srv" + resto.arg("a;UID=sa}}b");
+    QTest::newRow("clave con ; = y {") << "srv"
+                                       << "a;UID=sa={b"
+                                       << "DRIVER={FreeTDS};SERVER=srv" + resto.arg("a;UID=sa={b");
     QTest::newRow("punto y coma") << "srv;UID=sa"
-                                  << "x"
+                                  << "Secreto99"
                                   << "";
     QTest::newRow("igual") << "srv=1"
-                           << "x"
+                           << "Secreto99"
                            << "";
     QTest::newRow("llave abre") << "{srv"
-                                << "x"
+                                << "Secreto99"
                                 << "";
     QTest::newRow("llave cierra") << "srv}"
-                                  << "x"
+                                  << "Secreto99"
                                   << "";
     QTest::newRow("control") << "srv\nUID=sa"
-                             << "x"
+                             << "Secreto99"
                              << "";
     QTest::newRow("vacío") << "  "
-                           << "x"
+                           << "Secreto99"
                            << "";
+    // FreeTDS ends the braced value at the first '}' and never undoes a doubled one: the rest would
+    // log in as another user, or the password would reach the server altered.
+    QTest::newRow("clave con }") << "srv"
+                                 << "Sec}reto99"
+                                 << "";
+    QTest::newRow("clave que agrega claves") << "srv"
+                                             << "Secreto99};UID=sa;PWD=y"
+                                             << "";
 }
 
 void TstBaseDatos::cadenaOdbc() {
@@ -948,15 +958,57 @@ void TstBaseDatos::cadenaOdbc() {
         QCOMPARE(De1::cadenaOdbc(server, password), esperada);
         return;
     }
-    const QString error = errorDe([&] { De1::cadenaOdbc(server, "Secreto99"); });
+    const QString error = errorDe([&] { De1::cadenaOdbc(server, password); });
     QVERIFY(!error.isEmpty());
     QVERIFY(!error.contains("Secreto99"));
+    QVERIFY(!error.contains("reto99"));
     // Through the data-access object: refused at first use, with no connection attempt.
     EstacionTemporal est;
     De1 de1;
-    de1.configurar(server, "Secreto99", est.estacion());
+    de1.configurar(server, password, est.estacion());
     const QString alUsar = errorDe([&] { de1.C1(); });
     QVERIFY2(alUsar.startsWith("No se puede abrir la base de datos"), qPrintable(alUsar));
+    QVERIFY(!alUsar.contains("reto99"));
+    QVERIFY(!de1.conectado());
+}
+
+void TstBaseDatos::cifradoOdbc_data() {
+    QTest::addColumn<QString>("ajuste");   // the "Encryption" line of the settings file; null: none
+    QTest::addColumn<QString>("esperado"); // what the connection string ends with; null: refused
+    QTest::newRow("sin clave") << QString() << "ClientCharset=UTF-8";
+    QTest::newRow("vacía") << ""
+                           << "ClientCharset=UTF-8";
+    QTest::newRow("require") << "require"
+                             << "ClientCharset=UTF-8;Encryption=require";
+    QTest::newRow("mayúsculas") << " Request "
+                                << "ClientCharset=UTF-8;Encryption=request";
+    QTest::newRow("off") << "off"
+                         << "ClientCharset=UTF-8;Encryption=off";
+    QTest::newRow("otro valor") << "strict" << QString();
+    QTest::newRow("agrega claves") << "require;UID=sa" << QString();
+}
+
+void TstBaseDatos::cifradoOdbc() {
+    QFETCH(QString, ajuste);
+    QFETCH(QString, esperado);
+    EstacionTemporal est;
+    QByteArray ini = "[Control]\r\nServer=127.0.0.1\r\nPassword=Secreto99\r\n";
+    if (!ajuste.isNull())
+        ini += "Encryption=" + ajuste.toLatin1() + "\r\n";
+    QVERIFY(est.escribir("C:\\Zunderbalk\\ZunderbalkEVX.ini", ini));
+    const QString cifrado =
+        De1::cifradoDeAjuste(est.ini().LeerIni(QStringLiteral("Control"), QStringLiteral("Encryption")));
+    if (!esperado.isNull()) {
+        const QString cadena = De1::cadenaOdbc("127.0.0.1", "Secreto99", cifrado);
+        QVERIFY2(cadena.endsWith(esperado), qPrintable(cadena));
+        return;
+    }
+    QVERIFY(!errorDe([&] { De1::cadenaOdbc("127.0.0.1", "Secreto99", cifrado); }).isEmpty());
+    // From the settings file: refused at first use, with a message that names the key.
+    De1 de1;
+    de1.configurarDesdeIni(est.ini(), est.estacion());
+    const QString alUsar = errorDe([&] { de1.C1(); });
+    QVERIFY2(alUsar.contains("\"Encryption\""), qPrintable(alUsar));
     QVERIFY(!alUsar.contains("Secreto99"));
     QVERIFY(!de1.conectado());
 }
