@@ -1,9 +1,10 @@
 #!/usr/bin/env bash
-# Installs what is needed, builds the program, prepares the demo station on first run and starts
+# Installs what building and running the program needs (not what only the tests and benchmarks
+# use), builds the program, prepares the demo station on first run and starts
 # the program on it. Extra arguments go to the program (the responsible person's number).
 set -euo pipefail
 cd "$(dirname "$0")/.."
-bash scripts/instalar-paquetes.sh
+bash scripts/instalar-paquetes.sh --programa
 BUILD=${BUILD_DIR:-build}
 cmake -S . -B "$BUILD" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo
 cmake --build "$BUILD" -j "$(nproc)" --target trevimo trevimo-estacion

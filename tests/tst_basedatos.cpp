@@ -14,7 +14,120 @@
 #include <QSqlRecord>
 #include <QtTest>
 
+#include <arpa/inet.h>
+#include <netinet/in.h>
+#include <poll.h>
+#include <sys/socket.h>
+#include <unistd.h>
+
+#include <thread>
+
 namespace {
+
+// A stand-in SQL Server on 127.0.0.1 that takes one connection: it answers the client's pre-login
+// saying it offers no encryption, then reads what comes next and, when it is a login, decodes its
+// user and password. It never lets the login succeed.
+class ServidorFalso {
+public:
+    ServidorFalso() {
+        m_escucha = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
+        sockaddr_in dir{};
+        dir.sin_family = AF_INET;
+        dir.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+        socklen_t largo = sizeof dir;
+        if (m_escucha < 0 || ::bind(m_escucha, reinterpret_cast<sockaddr*>(&dir), sizeof dir) != 0 ||
+            ::listen(m_escucha, 1) != 0 ||
+            ::getsockname(m_escucha, reinterpret_cast<sockaddr*>(&dir), &largo) != 0)
+            return;
+        m_puerto = ntohs(dir.sin_port);
+        m_hilo = std::thread([this] { atender(); });
+    }
+    ~ServidorFalso() {
+        if (m_hilo.joinable())
+            m_hilo.join();
+        if (m_escucha >= 0)
+            ::close(m_escucha);
+    }
+    int puerto() const { return m_puerto; }
+    // Once the client is done: whether a login came, and what it carried.
+    bool terminar() {
+        if (m_hilo.joinable())
+            m_hilo.join();
+        return m_login;
+    }
+    QString usuario, password;
+
+private:
+    static bool esperar(int fd) {
+        pollfd p{fd, POLLIN, 0};
+        return ::poll(&p, 1, 20000) == 1;
+    }
+    static bool leerTodo(int fd, char* destino, size_t n) {
+        while (n > 0) {
+            if (!esperar(fd))
+                return false;
+            const ssize_t r = ::recv(fd, destino, n, 0);
+            if (r <= 0)
+                return false;
+            destino += r;
+            n -= size_t(r);
+        }
+        return true;
+    }
+    // One packet: its type, its payload.
+    static bool paquete(int fd, quint8& tipo, QByteArray& cuerpo) {
+        char cabecera[8];
+        if (!leerTodo(fd, cabecera, 8))
+            return false;
+        tipo = quint8(cabecera[0]);
+        const int largo = (quint8(cabecera[2]) << 8) | quint8(cabecera[3]);
+        cuerpo.resize(largo - 8);
+        return largo >= 8 && leerTodo(fd, cuerpo.data(), size_t(cuerpo.size()));
+    }
+    void atender() {
+        if (!esperar(m_escucha))
+            return;
+        const int c = ::accept4(m_escucha, nullptr, nullptr, SOCK_CLOEXEC);
+        if (c < 0)
+            return;
+        quint8 tipo = 0;
+        QByteArray cuerpo;
+        if (paquete(c, tipo, cuerpo) && tipo == 0x12) {
+            // Options VERSION and ENCRYPTION, then their data; encryption 2: not supported.
+            const char datos[] = {0x00, 0, 11, 0, 6, 0x01, 0, 17, 0, 1, char(0xFF), 11, 0, 0, 0, 0, 0, 0x02};
+            QByteArray respuesta("\x04\x01", 2);
+            respuesta += char(0);
+            respuesta += char(8 + sizeof datos);
+            respuesta += QByteArray("\x00\x00\x01\x00", 4);
+            respuesta += QByteArray(datos, sizeof datos);
+            ::send(c, respuesta.constData(), size_t(respuesta.size()), MSG_NOSIGNAL);
+            if (paquete(c, tipo, cuerpo) && tipo == 0x10 && cuerpo.size() >= 48) {
+                auto campo = [&cuerpo](int pos) {
+                    const int desde = quint8(cuerpo[pos]) | (quint8(cuerpo[pos + 1]) << 8);
+                    const int n = quint8(cuerpo[pos + 2]) | (quint8(cuerpo[pos + 3]) << 8);
+                    return cuerpo.mid(desde, 2 * n);
+                };
+                usuario = QString::fromUtf16(reinterpret_cast<const char16_t*>(campo(40).constData()),
+                                             campo(40).size() / 2);
+                // Each byte of the password is sent nibble-swapped and XORed with 0xA5.
+                QByteArray clave = campo(44);
+                for (char& b : clave) {
+                    const quint8 x = quint8(b) ^ 0xA5;
+                    b = char(quint8((x << 4) | (x >> 4)));
+                }
+                password = QString::fromUtf16(reinterpret_cast<const char16_t*>(clave.constData()),
+                                              clave.size() / 2);
+                m_login = true;
+            }
+        }
+        ::close(c);
+    }
+
+    int m_escucha = -1;
+    int m_puerto = 0;
+    bool m_login = false;
+    std::thread m_hilo;
+};
 
 QStringList columnasDe(BaseDemo& base, const QString& tabla) {
     QStringList nombres;
@@ -75,9 +188,13 @@ private slots:
     // Data source
     void cadenaOdbc_data();
     void cadenaOdbc();
+    void cifradoOdbc_data();
+    void cifradoOdbc();
     void servidorFaltanteFallaConMensajeClaro();
     void archivoSqliteInexistente();
     void servidorInalcanzableNoMuestraLaClave();
+    void loginEnServidorFalso_data();
+    void loginEnServidorFalso();
     void ajustesDelArchivoDeConfiguracion();
     void reconfigurarCierraLosRecordsets();
     void insercionPorMotor_data();
@@ -917,27 +1034,35 @@ void TstBaseDatos::cadenaOdbc_data() {
     QTest::newRow("puerto") << "10.0.0.5,1433"
                             << "x"
                             << "DRIVER={FreeTDS};SERVER=10.0.0.5,1433" + resto.arg("x");
-    QTest::newRow("clave con ; = y }") << "srv"
-                                       << "a;UID=sa}b"
-                                       << "DRIVER={FreeTDS};SERVER=srv" + resto.arg("a;UID=sa}}b");
+    QTest::newRow("clave con ; = y {") << "srv"
+                                       << "a;UID=sa={b"
+                                       << "DRIVER={FreeTDS};SERVER=srv" + resto.arg("a;UID=sa={b");
     QTest::newRow("punto y coma") << "srv;UID=sa"
-                                  << "x"
+                                  << "Secreto99"
                                   << "";
     QTest::newRow("igual") << "srv=1"
-                           << "x"
+                           << "Secreto99"
                            << "";
     QTest::newRow("llave abre") << "{srv"
-                                << "x"
+                                << "Secreto99"
                                 << "";
     QTest::newRow("llave cierra") << "srv}"
-                                  << "x"
+                                  << "Secreto99"
                                   << "";
     QTest::newRow("control") << "srv\nUID=sa"
-                             << "x"
+                             << "Secreto99"
                              << "";
     QTest::newRow("vacío") << "  "
-                           << "x"
+                           << "Secreto99"
                            << "";
+    // FreeTDS ends the braced value at the first '}' and never undoes a doubled one: the rest would
+    // log in as another user, or the password would reach the server altered.
+    QTest::newRow("clave con }") << "srv"
+                                 << "Sec}reto99"
+                                 << "";
+    QTest::newRow("clave que agrega claves") << "srv"
+                                             << "Secreto99};UID=sa;PWD=y"
+                                             << "";
 }
 
 void TstBaseDatos::cadenaOdbc() {
@@ -948,15 +1073,57 @@ void TstBaseDatos::cadenaOdbc() {
         QCOMPARE(De1::cadenaOdbc(server, password), esperada);
         return;
     }
-    const QString error = errorDe([&] { De1::cadenaOdbc(server, "Secreto99"); });
+    const QString error = errorDe([&] { De1::cadenaOdbc(server, password); });
     QVERIFY(!error.isEmpty());
     QVERIFY(!error.contains("Secreto99"));
+    QVERIFY(!error.contains("reto99"));
     // Through the data-access object: refused at first use, with no connection attempt.
     EstacionTemporal est;
     De1 de1;
-    de1.configurar(server, "Secreto99", est.estacion());
+    de1.configurar(server, password, est.estacion());
     const QString alUsar = errorDe([&] { de1.C1(); });
     QVERIFY2(alUsar.startsWith("No se puede abrir la base de datos"), qPrintable(alUsar));
+    QVERIFY(!alUsar.contains("reto99"));
+    QVERIFY(!de1.conectado());
+}
+
+void TstBaseDatos::cifradoOdbc_data() {
+    QTest::addColumn<QString>("ajuste");   // the "Encryption" line of the settings file; null: none
+    QTest::addColumn<QString>("esperado"); // what the connection string ends with; null: refused
+    QTest::newRow("sin clave") << QString() << "ClientCharset=UTF-8";
+    QTest::newRow("vacía") << ""
+                           << "ClientCharset=UTF-8";
+    QTest::newRow("require") << "require"
+                             << "ClientCharset=UTF-8;Encryption=require";
+    QTest::newRow("mayúsculas") << " Request "
+                                << "ClientCharset=UTF-8;Encryption=request";
+    QTest::newRow("off") << "off"
+                         << "ClientCharset=UTF-8;Encryption=off";
+    QTest::newRow("otro valor") << "strict" << QString();
+    QTest::newRow("agrega claves") << "require;UID=sa" << QString();
+}
+
+void TstBaseDatos::cifradoOdbc() {
+    QFETCH(QString, ajuste);
+    QFETCH(QString, esperado);
+    EstacionTemporal est;
+    QByteArray ini = "[Control]\r\nServer=127.0.0.1\r\nPassword=Secreto99\r\n";
+    if (!ajuste.isNull())
+        ini += "Encryption=" + ajuste.toLatin1() + "\r\n";
+    QVERIFY(est.escribir("C:\\Zunderbalk\\ZunderbalkEVX.ini", ini));
+    const QString cifrado =
+        De1::cifradoDeAjuste(est.ini().LeerIni(QStringLiteral("Control"), QStringLiteral("Encryption")));
+    if (!esperado.isNull()) {
+        const QString cadena = De1::cadenaOdbc("127.0.0.1", "Secreto99", cifrado);
+        QVERIFY2(cadena.endsWith(esperado), qPrintable(cadena));
+        return;
+    }
+    QVERIFY(!errorDe([&] { De1::cadenaOdbc("127.0.0.1", "Secreto99", cifrado); }).isEmpty());
+    // From the settings file: refused at first use, with a message that names the key.
+    De1 de1;
+    de1.configurarDesdeIni(est.ini(), est.estacion());
+    const QString alUsar = errorDe([&] { de1.C1(); });
+    QVERIFY2(alUsar.contains("\"Encryption\""), qPrintable(alUsar));
     QVERIFY(!alUsar.contains("Secreto99"));
     QVERIFY(!de1.conectado());
 }
@@ -981,6 +1148,33 @@ void TstBaseDatos::archivoSqliteInexistente() {
     QVERIFY2(error.contains("NoExiste.db"), qPrintable(error));
     QVERIFY(!QFileInfo::exists(est.local("C:\\Zunderbalk\\NoExiste.db")));
     QCOMPARE(de1.motor(), De1::Motor::SQLite);
+}
+
+void TstBaseDatos::loginEnServidorFalso_data() {
+    QTest::addColumn<QString>("cifrado");
+    QTest::addColumn<bool>("login"); // whether the login reaches a server that offers no encryption
+    QTest::newRow("por defecto") << "" << true;
+    QTest::newRow("require") << "require" << false;
+}
+
+void TstBaseDatos::loginEnServidorFalso() {
+    QFETCH(QString, cifrado);
+    QFETCH(bool, login);
+    ServidorFalso servidor;
+    QVERIFY(servidor.puerto() > 0);
+    EstacionTemporal est;
+    De1 de1;
+    // ';' and '=' in the password reach the server as typed.
+    de1.configurar(QStringLiteral("127.0.0.1,%1").arg(servidor.puerto()), "Sec;UID=sa=reto", est.estacion(),
+                   cifrado);
+    const QString error = errorDe([&] { de1.C1(); });
+    QVERIFY(error.startsWith("No se puede abrir la base de datos"));
+    QVERIFY(!error.contains("reto"));
+    QCOMPARE(servidor.terminar(), login);
+    if (login) {
+        QCOMPARE(servidor.usuario, QStringLiteral("Zunderbalk"));
+        QCOMPARE(servidor.password, QStringLiteral("Sec;UID=sa=reto"));
+    }
 }
 
 void TstBaseDatos::servidorInalcanzableNoMuestraLaClave() {

@@ -1,5 +1,6 @@
 #include "EstacionTemporal.h"
 #include "ImagenesPersonas.h"
+#include "Module1.h"
 
 #include <QBuffer>
 #include <QDir>
@@ -47,6 +48,8 @@ private slots:
     void guardar_data();
     void guardar();
     void guardarReemplazaArchivoSoloLectura();
+    void enlaceNoCambiaArchivoAjeno_data();
+    void enlaceNoCambiaArchivoAjeno();
     void borrarArchivosCaptura();
     void cargarFoto_data();
     void cargarFoto();
@@ -158,6 +161,44 @@ void TstImagenesPersonas::guardarReemplazaArchivoSoloLectura() {
     QVERIFY(Estacion::esSoloLectura(est.local(nombre)));
     // No temporary file is left beside it.
     QCOMPARE(archivosEn(est, ImagenesPersonas::Foto), QStringList{"~pha$00000007.pha"});
+}
+
+void TstImagenesPersonas::enlaceNoCambiaArchivoAjeno_data() {
+    QTest::addColumn<bool>("guardar"); // else only QuitarAtributos, as the person deletion does
+    QTest::newRow("guardar") << true;
+    QTest::newRow("quitar atributos") << false;
+}
+
+void TstImagenesPersonas::enlaceNoCambiaArchivoAjeno() {
+    QFETCH(bool, guardar);
+    // A read-only file outside the store, and a link to it planted under a stored file's name.
+    EstacionTemporal est;
+    const QString ajeno = est.local(QStringLiteral("C:\\Ajeno\\datos.txt"));
+    QVERIFY(est.escribir(QStringLiteral("C:\\Ajeno\\datos.txt"), "ajeno"));
+    QVERIFY(QFile::setPermissions(ajeno, QFile::ReadOwner | QFile::ReadGroup | QFile::ReadOther));
+    const QFile::Permissions permisos = QFileInfo(ajeno).permissions();
+    const QString nombre = RutaImagenPersona(Templates, ImagenesPersonas::Foto, 77);
+    QVERIFY(QDir().mkpath(est.local(Templates + ImagenesPersonas::Foto.carpeta)));
+    QVERIFY(QFile::link(ajeno, est.local(nombre)));
+
+    if (guardar) {
+        const QByteArray nueva = bmp(0xFF00FF00);
+        QVERIFY(est.escribir(QStringLiteral("C:\\Zunderbalk\\EVX\\Foto.jpg"), nueva));
+        QString mensaje;
+        QVERIFY2(GuardarImagenesPersona(est.estacion(), Templates, 77, &mensaje), qPrintable(mensaje));
+        // The store holds the new image in a file of its own, the link replaced.
+        QVERIFY(!QFileInfo(est.local(nombre)).isSymLink());
+        QCOMPARE(est.leer(nombre), nueva);
+        QVERIFY(Estacion::esSoloLectura(est.local(nombre)));
+    } else {
+        QCOMPARE(QuitarAtributos(est.local(nombre)), est.local(nombre));
+        QVERIFY(!Estacion::quitarAtributos(est.local(nombre)));
+        QVERIFY(!Estacion::marcarSoloLectura(est.local(nombre)));
+    }
+    QCOMPARE(QFileInfo(ajeno).permissions(), permisos);
+    QFile f(ajeno);
+    QVERIFY(f.open(QIODevice::ReadOnly));
+    QCOMPARE(f.readAll(), QByteArray("ajeno"));
 }
 
 void TstImagenesPersonas::borrarArchivosCaptura() {

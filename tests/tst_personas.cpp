@@ -77,6 +77,7 @@ private slots:
     void registroCompleto();
     void validacionFallidaNoGuarda();
     void falloAlGuardarImagenesNoDejaNada();
+    void configuracionIlegibleNoGuarda();
 
     void miembrosAlAbrir();
     void filtro_data();
@@ -361,6 +362,29 @@ void TstPersonas::falloAlGuardarImagenesNoDejaNada() {
     // Once the folder is back the same dialog saves.
     QVERIFY(QDir().mkpath(est().local(RutaTemplates + ImagenesPersonas::Firma.carpeta)));
     hijo<QPushButton>(*f, "CmdAceptar")->click();
+    QCOMPARE(m_base->contar("Personas"), antes + 1);
+}
+
+void TstPersonas::configuracionIlegibleNoGuarda() {
+    // The configuration table cannot be read (and no copy of it is kept yet): which images are
+    // required is unknown, so the person is not saved without them.
+    m_base->de1().rsConfiguracion.cerrar();
+    m_base->ejecutarSql("alter table Configuracion rename to ConfiguracionAusente");
+    auto f = abrirPersona();
+    completar(*f);
+    const int antes = m_base->contar("Personas");
+    hijo<QPushButton>(*f, "CmdAceptar")->click();
+    QVERIFY2(m_mensajes->ultimoTexto().startsWith(QStringLiteral("No se pudo registrar la persona")),
+             qPrintable(m_mensajes->ultimoTexto()));
+    QVERIFY(m_mensajes->ultimoTexto().contains(QStringLiteral("Configuracion")));
+    QCOMPARE(m_mensajes->mensajes.last().icono, Dialogos::Icono::Critico);
+    QVERIFY(f->isVisible());
+    QCOMPARE(m_base->contar("Personas"), antes);
+
+    // Readable again: the same dialog saves.
+    m_base->ejecutarSql("alter table ConfiguracionAusente rename to Configuracion");
+    hijo<QPushButton>(*f, "CmdAceptar")->click();
+    QCOMPARE(f->result(), int(QDialog::Accepted));
     QCOMPARE(m_base->contar("Personas"), antes + 1);
 }
 

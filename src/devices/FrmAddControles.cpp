@@ -280,7 +280,7 @@ void FrmAddControles::aceptar() {
         }
         de1.confirmarTransaccion();
     } catch (const ErrorBaseDatos& e) {
-        de1.deshacerTransaccion();
+        de1.deshacerTrasFallo();
         m_entorno.dialogos.aviso(
             this, QStringLiteral("No se pudieron guardar los controles asignados.\n") + e.mensaje(),
             Dialogos::Icono::Critico);

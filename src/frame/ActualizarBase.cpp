@@ -43,7 +43,7 @@ void crearTabla(De1& de1, const QString& tabla, const char* clave, const QVector
 
 } // namespace
 
-QString LeerConfiguracion(De1& de1, const QString& item) {
+std::optional<QString> LeerConfiguracionComprobada(De1& de1, const QString& item, QString* error) {
     QString resultado;
     if (item.isEmpty())
         return resultado;
@@ -53,10 +53,17 @@ QString LeerConfiguracion(De1& de1, const QString& item) {
             if (!v.isNull())
                 resultado = v.toString();
         }
-    } catch (const std::exception&) {
-        // Nothing is ever reported here: callers take an empty text for a missing setting.
+    } catch (const std::exception& e) {
+        if (error)
+            *error = QString::fromStdString(e.what());
+        return std::nullopt;
     }
     return resultado;
+}
+
+QString LeerConfiguracion(De1& de1, const QString& item) {
+    // Nothing is ever reported here: callers take an empty text for a missing setting.
+    return LeerConfiguracionComprobada(de1, item).value_or(QString());
 }
 
 void GuardarConfiguracion(De1& de1, const QString& item, const QString& valor) {
@@ -70,12 +77,30 @@ void GuardarConfiguracion(De1& de1, const QString& item, const QString& valor) {
     rs.actualizar();
 }
 
+void BuscarOAgregarConBloqueo(De1& de1, Recordset& rs, const QString& columna, const QString& valor) {
+    rs.abrir(QStringLiteral("Select * From ") + Dialecto::tablaParaInsertar(de1.motor(), rs.tabla()));
+    if (!rs.buscar(columna, valor)) {
+        rs.agregarNuevo();
+        rs.fijar(columna, valor);
+        rs.actualizar();
+    }
+}
+
 qint32 CodigoDeItem(De1& de1, const QString& descripcion) {
     Recordset& rs = de1.rsItems;
     if (!buscarEnGuardado(rs, QStringLiteral("DescripcionItem"), descripcion)) {
-        rs.agregarNuevo();
-        rs.fijar(QStringLiteral("DescripcionItem"), descripcion);
-        rs.actualizar();
+        // Missing from the kept copy is not missing from the table: another station may have added
+        // it since. The table is read again under the write lock, so that of two stations adding it
+        // at once the second waits and then finds the first one's row.
+        de1.comenzarTransaccion();
+        try {
+            BuscarOAgregarConBloqueo(de1, rs, QStringLiteral("DescripcionItem"), descripcion);
+            de1.confirmarTransaccion();
+        } catch (...) {
+            // The kept copy goes back to what was read under the lock.
+            de1.deshacerTrasFallo();
+            throw;
+        }
     }
     const QVariant codigo = rs.campo(QStringLiteral("CodigoItem"));
     bool ok = false;

@@ -15,6 +15,8 @@
 #include <QSqlQuery>
 #include <QSqlRecord>
 
+#include <sqlite3.h>
+
 namespace {
 
 QAtomicInt g_conexiones;
@@ -60,19 +62,25 @@ QString De1::passwordDeAjuste(const QString& leido) {
     return leido == kSinServidor ? QString::fromLatin1(PasswordPorDefecto) : leido;
 }
 
-void De1::configurarDesdeIni(const ArchivoIni& ini, const Estacion& estacion) {
-    configurar(ini.LeerIni(QStringLiteral("Control"), QStringLiteral("Server")),
-               passwordDeAjuste(ini.LeerIni(QStringLiteral("Control"), QStringLiteral("Password"))),
-               estacion);
+QString De1::cifradoDeAjuste(const QString& leido) {
+    return leido == kSinServidor ? QString() : leido.trimmed();
 }
 
-void De1::configurar(const QString& server, const QString& password, const Estacion& estacion) {
+void De1::configurarDesdeIni(const ArchivoIni& ini, const Estacion& estacion) {
+    configurar(ini.LeerIni(QStringLiteral("Control"), QStringLiteral("Server")),
+               passwordDeAjuste(ini.LeerIni(QStringLiteral("Control"), QStringLiteral("Password"))), estacion,
+               cifradoDeAjuste(ini.LeerIni(QStringLiteral("Control"), QStringLiteral("Encryption"))));
+}
+
+void De1::configurar(const QString& server, const QString& password, const Estacion& estacion,
+                     const QString& cifrado) {
     desconectar();
     // Rows fetched from another data source mean nothing on this one.
     for (Recordset* rs : todos())
         rs->cerrar();
     m_server = server;
     m_password = password;
+    m_cifrado = cifrado;
     m_archivoSqlite.clear();
     m_errorConfiguracion.clear();
     m_infoTablas.clear();
@@ -92,7 +100,7 @@ void De1::configurar(const QString& server, const QString& password, const Estac
                                                   "archivo de configuración");
         } else {
             try {
-                cadenaOdbc(server, password);
+                cadenaOdbc(server, password, cifrado);
             } catch (const ErrorBaseDatos& e) {
                 m_errorConfiguracion = e.mensaje();
             }
@@ -109,7 +117,7 @@ QString De1::origenDatos() const {
         .arg(m_server, QLatin1String(Catalogo), QLatin1String(Usuario));
 }
 
-QString De1::cadenaOdbc(const QString& server, const QString& password) {
+QString De1::cadenaOdbc(const QString& server, const QString& password, const QString& cifrado) {
     const QString s = server.trimmed();
     if (s.isEmpty())
         throw ErrorBaseDatos(QStringLiteral("El servidor de la base de datos está vacío."));
@@ -120,12 +128,26 @@ QString De1::cadenaOdbc(const QString& server, const QString& password) {
                                "permitidos (; { } = o de control).")
                     .arg(s));
     }
-    // Brace-quoted, a closing brace doubled: the password may hold ';' or '=' and stays one value.
-    QString clave = password;
-    clave.replace(QStringLiteral("}"), QStringLiteral("}}"));
-    return QStringLiteral("DRIVER={FreeTDS};SERVER=%1;DATABASE=%2;UID=%3;PWD={%4};TDS_Version=7.4;"
-                          "ClientCharset=UTF-8")
-        .arg(s, QLatin1String(Catalogo), QLatin1String(Usuario), clave);
+    // The password travels brace-quoted, so ';' and '=' stay part of it. FreeTDS ends a braced
+    // value at the first '}' and does not undo a doubled one: a '}' can never reach the server as
+    // typed, and what follows it would be read as further keywords. The message must not show it.
+    if (password.contains(u'}'))
+        throw ErrorBaseDatos(QStringLiteral("La contraseña de la base de datos (clave \"Password\" de la "
+                                            "sección \"Control\") contiene el carácter }, que la "
+                                            "conexión no admite."));
+    QString texto = QStringLiteral("DRIVER={FreeTDS};SERVER=%1;DATABASE=%2;UID=%3;PWD={%4};TDS_Version=7.4;"
+                                   "ClientCharset=UTF-8")
+                        .arg(s, QLatin1String(Catalogo), QLatin1String(Usuario), password);
+    // Without the setting FreeTDS decides, as it always has.
+    if (!cifrado.isEmpty()) {
+        const QString nivel = cifrado.trimmed().toLower();
+        if (!ValoresCifrado.contains(nivel))
+            throw ErrorBaseDatos(QStringLiteral("El valor \"%1\" de la clave \"Encryption\" de la sección "
+                                                "\"Control\" no es válido (off, request o require).")
+                                     .arg(cifrado));
+        texto += QStringLiteral(";Encryption=") + nivel;
+    }
+    return texto;
 }
 
 void De1::fallar(const QString& contexto, const QString& detalle) const {
@@ -162,7 +184,7 @@ QSqlDatabase& De1::C1() {
                 QStringLiteral("QSQLITE_BUSY_TIMEOUT=%1").arg(Dialecto::EsperaComandoSegundos * 1000));
         } else {
             m_c1 = QSqlDatabase::addDatabase(QStringLiteral("QODBC"), m_nombreConexion);
-            m_c1.setDatabaseName(cadenaOdbc(m_server, m_password));
+            m_c1.setDatabaseName(cadenaOdbc(m_server, m_password, m_cifrado));
             m_c1.setConnectOptions(
                 QStringLiteral("SQL_ATTR_LOGIN_TIMEOUT=15;SQL_ATTR_CONNECTION_TIMEOUT=15"));
         }
@@ -352,8 +374,17 @@ const De1::InfoTabla& De1::infoTabla(const QString& tabla) {
 void De1::comenzarTransaccion() {
     if (m_profundidadTransaccion == 0) {
         QSqlDatabase& db = C1();
-        if (!db.transaction())
+        if (m_motor == Motor::SQLite) {
+            // Every transaction of the program writes, and most read first. Begun deferred, the
+            // first write would find another station's write lock and fail at once (a reader
+            // cannot wait for it); begun immediate, it takes the write lock here and waits for it
+            // as long as any command may.
+            QSqlQuery q(db);
+            if (!q.exec(QStringLiteral("BEGIN IMMEDIATE")))
+                fallar(QStringLiteral("No se puede comenzar la transacción"), enTexto(q.lastError()));
+        } else if (!db.transaction()) {
             fallar(QStringLiteral("No se puede comenzar la transacción"), enTexto(db.lastError()));
+        }
         m_transaccionDeshecha = false;
     }
     ++m_profundidadTransaccion;
@@ -382,9 +413,40 @@ void De1::deshacerTransaccion() {
     m_transaccionDeshecha = m_profundidadTransaccion > 0;
 }
 
+void De1::deshacerTrasFallo() noexcept {
+    try {
+        if (enTransaccion())
+            deshacerTransaccion();
+    } catch (const std::exception&) {
+        // The caller is already reporting the failure that matters.
+    }
+}
+
+bool De1::transaccionAbiertaEnMotor() {
+    if (!m_c1.isValid() || !m_c1.isOpen())
+        return false;
+    if (m_motor == Motor::SQLite) {
+        const QVariant h = m_c1.driver()->handle();
+        if (h.isValid() && qstrcmp(h.typeName(), "sqlite3*") == 0)
+            if (sqlite3* base = *static_cast<sqlite3* const*>(h.constData()))
+                return sqlite3_get_autocommit(base) == 0;
+        return true; // cannot tell: the rollback's own failure stands
+    }
+    QSqlQuery q(m_c1);
+    // A connection that cannot even answer this has lost its session, and the server drops the
+    // transaction with it.
+    if (!q.exec(QStringLiteral("SELECT @@TRANCOUNT")) || !q.next())
+        return false;
+    return q.value(0).toInt() > 0;
+}
+
 void De1::terminarTransaccion(bool confirmar) {
     const QVector<Recordset*> escritos = std::exchange(m_escritosEnTransaccion, {});
-    const bool ok = confirmar ? m_c1.commit() : m_c1.rollback();
+    bool ok = confirmar ? m_c1.commit() : m_c1.rollback();
+    // The engine ends a transaction by itself on some failures (a full disk, an I/O error): the
+    // rollback then finds none, and what the caller wanted, nothing of it written, is so.
+    if (!ok && !confirmar && !transaccionAbiertaEnMotor())
+        ok = true;
     if (confirmar && ok) {
         for (Recordset* rs : escritos)
             rs->descartarRespaldo();

@@ -11,6 +11,7 @@
 #include <QVector>
 
 #include <memory>
+#include <optional>
 
 class ArchivoIni;
 class Estacion;
@@ -23,7 +24,8 @@ class Estacion;
 //   "sqlite:C:\Zunderbalk\ZunderbalkEVX.db") opens that embedded SQLite file, which must exist;
 //   anything else is a SQL Server data source reached through ODBC (FreeTDS), login and catalog
 //   fixed, the password from the settings key "Password" of section "Control" (PasswordPorDefecto
-//   when missing). A value that would add connection-string keywords is refused.
+//   when missing), FreeTDS's encryption from the key "Encryption" (off, request or require; when
+//   missing FreeTDS's own default). A value that would add connection-string keywords is refused.
 // The connection opens at the first statement or recordset, not before; a missing "Server" value
 // ("ERROR") fails there, with a message that names the data source. No message ever carries the
 // password.
@@ -50,6 +52,7 @@ private:
     QString m_server;
     QString m_archivoSqlite; // local path, SQLite only
     QString m_password;
+    QString m_cifrado;            // FreeTDS's Encryption value; empty: its default
     QString m_errorConfiguracion; // why the "Server" value cannot be used; empty when it can
     Motor m_motor = Motor::SQLite;
     bool m_configurado = false;
@@ -65,6 +68,9 @@ public:
     static constexpr const char* Catalogo = "ZunderbalkEVX";
     // The value that marks the embedded engine in "Server".
     static constexpr const char* PrefijoSqlite = "sqlite:";
+    // The values of FreeTDS's Encryption: "require" refuses a server that offers no encryption.
+    static inline const QStringList ValoresCifrado = {QStringLiteral("off"), QStringLiteral("request"),
+                                                      QStringLiteral("require")};
 
     De1();
     ~De1();
@@ -73,13 +79,16 @@ public:
 
     // Main step 6: the data source from "Server" and the password setting. Does not connect; an
     // earlier connection is closed, and so are the recordsets. A "Server" value that is refused
-    // fails at the first use.
-    void configurar(const QString& server, const QString& password, const Estacion& estacion);
-    // The same with "Server" and "Password" of section "Control" of the settings file.
+    // fails at the first use. cifrado: FreeTDS's encryption (see cadenaOdbc); empty for its default.
+    void configurar(const QString& server, const QString& password, const Estacion& estacion,
+                    const QString& cifrado = QString());
+    // The same with "Server", "Password" and "Encryption" of section "Control" of the settings file.
     void configurarDesdeIni(const ArchivoIni& ini, const Estacion& estacion);
     // The password setting as read from the settings file: PasswordPorDefecto when the key is
     // missing ("ERROR"); an empty value stays empty.
     static QString passwordDeAjuste(const QString& leido);
+    // The encryption setting as read: empty (FreeTDS's default) when the key is missing.
+    static QString cifradoDeAjuste(const QString& leido);
     // Where the connection goes, without the password: for messages.
     QString origenDatos() const;
     Motor motor() const { return m_motor; }
@@ -101,15 +110,26 @@ public:
     // the outermost confirmation commits. A rollback at any depth undoes the whole transaction at
     // once (the rows written through recordsets come back as they were before it); the outer
     // levels must then roll back as well: their confirmation throws.
+    // The outermost begin takes the database's write lock at once (SQLite), waiting for another
+    // station's as long as a command may, so that a save that reads before it writes does not fail
+    // on its first write. A transaction the engine has already ended itself (a full disk, an I/O
+    // error) counts as rolled back: deshacerTransaccion restores the rows and throws nothing, so
+    // the caller reports the failure that ended it; it throws only when the rollback failed.
     void comenzarTransaccion();
     void confirmarTransaccion();
     void deshacerTransaccion();
+    // For a failure path: rolls back when a transaction is in course, and keeps quiet should the
+    // rollback itself fail, so that the failure that stopped the work is the one reported.
+    void deshacerTrasFallo() noexcept;
     bool enTransaccion() const { return m_profundidadTransaccion > 0; }
 
     // The ODBC connection string of a SQL Server data source (FreeTDS, DSN-less). Throws
     // ErrorBaseDatos (without the password) when server is empty or holds ';', '{', '}', '=' or a
-    // control character; the password is brace-quoted.
-    static QString cadenaOdbc(const QString& server, const QString& password);
+    // control character, when the password holds '}', or when cifrado is not one of
+    // ValoresCifrado (any case); the password is brace-quoted (';' and '=' in it are kept).
+    // cifrado empty: no Encryption keyword, FreeTDS's default.
+    static QString cadenaOdbc(const QString& server, const QString& password,
+                              const QString& cifrado = QString());
 
     // What the recordsets need to know of a table: see InfoTabla above.
     const InfoTabla& infoTabla(const QString& tabla);
@@ -152,6 +172,8 @@ private:
     // level has rolled back too: the writes would no longer belong to a transaction.
     void verificarEscritura() const;
     void terminarTransaccion(bool confirmar);
+    // Whether the engine still holds a transaction open on C1.
+    bool transaccionAbiertaEnMotor();
     QVector<Recordset*> todos();
 };
 
@@ -160,9 +182,20 @@ private:
 // LeerConfiguracion never fails: empty for an empty name, a missing row, a null value, or any
 // failure (no connection included).
 QString LeerConfiguracion(De1& de1, const QString& item);
+// The same for a caller that must not take a failure for a missing setting: nothing when the
+// table cannot be read (*error, when given, says why); an empty text for an empty name, a missing
+// row or a null value.
+std::optional<QString> LeerConfiguracionComprobada(De1& de1, const QString& item, QString* error = nullptr);
 // Sets the Valor of the item's row, adding the row when missing; nothing for an empty name.
 void GuardarConfiguracion(De1& de1, const QString& item, const QString& valor);
-// The CodigoItem of a description, adding the row first when missing.
+// A check-then-insert on a table: opens rs on its whole base table, read under the insert lock
+// (Dialecto::tablaParaInsertar), and makes current the first row whose columna equals valor (text
+// compared without regard to case), adding it with only that column set when there is none. To
+// be called inside a transaction, which keeps the lock until it ends. Throws ErrorBaseDatos.
+void BuscarOAgregarConBloqueo(De1& de1, Recordset& rs, const QString& columna, const QString& valor);
+// The CodigoItem of a description, adding the row first when missing. A description missing from
+// the kept copy is looked for again in the table, under the write lock, before it is added (the
+// kept copy is then read anew): two stations never add it twice.
 qint32 CodigoDeItem(De1& de1, const QString& descripcion);
 
 // The schema upgrade that creates Grupos and GruposPersonas, by the configuration item

@@ -182,6 +182,10 @@ QVariant Dialecto::desdeBase(Motor motor, const QVariant& valor, const QString& 
     return valor;
 }
 
+QString Dialecto::tablaParaInsertar(Motor motor, const QString& tabla) {
+    return motor == Motor::SqlServer ? tabla + QStringLiteral(" WITH (UPDLOCK, HOLDLOCK)") : tabla;
+}
+
 QStringList Dialecto::maximoConBloqueo(Motor motor, const QString& tabla, const QString& columna) {
     const QString maximo = QStringLiteral("select max(%1) as Max from %2").arg(columna, tabla);
     if (motor == Motor::SqlServer)

@@ -54,6 +54,14 @@ public:
     static QString textoFecha(const QDateTime& fecha);
     static QDateTime fechaDeTexto(const QString& texto);
 
+    // The table as a check-then-insert names it in its check (a count, a lookup by name), so that two
+    // stations cannot both find nothing and both insert. SQL Server: with the hints that keep what
+    // the check read, and the gap where the row would go, locked until the transaction ends; the
+    // other station's check waits there. SQLite: the bare name; the transaction took the database's
+    // write lock when it began, before the check. Only inside a transaction does it lock anything.
+    // The table is a name written in the program, never a value typed by the operator.
+    static QString tablaParaInsertar(Motor motor, const QString& tabla);
+
     // The greatest value of a key column, read so that the caller can hand out the next one. Run in
     // order inside a transaction, these statements leave the table locked for writing until the
     // transaction ends, so a second station waits and then reads the greater value instead of the

@@ -6,6 +6,11 @@
 #include <QStandardPaths>
 #include <algorithm>
 
+#include <cerrno>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
 Estacion::Estacion(QString raiz, QString carpetaProgramaWindows)
     : m_raiz(QDir::cleanPath(std::move(raiz))), m_programaWindows(std::move(carpetaProgramaWindows)) {}
 
@@ -85,22 +90,50 @@ bool Estacion::esSoloLectura(const QString& rutaLocal) {
     return info.exists() && !(info.permissions() & QFile::WriteOwner);
 }
 
+namespace {
+
+constexpr mode_t BitsEscritura = S_IWUSR | S_IWGRP | S_IWOTH;
+
+// Changes the mode of the regular file at the path itself, never through a symbolic link (a link
+// planted in a shared folder would hand the change to a file elsewhere) and never of what is no
+// regular file. The mode is read and changed through one handle, so the file cannot be swapped in
+// between. quitar and poner: mode bits to clear and to set.
+bool cambiarModo(const QString& rutaLocal, mode_t quitar, mode_t poner) {
+    const QByteArray ruta = QFile::encodeName(rutaLocal);
+    // O_NONBLOCK: opening a FIFO must not wait for a writer.
+    const int fd = ::open(ruta.constData(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC);
+    if (fd < 0) {
+        if (errno != EACCES)
+            return false;
+        // A file its owner may not read can still have its mode changed; the link is refused here
+        // as well.
+        struct stat st {};
+        if (::lstat(ruta.constData(), &st) != 0 || !S_ISREG(st.st_mode))
+            return false;
+        return ::fchmodat(AT_FDCWD, ruta.constData(), ((st.st_mode & 07777) & ~quitar) | poner,
+                          AT_SYMLINK_NOFOLLOW) == 0;
+    }
+    struct stat st {};
+    bool ok = ::fstat(fd, &st) == 0 && S_ISREG(st.st_mode) &&
+              ::fchmod(fd, ((st.st_mode & 07777) & ~quitar) | poner) == 0;
+    ::close(fd);
+    return ok;
+}
+
+} // namespace
+
 bool Estacion::marcarSoloLectura(const QString& rutaLocal) {
-    QFile f(rutaLocal);
-    if (!f.exists())
-        return false;
-    // WriteUser too: Qt reports it from what this process may do (always, for root) and writes it
-    // back as the owner's bit.
-    return f.setPermissions(f.permissions() &
-                            ~(QFile::WriteOwner | QFile::WriteUser | QFile::WriteGroup | QFile::WriteOther));
+    return cambiarModo(rutaLocal, BitsEscritura, 0);
 }
 
 bool Estacion::quitarAtributos(const QString& rutaLocal) {
-    const QFileInfo info(rutaLocal);
-    if (!info.exists() || info.isDir())
-        return false;
-    QFile f(rutaLocal);
-    return f.setPermissions(f.permissions() | QFile::WriteOwner);
+    return cambiarModo(rutaLocal, 0, S_IWUSR);
+}
+
+bool Estacion::marcarSoloLecturaAbierto(int descriptor) {
+    struct stat st {};
+    return ::fstat(descriptor, &st) == 0 && S_ISREG(st.st_mode) &&
+           ::fchmod(descriptor, (st.st_mode & 07777) & ~BitsEscritura) == 0;
 }
 
 QString Estacion::raizPorDefecto() {

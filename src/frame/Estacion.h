@@ -36,9 +36,14 @@ public:
     // Creates the drive folders, the program folder and "C:\Zunderbalk" when missing.
     bool crearCarpetas() const;
 
-    // Read-only attribute of a file (see above).
+    // Read-only attribute of a file (see above). The two that change it act only on a regular file
+    // at the path itself: a symbolic link (whatever it points to) or anything else that is no
+    // regular file is left alone, and they return false.
     static bool esSoloLectura(const QString& rutaLocal);
     static bool marcarSoloLectura(const QString& rutaLocal);
+    // The same on an open file's descriptor: a file about to take its place in a shared folder is
+    // marked before it gets there.
+    static bool marcarSoloLecturaAbierto(int descriptor);
     // Clears read-only (and the meaningless hidden and system); false when no such file.
     static bool quitarAtributos(const QString& rutaLocal);
 

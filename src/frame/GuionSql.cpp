@@ -49,7 +49,7 @@ void GuionSql::ejecutar(De1& de1, const QString& texto) {
             de1.ejecutar(s);
         de1.confirmarTransaccion();
     } catch (...) {
-        de1.deshacerTransaccion();
+        de1.deshacerTrasFallo();
         throw;
     }
 }

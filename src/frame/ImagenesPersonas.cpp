@@ -14,6 +14,8 @@
 #include <cstdio>
 #include <memory>
 
+#include <sys/stat.h>
+
 namespace {
 
 bool esArchivo(const QString& rutaLocal) {
@@ -87,23 +89,26 @@ bool GuardarImagenesPersona(const Estacion& estacion, const QString& rutaTemplat
         if (!temporal.open() || temporal.write(bytes) != bytes.size() || !temporal.flush())
             return fallar(QStringLiteral("no se puede escribir en %1 (%2).")
                               .arg(QFileInfo(copia.destino).path(), temporal.errorString()));
-        // The store is shared by the centre's stations: every one of them reads it.
-        temporal.setPermissions(QFile::ReadOwner | QFile::WriteOwner | QFile::ReadUser | QFile::WriteUser |
-                                QFile::ReadGroup | QFile::ReadOther);
+        // The store is shared by the centre's stations: every one of them reads it. The stored
+        // file's marks are set here, on the new file's own handle: set by name after the rename,
+        // they would reach whatever sits under that name by then.
+        if (::fchmod(temporal.handle(), S_IRUSR | S_IWUSR | S_IRGRP | S_IROTH) != 0 ||
+            !Estacion::marcarSoloLecturaAbierto(temporal.handle()))
+            return fallar(
+                QStringLiteral("no se puede marcar %1 como de solo lectura.").arg(temporal.fileName()));
         temporal.close();
         copias.push_back(std::move(copia));
     }
 
     for (Copia& copia : copias) {
+        // Only a regular file of that name loses its mark; a link is replaced, never followed.
         QuitarAtributos(copia.destino);
-        // rename() replaces the earlier file in one step, whatever its own read-only mark.
+        // rename() replaces the earlier file (or link) in one step, whatever its own read-only mark.
         const QByteArray desde = QFile::encodeName(copia.temporal->fileName());
         const QByteArray hacia = QFile::encodeName(copia.destino);
         if (std::rename(desde.constData(), hacia.constData()) != 0)
             return fallar(QStringLiteral("no se puede reemplazar %1.").arg(copia.destino));
         copia.temporal->setAutoRemove(false);
-        // A copy that keeps its write bit is still the person's image: not worth undoing the save.
-        Estacion::marcarSoloLectura(copia.destino);
     }
     return true;
 }

@@ -2,6 +2,7 @@
 
 #include "ArchivoIni.h"
 #include "De1.h"
+#include "Dialecto.h"
 #include "Dialogos.h"
 #include "Entorno.h"
 #include "ErrorBaseDatos.h"
@@ -283,9 +284,11 @@ void FrmAddPersonas::aceptar() {
         for (qint32 codigo : std::as_const(listados)) {
             if (m_cargados.contains(codigo))
                 continue;
-            // Another station may have added him meanwhile: one row per member.
+            // Another station may have added him meanwhile: one row per member. The count holds
+            // its lock until the commit, so a station saving the same group now waits for it.
             const QVariant ya = de1.valor(
-                QStringLiteral("Select Count(*) From GruposPersonas Where Grupo = ? And Persona = ?"),
+                QStringLiteral("Select Count(*) From %1 Where Grupo = ? And Persona = ?")
+                    .arg(Dialecto::tablaParaInsertar(de1.motor(), QStringLiteral("GruposPersonas"))),
                 {m_grupo, codigo});
             if (ya.toInt() == 0)
                 de1.ejecutar(QStringLiteral("Insert Into GruposPersonas (Grupo, Persona) Values (?, ?)"),
@@ -293,8 +296,7 @@ void FrmAddPersonas::aceptar() {
         }
         de1.confirmarTransaccion();
     } catch (const ErrorBaseDatos& e) {
-        if (de1.enTransaccion())
-            de1.deshacerTransaccion();
+        de1.deshacerTrasFallo();
         m_entorno.dialogos.aviso(
             this, QStringLiteral("No se pudieron guardar los integrantes del grupo.\n") + e.mensaje(),
             Dialogos::Icono::Critico);

@@ -417,9 +417,22 @@ bool FrmNMPersona::ValidarPersona() {
     RequisitosPersona r;
     r.chkCifras = ini.LeerIni(QStringLiteral("Control"), QStringLiteral("ChkCifras"));
     r.txtCifras = ini.LeerIni(QStringLiteral("Control"), QStringLiteral("TxtCifras"));
-    r.chkEFoto = LeerConfiguracion(m_entorno.de1, QStringLiteral("ChkEFoto"));
-    r.chkEFirma = LeerConfiguracion(m_entorno.de1, QStringLiteral("ChkEFirma"));
-    r.chkEHuella = LeerConfiguracion(m_entorno.de1, QStringLiteral("ChkEHuella"));
+    // An unreadable setting is not an image left optional: the person is not saved without it.
+    QString errorConfiguracion;
+    for (auto [item, valor] : {std::pair{"ChkEFoto", &r.chkEFoto}, std::pair{"ChkEFirma", &r.chkEFirma},
+                               std::pair{"ChkEHuella", &r.chkEHuella}}) {
+        const std::optional<QString> leido =
+            LeerConfiguracionComprobada(m_entorno.de1, QLatin1String(item), &errorConfiguracion);
+        if (!leido) {
+            m_entorno.dialogos.aviso(this,
+                                     QStringLiteral("No se pudo registrar la persona: no se puede leer en la "
+                                                    "configuración qué imágenes son obligatorias.\n") +
+                                         errorConfiguracion,
+                                     Icono::Critico);
+            return false;
+        }
+        *valor = *leido;
+    }
     r.hayFoto = QFileInfo(est.enPrograma(ArchivosCaptura::Foto)).isFile();
     r.hayFirma = QFileInfo(est.enPrograma(ArchivosCaptura::Firma)).isFile();
     r.hayHuella = QFileInfo(est.enPrograma(ArchivosCaptura::Huella)).isFile();
@@ -471,8 +484,7 @@ void FrmNMPersona::guardar() {
             throw ErrorBaseDatos(error);
         de1.confirmarTransaccion();
     } catch (const ErrorBaseDatos& e) {
-        if (de1.enTransaccion())
-            de1.deshacerTransaccion();
+        de1.deshacerTrasFallo();
         // The code was never committed, and a new code has no earlier files: whatever is stored
         // under it belongs to nobody.
         if (codigo > 0)

@@ -492,7 +492,7 @@ void MenuPrincipal::eliminarGrupo() {
         de1.ejecutar(QStringLiteral("DELETE FROM Grupos WHERE CodigoGrupo = ?"), {grupo});
         de1.confirmarTransaccion();
     } catch (const ErrorBaseDatos& e) {
-        de1.deshacerTransaccion();
+        de1.deshacerTrasFallo();
         m_entorno.dialogos.aviso(
             this, QStringLiteral("No se pudo eliminar el grupo.") + QLatin1Char('\n') + e.mensaje(),
             Dialogos::Icono::Critico);

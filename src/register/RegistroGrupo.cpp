@@ -48,16 +48,12 @@ std::optional<Grupo> LeerGrupo(De1& de1, qint32 codigoGrupo) {
 
 namespace {
 
-// The CodigoResponsable of a name, the row added when no name matches.
+// The CodigoResponsable of a name, the row added when no name matches. Runs inside the group's
+// transaction: the rows are read under the lock, so another station adding the same name waits.
 qint32 CodigoResponsable(De1& de1, const QString& nombre) {
     Recordset& rs = de1.rsResponsables;
-    rs.abrir();
     // The name is a bound value: a quote in it is just a character.
-    if (!rs.buscar(QStringLiteral("NombreResponsable"), nombre)) {
-        rs.agregarNuevo();
-        rs.fijar(QStringLiteral("NombreResponsable"), nombre);
-        rs.actualizar();
-    }
+    BuscarOAgregarConBloqueo(de1, rs, QStringLiteral("NombreResponsable"), nombre);
     const qint32 codigo = rs.campo(QStringLiteral("CodigoResponsable")).toInt();
     rs.cerrar();
     return codigo;
@@ -92,8 +88,7 @@ qint32 GuardarGrupo(De1& de1, qint32 codigoGrupo, const Cambios& cambios) {
         return codigo;
     } catch (...) {
         // Closing drops whatever the failed step left pending in the recordsets.
-        if (de1.enTransaccion())
-            de1.deshacerTransaccion();
+        de1.deshacerTrasFallo();
         rs.cerrar();
         de1.rsResponsables.cerrar();
         throw;
