@@ -13,6 +13,7 @@
 #include <QRandomGenerator>
 #include <QSqlDatabase>
 #include <QSqlError>
+#include <QSqlField>
 #include <QSqlQuery>
 #include <QSqlRecord>
 #include <QtTest>
@@ -27,6 +28,7 @@ private slots:
     void corridaIgualEnAmbosMotores();
     void sentenciasDeCadaConexion();
     void loginConOtraClaveNoEntra();
+    void elDriverSinLasMedidasDelPrograma();
 };
 
 namespace {
@@ -304,6 +306,43 @@ void TstSqlServer::loginConOtraClaveNoEntra() {
         QVERIFY2(e.mensaje().contains(QStringLiteral("Login failed")), qPrintable(e.mensaje()));
         QVERIFY(!e.mensaje().contains(QStringLiteral("otra")));
     }
+}
+
+// What the program guards against, as Qt's ODBC driver and FreeTDS meet the stand-in on a bare
+// connection: a picture cut to 4,096 bytes, a name outside the code page refused, the table of a
+// picture column named with what followed its NUL, no second command while rows are pending.
+void TstSqlServer::elDriverSinLasMedidasDelPrograma() {
+    Puesto p(true);
+    const QByteArray foto = bytesAlAzar(10000, 3);
+    p.base.de1().ejecutar(QStringLiteral("Update Preguntas Set Foto = ? Where CodigoPregunta = 3"), {foto});
+    p.base.de1().desconectar();
+    {
+        QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QODBC"), QStringLiteral("desnuda"));
+        db.setDatabaseName(De1::cadenaOdbc(p.servidor->servidor(), QLatin1String(De1::PasswordPorDefecto)));
+        QVERIFY2(db.open(), qPrintable(db.lastError().text()));
+        QSqlQuery q(db);
+        q.setForwardOnly(true);
+        QVERIFY(q.exec(QStringLiteral("select Foto from Preguntas where CodigoPregunta = 3")));
+        const QString tabla = q.record().field(0).tableName();
+        QVERIFY2(tabla.startsWith(QStringLiteral("Preguntas")) && tabla.size() > 9, qPrintable(tabla));
+        QVERIFY(q.next());
+        QCOMPARE(q.value(0).toByteArray(), foto.left(4096));
+        // The rows of q are not all read: the connection takes no other command.
+        QSqlQuery otra(db);
+        otra.setForwardOnly(true);
+        QVERIFY(!otra.exec(QStringLiteral("select 1")));
+        q.finish();
+        QSqlQuery nombre(db);
+        nombre.setForwardOnly(true);
+        QVERIFY(
+            nombre.prepare(QStringLiteral("Update Personas Set NombrePersona = ? Where CodigoPersona = 1")));
+        nombre.addBindValue(QStringLiteral("Ștefan Pop"));
+        QVERIFY(!nombre.exec());
+        QVERIFY2(nombre.lastError().text().contains(QStringLiteral("character set")),
+                 qPrintable(nombre.lastError().text()));
+        db.close();
+    }
+    QSqlDatabase::removeDatabase(QStringLiteral("desnuda"));
 }
 
 QTEST_MAIN(TstSqlServer)
