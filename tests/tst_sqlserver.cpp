@@ -25,6 +25,8 @@ class TstSqlServer : public QObject {
 private slots:
     void caminoPrincipal_data();
     void caminoPrincipal();
+    void filaCambiadaPorOtroProgramaConNocount_data();
+    void filaCambiadaPorOtroProgramaConNocount();
     void corridaIgualEnAmbosMotores();
     void sentenciasDeCadaConexion();
     void loginConOtraClaveNoEntra();
@@ -218,6 +220,41 @@ void TstSqlServer::caminoPrincipal() {
                                             "length(Huella) from Personas where CodigoPersona = %1")
                                  .arg(persona)),
              QStringList{"Ștefan Pop|ȘP-1|1990-05-17 00:00:00|20000"});
+}
+
+void TstSqlServer::filaCambiadaPorOtroProgramaConNocount_data() {
+    QTest::addColumn<bool>("sinCuenta");
+    QTest::newRow("NOCOUNT OFF") << false;
+    QTest::newRow("NOCOUNT ON al entrar") << true;
+}
+
+// A save over a row another station changed after it was read is refused, and the counter's
+// update that finds its row adds none, whatever NOCOUNT the server or the login starts with.
+void TstSqlServer::filaCambiadaPorOtroProgramaConNocount() {
+    QFETCH(bool, sinCuenta);
+    Puesto p(true);
+    p.servidor->sinCuentaAlEntrar(sinCuenta);
+    De1& de1 = p.de1();
+    QCOMPARE(LeerConfiguracion(de1, QStringLiteral("PrefijoExamenCons")), QStringLiteral("A-"));
+    De1 otra;
+    otra.configurar(p.servidor->servidor(), QLatin1String(De1::PasswordPorDefecto), p.est.estacion());
+    GuardarConfiguracion(otra, QStringLiteral("PrefijoExamenCons"), QStringLiteral("B-"));
+    try {
+        GuardarConfiguracion(de1, QStringLiteral("PrefijoExamenCons"), QStringLiteral("C-"));
+        QFAIL("guardó sobre la fila que otro programa cambió");
+    } catch (const ErrorBaseDatos& e) {
+        QVERIFY2(e.mensaje().contains(QStringLiteral("otro programa")), qPrintable(e.mensaje()));
+    }
+    QCOMPARE(
+        otra.valor(QStringLiteral("Select Valor From Configuracion Where Item = ?"), {"PrefijoExamenCons"})
+            .toString(),
+        QStringLiteral("B-"));
+    QCOMPARE(de1.ejecutar(QStringLiteral("Update Configuracion Set Valor = ? Where Item = ?"),
+                          {"7", "TxtNroExamenCons"}),
+             1);
+    QCOMPARE(
+        de1.ejecutar(QStringLiteral("Update Configuracion Set Valor = ? Where Item = ?"), {"7", "No existe"}),
+        0);
 }
 
 // A test run of 54 candidates writes the same folder, detail and result rows on both engines.

@@ -528,7 +528,8 @@ struct Resultado {
 // One client: its own SQLite connection, its settings and its prepared statements.
 class ConexionTds {
 public:
-    ConexionTds(ServidorTds& servidor, int socket) : m_servidor(servidor), m_socket(socket) {}
+    ConexionTds(ServidorTds& servidor, int socket)
+        : m_servidor(servidor), m_socket(socket), m_sinCuenta(servidor.m_sinCuentaAlEntrar.load()) {}
     ~ConexionTds() {
         if (m_db)
             sqlite3_close_v2(m_db);
@@ -556,7 +557,7 @@ private:
     sqlite3* m_db = nullptr;
     int m_paquete = 4096;
     quint32 m_textSize = TextSizeInicial;
-    bool m_sinCuenta = false;
+    bool m_sinCuenta;
     bool m_enTransaccion = false;
     int m_siguienteManejador = 1;
     QHash<int, QPair<QString, QStringList>> m_preparadas;

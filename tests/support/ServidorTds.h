@@ -45,6 +45,9 @@ public:
     // Requests whose text contains fragmento (without regard to case).
     QStringList pedidos(const QString& fragmento) const;
     int conexionesAbiertas() const { return m_abiertas.load(); }
+    // New connections start with NOCOUNT on, as on a server or login configured so ("user options"):
+    // row counts then come back only after a SET NOCOUNT OFF.
+    void sinCuentaAlEntrar(bool si) { m_sinCuentaAlEntrar = si; }
 
 private:
     friend class ConexionTds;
@@ -58,6 +61,7 @@ private:
     int m_puerto = 0;
     std::atomic<bool> m_parar{false};
     std::atomic<int> m_abiertas{0};
+    std::atomic<bool> m_sinCuentaAlEntrar{false};
     std::thread m_aceptador;
     std::mutex m_mutex;
     std::vector<std::thread> m_conexiones;
