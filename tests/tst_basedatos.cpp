@@ -1253,7 +1253,21 @@ void TstBaseDatos::insercionPorMotor() {
     QCOMPARE(insercion.devuelveFila, devuelveFila);
     QCOMPARE(Dialecto::claveAutonumerica(motor),
              sqlServer ? QString("Int Primary Key IDENTITY") : QString("INTEGER PRIMARY KEY AUTOINCREMENT"));
-    QCOMPARE(Dialecto::consultaIdentidad(motor).isEmpty(), !sqlServer);
+    // The table's description by the program's own query, the table's name bound as often as it
+    // is asked for.
+    const Dialecto::Descripcion descripcion = Dialecto::descripcionTabla(motor);
+    QCOMPARE(descripcion.sql.count(u'?'), descripcion.parametros);
+    QCOMPARE(descripcion.sql.contains(QStringLiteral("sys.columns")), sqlServer);
+    QCOMPARE(descripcion.sql.contains(QStringLiteral("sys.indexes")), sqlServer);
+    // Every connection to the server reads pictures whole and gets its row counts.
+    const QStringList ajustes =
+        sqlServer ? QStringList{"SET TEXTSIZE 2147483647", "SET NOCOUNT OFF"} : QStringList();
+    QCOMPARE(Dialecto::ajustesConexion(motor), ajustes);
+    // The counter's lock holds when its row is missing: a range lock on the server, the database's
+    // write lock on SQLite.
+    QCOMPARE(Dialecto::bloqueoDeFila(motor, "Configuracion", "Item"),
+             sqlServer ? QString("select Item from Configuracion with (updlock, holdlock) where Item = ?")
+                       : QString("update Configuracion set Item = Item where Item = ?"));
     // Dates and flags travel as each engine keeps them and come back as QDateTime and bool.
     const QDateTime fecha(QDate(2024, 2, 29), QTime(13, 5, 9));
     const QVariant enBase = Dialecto::paraBase(motor, fecha);

@@ -7,11 +7,11 @@
 
 #include <QAtomicInt>
 #include <QFileInfo>
+#include <QMap>
 #include <QScopeGuard>
 #include <QSqlDriver>
 #include <QSqlError>
 #include <QSqlField>
-#include <QSqlIndex>
 #include <QSqlQuery>
 #include <QSqlRecord>
 
@@ -191,6 +191,17 @@ QSqlDatabase& De1::C1() {
     }
     if (!m_c1.open())
         fallar(QStringLiteral("No se puede abrir la base de datos"), enTexto(m_c1.lastError()));
+    for (const QString& ajuste : Dialecto::ajustesConexion(m_motor)) {
+        QSqlQuery q(m_c1);
+        // A scrollable statement would make the ODBC driver open a server cursor for a SET.
+        q.setForwardOnly(true);
+        if (!q.exec(ajuste)) {
+            const QString detalle = enTexto(q.lastError());
+            q = QSqlQuery();
+            desconectar();
+            fallar(QStringLiteral("No se puede preparar la conexión con \"%1\"").arg(ajuste), detalle);
+        }
+    }
     return m_c1;
 }
 
@@ -297,9 +308,8 @@ std::shared_ptr<QSqlQuery> De1::ejecutada(QSqlDatabase& db, const QString& sql,
         if (!preparar(*q, sql))
             fallar(contexto, enTexto(q->lastError()));
     }
-    for (int i = 0; i < parametros.size(); ++i)
-        q->bindValue(i, Dialecto::paraBase(m_motor, parametros.at(i)));
-    if (!q->exec())
+    const auto enlace = Dialecto::enlazar(m_motor, *q, parametros);
+    if (!enlace->ok || !q->exec())
         fallar(QStringLiteral("Falló %1 \"%2\"").arg(que, sql), enTexto(q->lastError()));
     return q;
 }
@@ -332,42 +342,29 @@ const De1::InfoTabla& De1::infoTabla(const QString& tabla) {
     auto it = m_infoTablas.constFind(llave);
     if (it != m_infoTablas.constEnd())
         return *it;
-    QSqlDatabase& db = C1();
+    // A statement of its own on C1: the caller must have no rows pending on it (SQL Server takes no
+    // new command while a result set is unread). A failure throws: an empty description would read
+    // as "no such table" for the rest of the run.
+    const Dialecto::Descripcion descripcion = Dialecto::descripcionTabla(m_motor);
+    QVariantList parametros;
+    for (int i = 0; i < descripcion.parametros; ++i)
+        parametros << tabla;
+    const auto q = ejecutada(C1(), descripcion.sql, parametros, QStringLiteral("la consulta"));
     InfoTabla info;
-    if (m_motor == Motor::SQLite) {
-        QSqlQuery q(db);
-        q.setForwardOnly(true);
-        q.prepare(QStringLiteral("SELECT name, type, pk FROM pragma_table_info(?) ORDER BY cid"));
-        q.addBindValue(tabla);
-        if (!q.exec())
-            fallar(QStringLiteral("No se pueden leer las columnas de la tabla %1").arg(tabla),
-                   enTexto(q.lastError()));
-        QMap<int, QString> clave;
-        while (q.next()) {
-            const QString nombre = q.value(0).toString();
-            info.columnas << nombre;
-            info.tipos.insert(nombre.toLower(), q.value(1).toString().toLower());
-            if (q.value(2).toInt() > 0)
-                clave.insert(q.value(2).toInt(), nombre);
-        }
-        info.clave = clave.values();
-    } else {
-        const QSqlRecord r = db.record(tabla);
-        for (int i = 0; i < r.count(); ++i) {
-            info.columnas << r.fieldName(i);
-            info.tipos.insert(r.fieldName(i).toLower(),
-                              QString::fromLatin1(r.field(i).metaType().name()).toLower());
-        }
-        const QSqlIndex pk = db.primaryIndex(tabla);
-        for (int i = 0; i < pk.count(); ++i)
-            info.clave << pk.fieldName(i);
-        if (!info.columnas.isEmpty()) {
-            const auto q =
-                ejecutada(db, Dialecto::consultaIdentidad(m_motor), {tabla}, QStringLiteral("la consulta"));
-            if (q->next())
-                info.identidad = q->value(0).toString();
-        }
+    QMap<int, QString> clave;
+    while (q->next()) {
+        const QString nombre = q->value(0).toString();
+        info.columnas << nombre;
+        info.tipos.insert(nombre.toLower(), q->value(1).toString().toLower());
+        if (q->value(2).toInt() != 0)
+            info.identidad = nombre;
+        if (q->value(3).toInt() > 0)
+            clave.insert(q->value(3).toInt(), nombre);
     }
+    if (q->lastError().isValid())
+        fallar(QStringLiteral("No se pueden leer las columnas de la tabla %1").arg(tabla),
+               enTexto(q->lastError()));
+    info.clave = clave.values();
     return *m_infoTablas.insert(llave, info);
 }
 

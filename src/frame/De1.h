@@ -35,7 +35,8 @@ public:
 
     // What the recordsets need to know of a table: its columns (as the database spells them), their
     // declared types (lower-case names as keys) and its primary key. Cached until the next direct
-    // statement (which may change the schema). An unknown table gives no columns.
+    // statement (which may change the schema). An unknown table gives no columns; a description
+    // that cannot be read throws, and is not cached.
     struct InfoTabla {
         QStringList columnas;
         QHash<QString, QString> tipos;

@@ -45,10 +45,150 @@ Dialecto::Insercion Dialecto::insertar(Motor motor, const QString& tablaEscapada
             true};
 }
 
-QString Dialecto::consultaIdentidad(Motor motor) {
-    return motor == Motor::SqlServer
-               ? QStringLiteral("SELECT name FROM sys.identity_columns WHERE object_id = OBJECT_ID(?)")
-               : QString();
+Dialecto::Descripcion Dialecto::descripcionTabla(Motor motor) {
+    if (motor == Motor::SQLite)
+        return {QStringLiteral("SELECT name, lower(type), 0, pk FROM pragma_table_info(?) ORDER BY cid"), 1};
+    // The catalog views rather than the driver's description calls: those go through sp_columns,
+    // which some driver versions send with a malformed name and without the command time-out.
+    return {QStringLiteral("SELECT c.name, LOWER(TYPE_NAME(c.system_type_id)), c.is_identity, "
+                           "ISNULL(k.key_ordinal, 0) FROM sys.columns c LEFT JOIN (SELECT ic.column_id, "
+                           "ic.key_ordinal FROM sys.indexes i JOIN sys.index_columns ic ON ic.object_id = "
+                           "i.object_id AND ic.index_id = i.index_id WHERE i.is_primary_key = 1 AND "
+                           "i.object_id = OBJECT_ID(?)) k ON k.column_id = c.column_id WHERE c.object_id = "
+                           "OBJECT_ID(?) ORDER BY c.column_id"),
+            2};
+}
+
+QStringList Dialecto::ajustesConexion(Motor motor) {
+    if (motor == Motor::SQLite)
+        return {};
+    return {QStringLiteral("SET TEXTSIZE 2147483647"), QStringLiteral("SET NOCOUNT OFF")};
+}
+
+namespace {
+
+SQLHANDLE instruccionOdbc(QSqlQuery& consulta) {
+    const QVariant h = consulta.result() ? consulta.result()->handle() : QVariant();
+    // The ODBC driver hands its statement handle as a void* (SQLHANDLE in older Qt versions).
+    if (!h.isValid() || (qstrcmp(h.typeName(), "SQLHANDLE") != 0 && qstrcmp(h.typeName(), "void*") != 0))
+        return nullptr;
+    return *static_cast<const SQLHANDLE*>(h.constData());
+}
+
+// The server's limits for a value that is not a "max" type.
+constexpr qsizetype MaximoCaracteresCortos = 4000;
+constexpr qsizetype MaximoBytesCortos = 8000;
+
+} // namespace
+
+std::unique_ptr<Dialecto::Enlace> Dialecto::enlazar(Motor motor, QSqlQuery& consulta,
+                                                    const QVariantList& valores) {
+    auto enlace = std::make_unique<Enlace>();
+    const qsizetype n = valores.size();
+    SQLHANDLE instruccion = motor == Motor::SqlServer ? instruccionOdbc(consulta) : nullptr;
+    if (!instruccion) {
+        // SQLite, or a driver that gives no statement handle: Qt binds them.
+        for (qsizetype i = 0; i < n; ++i)
+            consulta.bindValue(int(i), paraBase(motor, valores.at(i)));
+        return enlace;
+    }
+    // Bindings of an earlier run point at buffers that are gone.
+    SQLFreeStmt(instruccion, SQL_RESET_PARAMS);
+    enlace->m_datos.resize(n);
+    enlace->m_indicadores.resize(n * qsizetype(sizeof(SQLLEN)));
+    auto* indicadores = reinterpret_cast<SQLLEN*>(enlace->m_indicadores.data());
+    for (qsizetype i = 0; i < n; ++i) {
+        const QVariant v = paraBase(motor, valores.at(i));
+        QByteArray& datos = enlace->m_datos[i];
+        SQLLEN& indicador = indicadores[i];
+        SQLSMALLINT tipoC = SQL_C_WCHAR, tipoSql = SQL_WVARCHAR, decimales = 0;
+        SQLULEN tamano = 1;
+        const bool nulo = v.isNull();
+        switch (v.typeId()) {
+        case QMetaType::Bool:
+            tipoC = SQL_C_BIT;
+            tipoSql = SQL_BIT;
+            datos = QByteArray(1, v.toBool() ? 1 : 0);
+            break;
+        case QMetaType::Int:
+        case QMetaType::UInt:
+        case QMetaType::Short:
+        case QMetaType::UShort:
+        case QMetaType::Char:
+        case QMetaType::SChar:
+        case QMetaType::UChar:
+        case QMetaType::LongLong:
+        case QMetaType::ULongLong: {
+            tipoC = SQL_C_SBIGINT;
+            tipoSql = SQL_BIGINT;
+            const qint64 x = v.toLongLong();
+            datos = QByteArray(reinterpret_cast<const char*>(&x), sizeof x);
+            // An int column compares and stores an int: a value that fits travels as one.
+            if (x >= std::numeric_limits<qint32>::min() && x <= std::numeric_limits<qint32>::max()) {
+                tipoC = SQL_C_SLONG;
+                tipoSql = SQL_INTEGER;
+                const qint32 y = qint32(x);
+                datos = QByteArray(reinterpret_cast<const char*>(&y), sizeof y);
+            }
+            break;
+        }
+        case QMetaType::Double:
+        case QMetaType::Float: {
+            tipoC = SQL_C_DOUBLE;
+            tipoSql = SQL_DOUBLE;
+            const double x = v.toDouble();
+            datos = QByteArray(reinterpret_cast<const char*>(&x), sizeof x);
+            break;
+        }
+        case QMetaType::QDate:
+        case QMetaType::QDateTime: {
+            tipoC = SQL_C_TYPE_TIMESTAMP;
+            tipoSql = SQL_TYPE_TIMESTAMP;
+            tamano = 23;
+            decimales = 3;
+            const QDateTime f = v.typeId() == QMetaType::QDate ? v.toDate().startOfDay() : v.toDateTime();
+            SQL_TIMESTAMP_STRUCT t{};
+            t.year = SQLSMALLINT(f.date().year());
+            t.month = SQLUSMALLINT(f.date().month());
+            t.day = SQLUSMALLINT(f.date().day());
+            t.hour = SQLUSMALLINT(f.time().hour());
+            t.minute = SQLUSMALLINT(f.time().minute());
+            t.second = SQLUSMALLINT(f.time().second());
+            t.fraction = SQLUINTEGER(f.time().msec()) * 1000000u;
+            datos = QByteArray(reinterpret_cast<const char*>(&t), sizeof t);
+            break;
+        }
+        case QMetaType::QByteArray:
+            tipoC = SQL_C_BINARY;
+            datos = v.toByteArray();
+            tipoSql = datos.size() > MaximoBytesCortos ? SQL_LONGVARBINARY : SQL_VARBINARY;
+            tamano = SQLULEN(qMax<qsizetype>(datos.size(), 1));
+            break;
+        default: {
+            // Text, and anything else as its text. SQLWCHAR is UTF-16 with unixODBC.
+            const QString texto = v.toString();
+            static_assert(sizeof(SQLWCHAR) == sizeof(char16_t));
+            datos = QByteArray(reinterpret_cast<const char*>(texto.utf16()),
+                               texto.size() * qsizetype(sizeof(char16_t)));
+            tipoSql = texto.size() > MaximoCaracteresCortos ? SQL_WLONGVARCHAR : SQL_WVARCHAR;
+            tamano = SQLULEN(qMax<qsizetype>(texto.size(), 1));
+            break;
+        }
+        }
+        indicador = nulo ? SQL_NULL_DATA : SQLLEN(datos.size());
+        // A binding never points at an empty buffer's shared null.
+        if (datos.isEmpty())
+            datos = QByteArray(2, '\0');
+        const SQLRETURN r =
+            SQLBindParameter(instruccion, SQLUSMALLINT(i + 1), SQL_PARAM_INPUT, tipoC, tipoSql, tamano,
+                             decimales, datos.data(), SQLLEN(datos.size()), &indicador);
+        if (!SQL_SUCCEEDED(r)) {
+            SQLFreeStmt(instruccion, SQL_RESET_PARAMS);
+            enlace->ok = false;
+            return enlace;
+        }
+    }
+    return enlace;
 }
 
 bool Dialecto::limitarEspera(Motor motor, QSqlQuery& consulta) {
@@ -56,11 +196,7 @@ bool Dialecto::limitarEspera(Motor motor, QSqlQuery& consulta) {
         return true; // the connection's busy time-out
     // The driver's statement handle exists from the prepare on; the attribute holds until it is
     // freed, for every execution.
-    const QVariant h = consulta.result() ? consulta.result()->handle() : QVariant();
-    // The ODBC driver hands its statement handle as a void* (SQLHANDLE in older Qt versions).
-    if (!h.isValid() || (qstrcmp(h.typeName(), "SQLHANDLE") != 0 && qstrcmp(h.typeName(), "void*") != 0))
-        return false;
-    const SQLHANDLE instruccion = *static_cast<const SQLHANDLE*>(h.constData());
+    const SQLHANDLE instruccion = instruccionOdbc(consulta);
     if (!instruccion)
         return false;
     const SQLRETURN r = SQLSetStmtAttr(instruccion, SQL_ATTR_QUERY_TIMEOUT,
@@ -193,4 +329,14 @@ QStringList Dialecto::maximoConBloqueo(Motor motor, const QString& tabla, const 
     // A write that changes nothing still takes the database's write lock, as BEGIN IMMEDIATE
     // would have, in the transaction already begun; a plain read would only share it.
     return {QStringLiteral("update %1 set %2 = %2 where 1 = 0").arg(tabla, columna), maximo};
+}
+
+QString Dialecto::bloqueoDeFila(Motor motor, const QString& tabla, const QString& columnaClave) {
+    // SQL Server: HOLDLOCK keeps the key's range locked when no row has it, UPDLOCK makes the lock
+    // one that a second station's same statement waits for. SQLite: a write that changes nothing
+    // still takes the database's write lock for the transaction.
+    if (motor == Motor::SqlServer)
+        return QStringLiteral("select %2 from %1 with (updlock, holdlock) where %2 = ?")
+            .arg(tabla, columnaClave);
+    return QStringLiteral("update %1 set %2 = %2 where %2 = ?").arg(tabla, columnaClave);
 }

@@ -6,6 +6,9 @@
 #include <QString>
 #include <QStringList>
 #include <QVariant>
+#include <QVector>
+
+#include <memory>
 
 // What differs between the two engines, kept in one place: the auto-numbered key, text columns,
 // how an insert hands back what it stored, and how dates and flags travel.
@@ -34,9 +37,39 @@ public:
     };
     static Insercion insertar(Motor motor, const QString& tablaEscapada, const QStringList& columnasEscapadas,
                               const QStringList& devolverEscapadas, const QString& identidadEscapada);
-    // The query (one parameter: the table's name) that gives the table's identity column; empty
-    // where the engine has no such thing to ask (SQLite returns the row instead).
-    static QString consultaIdentidad(Motor motor);
+    // The program's own query for a table's description: one row per column, in order, with its
+    // name, its declared type (lower case on SQL Server: the base type's name), 1 for the column
+    // the database numbers itself (SQL Server's identity; always 0 on SQLite, which returns the
+    // row instead) and its place in the primary key (0 when not in it). No row: no such table.
+    // The parameters are the table's name, as many times as parametros says.
+    struct Descripcion {
+        QString sql;
+        int parametros = 1;
+    };
+    static Descripcion descripcionTabla(Motor motor);
+
+    // Statements run once on every new connection, before anything else: SQL Server hands back
+    // at most its default TEXTSIZE (4,096 bytes) of a picture or a long text unless told otherwise,
+    // and with NOCOUNT on (a server's or a login's default) every row count reads -1, so the checks
+    // on them would pass silently. Empty for SQLite.
+    static QStringList ajustesConexion(Motor motor);
+
+    // The values of a prepared statement, bound by position, as paraBase() gives them. On SQL
+    // Server they go straight to the ODBC statement: Qt binds every text of a FreeTDS connection
+    // as single-byte VARCHAR, which the driver converts to the database's code page and so cannot
+    // carry a name outside it; bound here, text travels as Unicode (SQL_WVARCHAR). The returned
+    // object holds the buffers the driver reads when the statement runs: keep it until exec()
+    // has returned. False (with nothing bound) when the driver refuses a value.
+    class Enlace {
+    public:
+        bool ok = true;
+
+    private:
+        friend class Dialecto;
+        QVector<QByteArray> m_datos;
+        QByteArray m_indicadores;
+    };
+    static std::unique_ptr<Enlace> enlazar(Motor motor, QSqlQuery& consulta, const QVariantList& valores);
 
     // A command waits at most this long for a lock or a busy server, so that no screen hangs.
     static constexpr int EsperaComandoSegundos = 30;
@@ -68,4 +101,11 @@ public:
     // same one. The last statement returns the value (null on an empty table) in its first column.
     // Table and column are names written in the program, never values typed by the operator.
     static QStringList maximoConBloqueo(Motor motor, const QString& tabla, const QString& columna);
+
+    // A statement (one parameter: the key's value) that takes the write lock of a table's row by
+    // its key until the transaction ends, so that a station that then reads the row and writes it
+    // (or adds it) keeps a second one waiting until it commits. It holds when the row is missing
+    // as well: the second station cannot add it meanwhile. Table and column are names written in
+    // the program.
+    static QString bloqueoDeFila(Motor motor, const QString& tabla, const QString& columnaClave);
 };

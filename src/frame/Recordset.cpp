@@ -104,54 +104,74 @@ void Recordset::abrir() {
     abrir(m_comandoIncorporado);
 }
 
+// The table a driver names as a column's own. Some ODBC drivers give the name with a NUL and
+// whatever followed it in their buffer; the name ends at the NUL.
+static QString tablaDeOrigen(const QString& dada) {
+    const qsizetype nul = dada.indexOf(QChar(u'\0'));
+    return (nul < 0 ? dada : dada.left(nul)).trimmed();
+}
+
 void Recordset::abrir(const QString& sql, const QVariantList& parametros) {
     cerrar();
     const De1::Motor motor = m_de1.motor();
-    const auto consulta = m_de1.ejecutada(m_de1.C1(), sql, parametros, QStringLiteral("la consulta"), true);
-    QSqlQuery& q = *consulta;
-    // A kept statement left active would hold its read lock: it is finished however this ends.
-    const auto terminar = qScopeGuard([&q] { q.finish(); });
-
-    const QSqlRecord registro = q.record();
+    // Descriptions are read only while the connection is idle: SQL Server takes no other command
+    // while the query's rows are unread. The base table's before the query, the other tables'
+    // after its rows are all fetched.
     const De1::InfoTabla base = m_tabla.isEmpty() ? De1::InfoTabla{} : m_de1.infoTabla(m_tabla);
+    QStringList origenes;
+    {
+        const auto consulta =
+            m_de1.ejecutada(m_de1.C1(), sql, parametros, QStringLiteral("la consulta"), true);
+        QSqlQuery& q = *consulta;
+        // A kept statement left active would hold its read lock: it is finished however this ends.
+        const auto terminar = qScopeGuard([&q] { q.finish(); });
+        const QSqlRecord registro = q.record();
+        for (int i = 0; i < registro.count(); ++i) {
+            m_columnas << registro.field(i).name();
+            origenes << tablaDeOrigen(registro.field(i).tableName());
+        }
+        const int n = int(m_columnas.size());
+        while (q.next()) {
+            Fila f;
+            f.valores.resize(n);
+            for (int i = 0; i < n; ++i)
+                f.valores[i] = q.value(i);
+            m_filas.append(std::move(f));
+        }
+        if (q.lastError().isValid()) {
+            const QString detalle = enTexto(q.lastError());
+            q.finish();
+            cerrar();
+            m_de1.fallar(QStringLiteral("Falló la lectura de \"%1\"").arg(sql), detalle);
+        }
+    }
     QSet<QString> yaDeBase;
-    for (int i = 0; i < registro.count(); ++i) {
-        const QSqlField campo = registro.field(i);
-        const QString nombreCol = campo.name();
-        const QString llave = nombreCol.toLower();
-        const QString origen = campo.tableName();
+    for (int i = 0; i < m_columnas.size(); ++i) {
+        const QString llave = m_columnas[i].toLower();
+        QString origen = origenes[i];
+        // A name that is not the base table's and names no table of the catalog says nothing.
+        De1::InfoTabla otra;
+        if (!origen.isEmpty() && origen.compare(m_tabla, Qt::CaseInsensitive) != 0) {
+            otra = m_de1.infoTabla(origen);
+            if (otra.columnas.isEmpty())
+                origen.clear();
+        }
         // Where the driver names the column's own table, that decides; otherwise the first column of
         // that name that the base table has (the base table comes first in the program's joins).
-        bool deBase = base.tipos.contains(llave) && !yaDeBase.contains(llave) &&
-                      (origen.isEmpty() || origen.compare(m_tabla, Qt::CaseInsensitive) == 0);
+        const bool deBase = base.tipos.contains(llave) && !yaDeBase.contains(llave) &&
+                            (origen.isEmpty() || origen.compare(m_tabla, Qt::CaseInsensitive) == 0);
         if (deBase)
             yaDeBase.insert(llave);
-        QString tipo;
-        if (deBase)
-            tipo = base.tipos.value(llave);
-        else if (!origen.isEmpty())
-            tipo = m_de1.infoTabla(origen).tipos.value(llave);
-        m_columnas << nombreCol;
         m_deBase << deBase;
-        m_tipos << tipo;
+        m_tipos << (deBase ? base.tipos.value(llave) : otra.tipos.value(llave));
     }
     const int n = int(m_columnas.size());
-    while (q.next()) {
-        Fila f;
-        f.valores.resize(n);
+    for (Fila& f : m_filas) {
         for (int i = 0; i < n; ++i)
-            f.valores[i] = Dialecto::desdeBase(motor, q.value(i), m_tipos[i]);
+            f.valores[i] = Dialecto::desdeBase(motor, f.valores[i], m_tipos[i]);
         f.originales = f.valores;
         f.cambiados.fill(false, n);
-        m_filas.append(std::move(f));
     }
-    if (q.lastError().isValid()) {
-        const QString detalle = enTexto(q.lastError());
-        q.finish();
-        cerrar();
-        m_de1.fallar(QStringLiteral("Falló la lectura de \"%1\"").arg(sql), detalle);
-    }
-    q.finish();
     m_visibles.resize(m_filas.size());
     for (int i = 0; i < m_filas.size(); ++i)
         m_visibles[i] = i;
@@ -372,7 +392,7 @@ void Recordset::insertar(Fila& fila) {
         }
         if (fila.cambiados[i]) {
             columnas << esc;
-            valores << Dialecto::paraBase(motor, fila.valores[i]);
+            valores << fila.valores[i];
         }
     }
     const QString identidad =
@@ -383,9 +403,8 @@ void Recordset::insertar(Fila& fila) {
     const auto sentencia = m_de1.preparada(insercion.sql, error);
     QSqlQuery& q = *sentencia;
     const auto terminar = qScopeGuard([&q] { q.finish(); });
-    for (int k = 0; k < valores.size(); ++k)
-        q.bindValue(k, valores.at(k));
-    if (!q.exec())
+    const auto enlace = Dialecto::enlazar(motor, q, valores);
+    if (!enlace->ok || !q.exec())
         m_de1.fallar(error, enTexto(q.lastError()));
     if (!insercion.devuelveFila)
         return; // nothing assigned by the database: the row holds what was written
@@ -414,7 +433,7 @@ void Recordset::modificar(Fila& fila) {
         if (!m_deBase[i] || !fila.cambiados[i])
             continue;
         asignaciones << drv->escapeIdentifier(m_columnas[i], QSqlDriver::FieldName) + QStringLiteral(" = ?");
-        valores << Dialecto::paraBase(motor, fila.valores[i]);
+        valores << fila.valores[i];
         criterios << i;
     }
     if (asignaciones.isEmpty())
@@ -456,7 +475,7 @@ void Recordset::modificar(Fila& fila) {
             condiciones << esc + QStringLiteral(" IS NULL");
         } else {
             condiciones << esc + QStringLiteral(" = ?");
-            valoresDonde << Dialecto::paraBase(motor, original);
+            valoresDonde << original;
         }
     }
     const QString sql =
@@ -467,12 +486,8 @@ void Recordset::modificar(Fila& fila) {
         m_de1.preparada(sql, QStringLiteral("No se puede guardar la fila de %1").arg(nombre()));
     QSqlQuery& q = *sentencia;
     const auto terminar = qScopeGuard([&q] { q.finish(); });
-    int k = 0;
-    for (const QVariant& v : valores)
-        q.bindValue(k++, v);
-    for (const QVariant& v : valoresDonde)
-        q.bindValue(k++, v);
-    if (!q.exec())
+    const auto enlace = Dialecto::enlazar(motor, q, valores + valoresDonde);
+    if (!enlace->ok || !q.exec())
         m_de1.fallar(QStringLiteral("No se puede guardar la fila de %1").arg(nombre()),
                      enTexto(q.lastError()));
     const int filas = q.numRowsAffected();

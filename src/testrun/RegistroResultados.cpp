@@ -3,6 +3,7 @@
 #include "ArchivoIni.h"
 #include "Cuestionario.h"
 #include "De1.h"
+#include "Dialecto.h"
 #include "ErrorBaseDatos.h"
 #include "Reloj.h"
 #include "TablaTeclas.h"
@@ -128,8 +129,11 @@ void RegistroResultados::guardarContador(const QString& valor) {
 RegistroResultados::Estado RegistroResultados::guardarCandidato(const Candidato& c, const QDate& hoy,
                                                                 qint32 item) {
     // Take the counter's row lock first, before any read: the number is then read under the lock,
-    // and a second station waits here until this candidate is committed.
-    m_de1.ejecutar(QStringLiteral("Update Configuracion Set Valor = Valor Where Item = ?"), {ItemContador});
+    // and a second station waits here until this candidate is committed (also while the counter's
+    // row is still missing, so that two stations do not both add it).
+    m_de1.ejecutar(
+        Dialecto::bloqueoDeFila(m_de1.motor(), QStringLiteral("Configuracion"), QStringLiteral("Item")),
+        {ItemContador});
 
     Recordset& rsPersonas = m_de1.rsPersonas;
     // Only the columns a save reads and writes: the rest of a wide row would be fetched and

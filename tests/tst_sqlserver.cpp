@@ -1,0 +1,386 @@
+#include "BancoExamenes.h"
+#include "BaseDemo.h"
+#include "De1.h"
+#include "ErrorBaseDatos.h"
+#include "EstacionTemporal.h"
+#include "MiembrosGrupo.h"
+#include "RegistroGrupo.h"
+#include "RegistroResultados.h"
+#include "RelojFalso.h"
+#include "ServidorTds.h"
+#include "TablaTeclas.h"
+
+#include <QRandomGenerator>
+#include <QSqlDatabase>
+#include <QSqlError>
+#include <QSqlField>
+#include <QSqlQuery>
+#include <QSqlRecord>
+#include <QtTest>
+
+// The SQL Server path: the program's own data layer through Qt's ODBC driver and FreeTDS to a TDS
+// stand-in that keeps its rows in an SQLite file, beside the same road on the embedded engine.
+class TstSqlServer : public QObject {
+    Q_OBJECT
+private slots:
+    void caminoPrincipal_data();
+    void caminoPrincipal();
+    void filaCambiadaPorOtroProgramaConNocount_data();
+    void filaCambiadaPorOtroProgramaConNocount();
+    void corridaIgualEnAmbosMotores();
+    void sentenciasDeCadaConexion();
+    void loginConOtraClaveNoEntra();
+    void elDriverSinLasMedidasDelPrograma();
+};
+
+namespace {
+
+// A station whose shared database is either the embedded file or the stand-in over a copy of it.
+struct Puesto {
+    explicit Puesto(bool sqlServer, BaseDemo::Contenido contenido = BaseDemo::Contenido::Demo)
+        : base(est.estacion(), contenido) {
+        if (!sqlServer)
+            return;
+        base.de1().desconectar();
+        servidor = std::make_unique<ServidorTds>(base.archivo(), QLatin1String(De1::Usuario),
+                                                 QLatin1String(De1::PasswordPorDefecto));
+        de1remoto = std::make_unique<De1>();
+        de1remoto->configurar(servidor->servidor(), QLatin1String(De1::PasswordPorDefecto), est.estacion());
+    }
+    De1& de1() { return de1remoto ? *de1remoto : base.de1(); }
+
+    EstacionTemporal est;
+    BaseDemo base;
+    std::unique_ptr<ServidorTds> servidor;
+    std::unique_ptr<De1> de1remoto;
+};
+
+// Rows of a query on the file itself, whichever engine wrote them: pictures by their size.
+QStringList filasDelArchivo(const QString& archivo, const QString& sql) {
+    QStringList r;
+    {
+        QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), QStringLiteral("volcado"));
+        db.setDatabaseName(archivo);
+        if (!db.open())
+            return {QStringLiteral("no abre: ") + db.lastError().text()};
+        QSqlQuery q(db);
+        if (!q.exec(sql))
+            return {QStringLiteral("falla: ") + q.lastError().text()};
+        while (q.next()) {
+            QStringList campos;
+            for (int i = 0; i < q.record().count(); ++i) {
+                const QVariant v = q.value(i);
+                campos << (v.isNull() ? QStringLiteral("NULL")
+                           : v.typeId() == QMetaType::QByteArray
+                               ? QStringLiteral("<%1>").arg(v.toByteArray().size())
+                               : v.toString());
+            }
+            r << campos.join(u'|');
+        }
+    }
+    QSqlDatabase::removeDatabase(QStringLiteral("volcado"));
+    return r;
+}
+
+QByteArray bytesAlAzar(qsizetype n, quint32 semilla) {
+    QRandomGenerator g(semilla);
+    QByteArray b(n, Qt::Uninitialized);
+    for (char& c : b)
+        c = char(g.bounded(256));
+    return b;
+}
+
+} // namespace
+
+void TstSqlServer::caminoPrincipal_data() {
+    QTest::addColumn<bool>("sqlServer");
+    QTest::newRow("SQLite") << false;
+    QTest::newRow("SQL Server (FreeTDS)") << true;
+}
+
+// The main road through the program's own code: schema upgrade, settings, a group with members, a
+// person with a name outside Latin-1 and a fingerprint, question pictures of 94 and 300 KB read
+// back byte for byte.
+void TstSqlServer::caminoPrincipal() {
+    QFETCH(bool, sqlServer);
+    Puesto p(sqlServer);
+    if (sqlServer)
+        QVERIFY(p.servidor->puerto() > 0);
+    De1& de1 = p.de1();
+    QCOMPARE(de1.motor(), sqlServer ? De1::Motor::SqlServer : De1::Motor::SQLite);
+
+    // Schema upgrade: the two tables and the version write through the settings recordset.
+    ActualizarBase(de1);
+    QVERIFY(de1.existeTabla(QStringLiteral("Grupos")));
+    QVERIFY(de1.existeTabla(QStringLiteral("GruposPersonas")));
+    QCOMPARE(de1.infoTabla(QStringLiteral("Grupos")).clave, QStringList{"CodigoGrupo"});
+    QCOMPARE(de1.infoTabla(QStringLiteral("Grupos")).identidad,
+             sqlServer ? QStringLiteral("CodigoGrupo") : QString());
+    QCOMPARE(LeerConfiguracion(de1, QStringLiteral("DBVersionVantorDesk")), QStringLiteral("2"));
+
+    // Settings: a change and a new item.
+    GuardarConfiguracion(de1, QStringLiteral("Prefijo Carpetas"), QStringLiteral("Ș-"));
+    GuardarConfiguracion(de1, QStringLiteral("Nuevo ajuste"), QStringLiteral("valor"));
+    De1 otra;
+    if (sqlServer)
+        otra.configurar(p.servidor->servidor(), QLatin1String(De1::PasswordPorDefecto), p.est.estacion());
+    else
+        otra.configurar(BaseDemo::servidor(), QLatin1String(De1::PasswordPorDefecto), p.est.estacion());
+    QCOMPARE(LeerConfiguracion(otra, QStringLiteral("Prefijo Carpetas")), QStringLiteral("Ș-"));
+    QCOMPARE(LeerConfiguracion(otra, QStringLiteral("Nuevo ajuste")), QStringLiteral("valor"));
+    otra.desconectar();
+
+    // A group with a responsible added on the way, and two members.
+    RegistroGrupo::Cambios cambios;
+    cambios.fecha = QDateTime(QDate(2026, 3, 14), QTime(9, 30));
+    cambios.nroCurso = QStringLiteral("C-7");
+    cambios.descripcion = QStringLiteral("Grupo de Ștefan");
+    cambios.responsable = QStringLiteral("Łukasz Nowak");
+    const qint32 grupo = RegistroGrupo::GuardarGrupo(de1, 0, cambios);
+    QVERIFY(grupo > 0);
+    const auto leido = RegistroGrupo::LeerGrupo(de1, grupo);
+    QVERIFY(leido.has_value());
+    QCOMPARE(leido->descripcion, cambios.descripcion);
+    QCOMPARE(leido->nombreResponsable, QStringLiteral("Łukasz Nowak"));
+    QCOMPARE(leido->fecha, QDate(2026, 3, 14));
+    QCOMPARE(leido->hora, QTime(9, 30));
+
+    // A person with a name outside the database's code page and a fingerprint.
+    const QByteArray huella = bytesAlAzar(20000, 7);
+    Recordset& rs = de1.rsPersonas;
+    rs.abrir(QStringLiteral("Select * From Personas Where CodigoPersona = 0"));
+    rs.agregarNuevo();
+    rs.fijar(QStringLiteral("NombrePersona"), QStringLiteral("Ștefan Pop"));
+    rs.fijar(QStringLiteral("FechaNac"), QDate(1990, 5, 17));
+    rs.fijar(QStringLiteral("Huella"), huella);
+    rs.actualizar();
+    const qint32 persona = rs.campo(QStringLiteral("CodigoPersona")).toInt();
+    QVERIFY(persona > 0);
+    rs.cerrar();
+    for (const qint32 miembro : {1, persona})
+        de1.ejecutar(QStringLiteral("Insert Into GruposPersonas (Grupo, Persona) Values (?, ?)"),
+                     {grupo, miembro});
+    const QVector<MiembroGrupo> miembros = CargarMiembrosGrupo(de1, grupo);
+    QCOMPARE(miembros.size(), 2);
+    QCOMPARE(miembros.at(1).nombrePersona, QStringLiteral("Ștefan Pop"));
+    rs.abrir(QStringLiteral("Select * From Personas Where CodigoPersona = ?"), {persona});
+    QCOMPARE(rs.cantidad(), 1);
+    QCOMPARE(rs.campo(QStringLiteral("NombrePersona")).toString(), QStringLiteral("Ștefan Pop"));
+    QCOMPARE(rs.campo(QStringLiteral("FechaNac")).toDateTime(), QDate(1990, 5, 17).startOfDay());
+    QCOMPARE(rs.campo(QStringLiteral("Huella")).toByteArray(), huella);
+    // An edit of the same row by its key, a picture column included.
+    rs.fijar(QStringLiteral("Documento"), QStringLiteral("ȘP-1"));
+    rs.actualizar();
+    rs.cerrar();
+    QCOMPARE(de1.valor(QStringLiteral("Select Documento From Personas Where CodigoPersona = ?"), {persona})
+                 .toString(),
+             QStringLiteral("ȘP-1"));
+
+    // An exam with a chosen picture (the box as a bitmap), saved by the exam bank.
+    BancoExamenes::Examen e;
+    e.descripcion = QStringLiteral("Señales de Ștefan");
+    const QString a = e.tablas.agregarPregunta(QStringLiteral("¿Qué indica?"), TablasExamen::Nueva);
+    e.tablas.agregarRespuesta(QStringLiteral("Ceda el paso"), TablasExamen::Nueva, true, a);
+    e.fotos.resize(2);
+    QImage imagen(400, 300, QImage::Format_RGB32);
+    for (int y = 0; y < imagen.height(); ++y)
+        for (int x = 0; x < imagen.width(); ++x)
+            imagen.setPixel(x, y, qRgb(x % 256, y % 256, (x * y) % 256));
+    e.fotos[1].reemplazar(imagen);
+    BancoExamenes::Datos d;
+    d.descripcion = e.descripcion;
+    d.tablas = &e.tablas;
+    d.fotos = &e.fotos;
+    qint32 codigoExamen = 0;
+    QCOMPARE(BancoExamenes::guardar(de1, d, &codigoExamen), BancoExamenes::Resultado::Guardado);
+    const BancoExamenes::Examen guardado = BancoExamenes::leer(de1, codigoExamen);
+    QVERIFY(guardado.existe);
+    QCOMPARE(guardado.descripcion, e.descripcion);
+    QCOMPARE(guardado.fotos.size(), 2);
+    QVERIFY(guardado.fotos[1].pendiente());
+    const QByteArray bitmap = e.fotos[1].bitmapReemplazo();
+    QVERIFY(bitmap.size() > 4096);
+    QCOMPARE(BancoExamenes::leerFoto(de1, guardado.fotos[1].codigoPorLeer()), bitmap);
+
+    // A 300 KB picture written through the questions' recordset and read back whole.
+    const QByteArray grande = bytesAlAzar(300 * 1024, 11);
+    Recordset& rp = de1.rsPreguntas;
+    rp.abrir(QStringLiteral("Select * From Preguntas Where CodigoPregunta = ?"),
+             {guardado.fotos[1].codigoPorLeer()});
+    QCOMPARE(rp.cantidad(), 1);
+    QCOMPARE(rp.campo(QStringLiteral("Foto")).toByteArray(), bitmap);
+    rp.fijar(QStringLiteral("Foto"), grande);
+    rp.actualizar();
+    rp.cerrar();
+    QCOMPARE(BancoExamenes::leerFoto(de1, guardado.fotos[1].codigoPorLeer()), grande);
+
+    // What the stand-in's file holds is what the embedded engine would hold.
+    QCOMPARE(filasDelArchivo(p.base.archivo(),
+                             QStringLiteral("select NombrePersona, Documento, FechaNac, "
+                                            "length(Huella) from Personas where CodigoPersona = %1")
+                                 .arg(persona)),
+             QStringList{"Ștefan Pop|ȘP-1|1990-05-17 00:00:00|20000"});
+}
+
+void TstSqlServer::filaCambiadaPorOtroProgramaConNocount_data() {
+    QTest::addColumn<bool>("sinCuenta");
+    QTest::newRow("NOCOUNT OFF") << false;
+    QTest::newRow("NOCOUNT ON al entrar") << true;
+}
+
+// A save over a row another station changed after it was read is refused, and the counter's
+// update that finds its row adds none, whatever NOCOUNT the server or the login starts with.
+void TstSqlServer::filaCambiadaPorOtroProgramaConNocount() {
+    QFETCH(bool, sinCuenta);
+    Puesto p(true);
+    p.servidor->sinCuentaAlEntrar(sinCuenta);
+    De1& de1 = p.de1();
+    QCOMPARE(LeerConfiguracion(de1, QStringLiteral("PrefijoExamenCons")), QStringLiteral("A-"));
+    De1 otra;
+    otra.configurar(p.servidor->servidor(), QLatin1String(De1::PasswordPorDefecto), p.est.estacion());
+    GuardarConfiguracion(otra, QStringLiteral("PrefijoExamenCons"), QStringLiteral("B-"));
+    try {
+        GuardarConfiguracion(de1, QStringLiteral("PrefijoExamenCons"), QStringLiteral("C-"));
+        QFAIL("guardó sobre la fila que otro programa cambió");
+    } catch (const ErrorBaseDatos& e) {
+        QVERIFY2(e.mensaje().contains(QStringLiteral("otro programa")), qPrintable(e.mensaje()));
+    }
+    QCOMPARE(
+        otra.valor(QStringLiteral("Select Valor From Configuracion Where Item = ?"), {"PrefijoExamenCons"})
+            .toString(),
+        QStringLiteral("B-"));
+    QCOMPARE(de1.ejecutar(QStringLiteral("Update Configuracion Set Valor = ? Where Item = ?"),
+                          {"7", "TxtNroExamenCons"}),
+             1);
+    QCOMPARE(
+        de1.ejecutar(QStringLiteral("Update Configuracion Set Valor = ? Where Item = ?"), {"7", "No existe"}),
+        0);
+}
+
+// A test run of 54 candidates writes the same folder, detail and result rows on both engines.
+void TstSqlServer::corridaIgualEnAmbosMotores() {
+    QStringList volcados[2];
+    for (const bool sqlServer : {false, true}) {
+        Puesto p(sqlServer);
+        De1& de1 = p.de1();
+        QVector<qint32> candidatos;
+        QStringList teclasTexto;
+        for (int k = 0; k < 54; ++k) {
+            QVariantMap persona{{"NombrePersona", QStringLiteral("Evaluado %1").arg(k)}};
+            if (k % 5 != 0)
+                persona.insert(
+                    "FechaNac",
+                    QStringLiteral("%1-0%2-1%3 00:00:00").arg(1960 + k).arg(1 + k % 9).arg(k % 10));
+            // The stand-in serves the file: rows go in through the embedded connection first.
+            candidatos << p.base.insertar(QStringLiteral("Personas"), persona).toInt();
+            QString t;
+            for (int j = 0; j < 5; ++j)
+                t += QString::number(1 + (k + j) % 3);
+            teclasTexto << t;
+        }
+        p.base.de1().desconectar();
+        TablaTeclas teclas;
+        teclas.dimensionar(54, 5);
+        for (int k = 0; k < 54; ++k)
+            for (int j = 0; j < 5; ++j)
+                teclas.fijar(k, j, teclasTexto.at(k).mid(j, 1));
+        RelojFalso reloj{QDateTime(QDate(2026, 3, 14), QTime(10, 0))};
+        RegistroResultados r(de1, p.est.ini(), reloj, 1, 0);
+        r.cargarExamen();
+        r.calificar(candidatos, teclas);
+        QVERIFY(r.guardarPendientes());
+        for (const auto& c : r.candidatos())
+            QCOMPARE(c.estado, RegistroResultados::Estado::Guardado);
+        de1.desconectar();
+        const QString archivo = p.base.archivo();
+        QStringList& v = volcados[sqlServer ? 1 : 0];
+        v << filasDelArchivo(archivo, QStringLiteral("select * from Carpetas order by CodigoCarpeta"));
+        v << filasDelArchivo(archivo,
+                             QStringLiteral("select * from DetalleExamenes order by CodigoDetalleExamen"));
+        v << filasDelArchivo(archivo,
+                             QStringLiteral("select * from Resultados order by DetalleExamen, Item"));
+        v << filasDelArchivo(archivo, QStringLiteral("select * from Configuracion order by Item"));
+        QVERIFY(v.size() > 3 * 54);
+    }
+    QCOMPARE(volcados[1], volcados[0]);
+}
+
+// Every connection asks for pictures and long texts whole and for row counts, before anything else.
+void TstSqlServer::sentenciasDeCadaConexion() {
+    Puesto p(true);
+    De1& de1 = p.de1();
+    QCOMPARE(LeerConfiguracion(de1, QStringLiteral("DBVersionVantorDesk")), QString());
+    const QStringList r = p.servidor->registro();
+    auto donde = [&r](const QString& texto) {
+        for (qsizetype i = 0; i < r.size(); ++i)
+            if (r.at(i).contains(texto))
+                return i;
+        return qsizetype(-1);
+    };
+    const qsizetype tamano = donde(QStringLiteral("SET TEXTSIZE 2147483647"));
+    const qsizetype cuenta = donde(QStringLiteral("SET NOCOUNT OFF"));
+    const qsizetype primera = donde(QStringLiteral("Configuracion"));
+    QVERIFY2(tamano >= 0 && cuenta >= 0 && primera > tamano && primera > cuenta, qPrintable(r.join(u'\n')));
+    // Descriptions by the program's own query, never the driver's catalog calls.
+    QVERIFY2(p.servidor->pedidos(QStringLiteral("sp_columns")).isEmpty(), qPrintable(r.join(u'\n')));
+    QVERIFY(!p.servidor->pedidos(QStringLiteral("sys.columns")).isEmpty());
+    // Again after the connection is closed and opened again.
+    de1.desconectar();
+    p.servidor->borrarRegistro();
+    GuardarConfiguracion(de1, QStringLiteral("Otro"), QStringLiteral("1"));
+    QVERIFY(!p.servidor->pedidos(QStringLiteral("SET TEXTSIZE 2147483647")).isEmpty());
+}
+
+// The stand-in checks the login: the password setting is what gets the program in.
+void TstSqlServer::loginConOtraClaveNoEntra() {
+    Puesto p(true);
+    De1 ajena;
+    ajena.configurar(p.servidor->servidor(), QStringLiteral("otra"), p.est.estacion());
+    try {
+        ajena.valor(QStringLiteral("select 1"));
+        QFAIL("entró con otra clave");
+    } catch (const ErrorBaseDatos& e) {
+        QVERIFY2(e.mensaje().contains(QStringLiteral("Login failed")), qPrintable(e.mensaje()));
+        QVERIFY(!e.mensaje().contains(QStringLiteral("otra")));
+    }
+}
+
+// What the program guards against, as Qt's ODBC driver and FreeTDS meet the stand-in on a bare
+// connection: a picture cut to 4,096 bytes, a name outside the code page refused, the table of a
+// picture column named with what followed its NUL, no second command while rows are pending.
+void TstSqlServer::elDriverSinLasMedidasDelPrograma() {
+    Puesto p(true);
+    const QByteArray foto = bytesAlAzar(10000, 3);
+    p.base.de1().ejecutar(QStringLiteral("Update Preguntas Set Foto = ? Where CodigoPregunta = 3"), {foto});
+    p.base.de1().desconectar();
+    {
+        QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QODBC"), QStringLiteral("desnuda"));
+        db.setDatabaseName(De1::cadenaOdbc(p.servidor->servidor(), QLatin1String(De1::PasswordPorDefecto)));
+        QVERIFY2(db.open(), qPrintable(db.lastError().text()));
+        QSqlQuery q(db);
+        q.setForwardOnly(true);
+        QVERIFY(q.exec(QStringLiteral("select Foto from Preguntas where CodigoPregunta = 3")));
+        const QString tabla = q.record().field(0).tableName();
+        QVERIFY2(tabla.startsWith(QStringLiteral("Preguntas")) && tabla.size() > 9, qPrintable(tabla));
+        QVERIFY(q.next());
+        QCOMPARE(q.value(0).toByteArray(), foto.left(4096));
+        // The rows of q are not all read: the connection takes no other command.
+        QSqlQuery otra(db);
+        otra.setForwardOnly(true);
+        QVERIFY(!otra.exec(QStringLiteral("select 1")));
+        q.finish();
+        QSqlQuery nombre(db);
+        nombre.setForwardOnly(true);
+        QVERIFY(
+            nombre.prepare(QStringLiteral("Update Personas Set NombrePersona = ? Where CodigoPersona = 1")));
+        nombre.addBindValue(QStringLiteral("Ștefan Pop"));
+        QVERIFY(!nombre.exec());
+        QVERIFY2(nombre.lastError().text().contains(QStringLiteral("character set")),
+                 qPrintable(nombre.lastError().text()));
+        db.close();
+    }
+    QSqlDatabase::removeDatabase(QStringLiteral("desnuda"));
+}
+
+QTEST_MAIN(TstSqlServer)
+#include "tst_sqlserver.moc"
