@@ -28,6 +28,9 @@ private slots:
     void edicionSinExamenGuardadoSeGuardaComoNuevo();
     void falloAMitadDejaElBancoComoEstaba();
     void codigoSerializadoEntreEstaciones();
+    void bloqueoAntesDeLeer_data();
+    void bloqueoAntesDeLeer();
+    void guardarSinCambiosConservaTodo();
 
 private:
     BancoExamenes::Resultado guardar(BancoExamenes::Examen& e, qint16 llamador, qint32 codigo,
@@ -323,6 +326,51 @@ void TstBancoExamenes::codigoSerializadoEntreEstaciones() {
     qint32 codigo = 0;
     QCOMPARE(BancoExamenes::guardar(b, d, &codigo), BancoExamenes::Resultado::Guardado);
     QCOMPARE(codigo, 3);
+}
+
+void TstBancoExamenes::bloqueoAntesDeLeer_data() {
+    QTest::addColumn<De1::Motor>("motor");
+    QTest::addColumn<QStringList>("sentencias");
+    // SQLite: a write that changes nothing takes the database's write lock.
+    QTest::newRow("SQLite") << De1::Motor::SQLite
+                            << QStringList{"update Examenes set CodigoExamen = CodigoExamen where 1 = 0",
+                                           "select max(CodigoExamen) as Max from Examenes"};
+    // SQL Server: update locks to the end of the key range, held to the end of the transaction; a
+    // second station's same read waits.
+    QTest::newRow("SQL Server")
+        << De1::Motor::SqlServer
+        << QStringList{"select max(CodigoExamen) as Max from Examenes with (updlock, holdlock)",
+                       "select max(CodigoExamen) as Max from Examenes"};
+}
+
+// The new-exam save runs every statement but the last before it looks for the description, so on
+// either engine the lock must come with those, not with the final read of the greatest code.
+void TstBancoExamenes::bloqueoAntesDeLeer() {
+    QFETCH(De1::Motor, motor);
+    QFETCH(QStringList, sentencias);
+    QCOMPARE(Dialecto::maximoConBloqueo(motor, QStringLiteral("Examenes"), QStringLiteral("CodigoExamen")),
+             sentencias);
+}
+
+// Rows written by another program: an empty question, a question and an answer with no text, an
+// answer with no flag. Saving the exam unchanged writes back exactly what was read.
+void TstBancoExamenes::guardarSinCambiosConservaTodo() {
+    m_base->ejecutarSql(QStringLiteral("update Preguntas set Pregunta = '' where CodigoPregunta = 2;"
+                                       "update Preguntas set Pregunta = null where CodigoPregunta = 4;"
+                                       "update Respuestas set Respuesta = null where CodigoRespuesta = 8;"
+                                       "update Respuestas set Correcta = null where CodigoRespuesta = 13;"));
+    const QStringList antes = volcado();
+    BancoExamenes::Examen e = BancoExamenes::leer(m_base->de1(), 1);
+    QCOMPARE(guardar(e, 2, 1), BancoExamenes::Resultado::Guardado);
+    sinRecordsetsAbiertos();
+    QCOMPARE(volcado(), antes);
+
+    // Renumbered from 1 over what is kept, whatever Orden held.
+    m_base->ejecutarSql(QStringLiteral("update Preguntas set Orden = Orden * 10 + 5;"
+                                       "update Respuestas set Orden = Orden + 7 where Pregunta = 3;"));
+    e = BancoExamenes::leer(m_base->de1(), 1);
+    QCOMPARE(guardar(e, 2, 1), BancoExamenes::Resultado::Guardado);
+    QCOMPARE(volcado(), antes);
 }
 
 QTEST_MAIN(TstBancoExamenes)

@@ -1,4 +1,5 @@
 #include "AbridorDialogosPrograma.h"
+#include "Aplicacion.h"
 #include "BaseDemo.h"
 #include "Cuestionario.h"
 #include "De1.h"
@@ -21,6 +22,7 @@
 #include <QTimer>
 #include <QTreeWidget>
 #include <QtTest>
+#include <functional>
 
 // The exam editor offscreen on a demo station (exam 1: five questions, the third with a picture,
 // fifteen answers), every message answered by the scripted prompt.
@@ -43,6 +45,13 @@ private slots:
     void aceptar();
     void falloAlGuardarQuedaAbiertoConLosCambios();
     void desdeElMenuYLuegoLaPrueba();
+    void aceptarExigeRespuestaCorrecta();
+    void fotoEnteraEnLaCaja();
+    void fotoDemasiadoGrande_data();
+    void fotoDemasiadoGrande();
+    void clicFueraDeLasPreguntasVaciaLasRespuestas();
+    void guardarSinCambiosDesdeElMenu();
+    void examenEditadoEnLaPrueba();
 
 private:
     std::unique_ptr<FrmAddExamenes> abrir(qint16 llamador, qint32 examen = 0) {
@@ -74,6 +83,9 @@ private:
     static QByteArray bitmap(const QColor& color, const QSize& tamano) {
         QImage img(tamano, QImage::Format_RGB32);
         img.fill(color);
+        return bitmap(img);
+    }
+    static QByteArray bitmap(const QImage& img) {
         QByteArray bytes;
         QBuffer b(&bytes);
         b.open(QIODevice::WriteOnly);
@@ -87,6 +99,32 @@ private:
     void agregarRespuesta(QWidget& f, const QString& texto) {
         escribir(f, "txtRespuesta", texto);
         clic(f, "Command6");
+    }
+    void agregarRespuesta(QWidget& f, const QString& texto, bool correcta) {
+        control<QCheckBox>(f, "Check1")->setChecked(correcta);
+        agregarRespuesta(f, texto);
+    }
+    // Opens a dialog from the menu through the program's opener and runs enDialogo inside its
+    // modal loop; false when no such dialog came up.
+    template <typename D>
+    static bool desdeElMenu(MenuPrincipal& menu, const char* comando,
+                            const std::function<void(D&)>& enDialogo) {
+        bool visto = false;
+        QTimer::singleShot(0, &menu, [&] {
+            auto* d = qobject_cast<D*>(QApplication::activeModalWidget());
+            if (!d)
+                return;
+            visto = true;
+            enDialogo(*d);
+            // Whatever went wrong above, the modal loop must end.
+            if (d->isVisible())
+                d->done(QDialog::Rejected);
+        });
+        QLabel* etiqueta = menu.findChild<QLabel*>(QLatin1String(comando));
+        if (!etiqueta)
+            qFatal("no hay comando %s", comando);
+        QTest::mouseClick(etiqueta, Qt::LeftButton, {}, etiqueta->rect().center());
+        return visto;
     }
 
     std::unique_ptr<BaseDemo> m_base;
@@ -104,9 +142,11 @@ void TstFrmAddExamenes::init() {
     EstacionTemporal& est = *m_base->estacionTemporal();
     m_entorno = std::make_unique<Entorno>(
         Entorno{est.estacion(), est.ini(), m_base->de1(), *m_mensajes, *m_reloj, *m_sonido});
+    static_cast<Aplicacion*>(QCoreApplication::instance())->fijarDialogos(m_mensajes.get());
 }
 
 void TstFrmAddExamenes::cleanup() {
+    static_cast<Aplicacion*>(QCoreApplication::instance())->fijarDialogos(nullptr);
     m_entorno.reset();
     m_base.reset();
 }
@@ -119,7 +159,9 @@ void TstFrmAddExamenes::pantallaComoSuDiseno() {
     QCOMPARE(panel->size(), QSize(975, 415));
     QCOMPARE(panel->geometry().center(), f->rect().center());
     QCOMPARE(control<QWidget>(*f, "LvPreguntas")->geometry(), QRect(8, 82, 387, 211));
-    QCOMPARE(control<QWidget>(*f, "picFoto")->geometry(), QRect(398, 82, 177, 177));
+    // The picture box's inside, where the picture shows, is the design's box.
+    auto* picFoto = control<QLabel>(*f, "picFoto");
+    QCOMPARE(picFoto->contentsRect().translated(picFoto->pos()), QRect(398, 82, 177, 177));
     QCOMPARE(control<QWidget>(*f, "CmdCancelar")->geometry(), QRect(848, 360, 115, 39));
     QCOMPARE(control<QLabel>(*f, "LblTitulo")->text(), QStringLiteral("Agregar personas al grupo"));
     QCOMPARE(control<QTreeWidget>(*f, "LvPreguntas")->topLevelItemCount(), 0);
@@ -232,6 +274,10 @@ void TstFrmAddExamenes::rechazos_data() {
                                             << "Si"
                                             << "Command6"
                                             << "ERROR: Debe seleccionar una pregunta" << nr;
+    QTest::newRow("sexta respuesta") << QStringList{"Casa", "r:1", "r:2", "r:3", "r:4", "r:5"} << ""
+                                     << "6"
+                                     << "Command6"
+                                     << "ERROR: Una pregunta admite hasta 5 respuestas" << nr;
     QTest::newRow("corregir respuesta sin respuestas") << QStringList{"Casa"} << ""
                                                        << "x"
                                                        << "Command5"
@@ -289,7 +335,7 @@ void TstFrmAddExamenes::rechazos() {
     QCOMPARE(f->tablas().ultimaPregunta(), filasP);
     QCOMPARE(f->tablas().ultimaRespuesta(), filasR);
     for (int i = 1; i <= filasP; ++i)
-        QVERIFY(!f->tablas().pregunta(i).texto.isEmpty());
+        QVERIFY(!TablasExamen::eliminada(f->tablas().pregunta(i)));
 }
 
 // Case and blanks count; giving a question its own text again is a modification.
@@ -327,7 +373,7 @@ void TstFrmAddExamenes::quitarPreguntaNoPasaSusRespuestasAOtra() {
     clic(*f, "Command3");
     QCOMPARE(preguntas->topLevelItemCount(), 4);
     QVERIFY(preguntas->selectedItems().isEmpty());
-    QCOMPARE(f->tablas().pregunta(2).texto, QString());
+    QVERIFY(TablasExamen::eliminada(f->tablas().pregunta(2)));
     QCOMPARE(textos(respuestas), (QStringList{"40 km/h", "60 km/h", "80 km/h"}));
 
     m_mensajes->mensajes.clear();
@@ -428,7 +474,7 @@ void TstFrmAddExamenes::aceptar() {
     auto f = abrir(1);
     escribir(*f, "TxtDescripcion", QStringLiteral("EXAMEN TEÓRICO GENERAL"));
     agregarPregunta(*f, QStringLiteral("Uno"));
-    agregarRespuesta(*f, QStringLiteral("Sí"));
+    agregarRespuesta(*f, QStringLiteral("Sí"), true);
     clic(*f, "CmdAceptar");
     QCOMPARE(m_mensajes->mensajes.size(), 1);
     QCOMPARE(m_mensajes->ultimoTexto(), QStringLiteral("La descripcion del examen ya existe"));
@@ -529,5 +575,303 @@ void TstFrmAddExamenes::desdeElMenuYLuegoLaPrueba() {
     prueba.findChild<QPushButton*>(QStringLiteral("Command4"))->click();
 }
 
-QTEST_MAIN(TstFrmAddExamenes)
+// A question without a correct answer would count silence as right: "Aceptar" names it and writes
+// nothing, and the editor keeps every edit so the operator can mend it.
+void TstFrmAddExamenes::aceptarExigeRespuestaCorrecta() {
+    auto f = abrir(1);
+    escribir(*f, "TxtDescripcion", QStringLiteral("Nuevo"));
+    agregarPregunta(*f, QStringLiteral("Uno"));
+    agregarRespuesta(*f, QStringLiteral("a"), false);
+    agregarRespuesta(*f, QStringLiteral("b"), false);
+    agregarPregunta(*f, QStringLiteral("Dos"));
+    agregarRespuesta(*f, QStringLiteral("c"), true);
+    agregarPregunta(*f, QStringLiteral("Tres")); // no answer at all
+    QVERIFY(m_mensajes->mensajes.isEmpty());
+    auto* preguntas = control<QTreeWidget>(*f, "LvPreguntas");
+    auto* respuestas = control<QTreeWidget>(*f, "LvRespuestas");
+
+    clic(*f, "CmdAceptar");
+    QCOMPARE(m_mensajes->mensajes.size(), 1);
+    QCOMPARE(m_mensajes->ultimoTexto(),
+             QStringLiteral("ERROR: La pregunta 1 (\"Uno\") no tiene ninguna respuesta correcta"));
+    QCOMPARE(m_mensajes->mensajes[0].icono, Dialogos::Icono::Critico);
+    QCOMPARE(m_mensajes->mensajes[0].titulo, QStringLiteral("Test de trevimo"));
+    QVERIFY(f->isVisible());
+    QCOMPARE(m_base->contar(QStringLiteral("Examenes")), 1);
+    QCOMPARE(textos(preguntas), (QStringList{"Uno", "Dos", "Tres"}));
+    QCOMPARE(f->tablas().ultimaRespuesta(), 3);
+
+    // Marking one answer correct moves the refusal on to the question without answers.
+    clicItem(preguntas, 0);
+    clicItem(respuestas, 1);
+    control<QCheckBox>(*f, "Check1")->setChecked(true);
+    clic(*f, "Command5");
+    m_mensajes->mensajes.clear();
+    clic(*f, "CmdAceptar");
+    QCOMPARE(m_mensajes->ultimoTexto(),
+             QStringLiteral("ERROR: La pregunta 3 (\"Tres\") no tiene ninguna respuesta correcta"));
+    QCOMPARE(m_base->contar(QStringLiteral("Examenes")), 1);
+
+    // A removed question is not asked for.
+    clicItem(preguntas, 2);
+    m_mensajes->respuestas << Dialogos::Respuesta::Aceptar;
+    clic(*f, "Command3");
+    m_mensajes->mensajes.clear();
+    clic(*f, "CmdAceptar");
+    QVERIFY(m_mensajes->mensajes.isEmpty());
+    QVERIFY(!f->isVisible());
+    QCOMPARE(m_base->contar(QStringLiteral("Preguntas"), QStringLiteral("Valoracion = 2")), 2);
+    QCOMPARE(m_base->contar(QStringLiteral("Respuestas"), QStringLiteral("Correcta = 1 and Respuesta in "
+                                                                         "('b', 'c')")),
+             2);
+}
+
+// The chosen picture fills the 177 x 177 box to its last row and column: no frame is drawn over it.
+void TstFrmAddExamenes::fotoEnteraEnLaCaja() {
+    EstacionTemporal& est = *m_base->estacionTemporal();
+    QImage borde(177, 177, QImage::Format_RGB32);
+    borde.fill(Qt::blue);
+    for (int i = 0; i < 177; ++i) {
+        borde.setPixelColor(i, 0, Qt::green);
+        borde.setPixelColor(0, i, Qt::green);
+        borde.setPixelColor(i, 176, Qt::red);
+        borde.setPixelColor(176, i, Qt::red);
+    }
+    QVERIFY(est.escribir("C:\\Fotos\\borde.bmp", bitmap(borde)));
+
+    auto f = abrir(1);
+    agregarPregunta(*f, QStringLiteral("Uno"));
+    m_mensajes->archivos << est.local("C:\\Fotos\\borde.bmp");
+    clic(*f, "Command7");
+    QVERIFY(f->foto(1).reemplazada());
+    // What the panel shows where the design puts the box.
+    QWidget* panel = control<QWidget>(*f, "PicFondo");
+    const QImage vista =
+        panel->grab(QRect(398, 82, 177, 177)).toImage().convertToFormat(QImage::Format_RGB32);
+    QCOMPARE(vista.size(), borde.size());
+    QCOMPARE(vista, borde);
+}
+
+void TstFrmAddExamenes::fotoDemasiadoGrande_data() {
+    QTest::addColumn<QByteArray>("contenido");
+
+    // A bitmap header that announces 12000 x 12000 pixels over a few bytes of data.
+    QByteArray enorme("BM");
+    auto u32 = [](QByteArray& a, quint32 v) {
+        for (int i = 0; i < 4; ++i)
+            a.append(char((v >> (8 * i)) & 0xff));
+    };
+    auto u16 = [](QByteArray& a, quint16 v) {
+        a.append(char(v & 0xff));
+        a.append(char(v >> 8));
+    };
+    u32(enorme, 54 + 64);
+    u32(enorme, 0);
+    u32(enorme, 54);
+    u32(enorme, 40);
+    u32(enorme, 12000);
+    u32(enorme, 12000);
+    u16(enorme, 1);
+    u16(enorme, 24);
+    for (int i = 0; i < 6; ++i)
+        u32(enorme, 0);
+    enorme.append(64, '\0');
+    QTest::newRow("12000 x 12000 píxeles") << enorme;
+
+    // A small picture followed by junk up to 17 MB: the file alone is too much to read.
+    QByteArray grande = bitmap(Qt::yellow, QSize(10, 10));
+    grande.append(17 * 1024 * 1024 - grande.size(), 'x');
+    QTest::newRow("archivo de 17 MB") << grande;
+}
+
+// A file or an image far beyond a question picture is refused with a message before it is read
+// whole or decoded; the question keeps its picture.
+void TstFrmAddExamenes::fotoDemasiadoGrande() {
+    QFETCH(QByteArray, contenido);
+    EstacionTemporal& est = *m_base->estacionTemporal();
+    QVERIFY(est.escribir("C:\\Fotos\\grande.bmp", contenido));
+    auto f = abrir(2, 1);
+    auto* preguntas = control<QTreeWidget>(*f, "LvPreguntas");
+    clicItem(preguntas, 2);
+    const QImage antes = control<QLabel>(*f, "picFoto")->pixmap().toImage();
+    m_mensajes->archivos << est.local("C:\\Fotos\\grande.bmp");
+    clic(*f, "Command7");
+    QCOMPARE(m_mensajes->mensajes.size(), 1);
+    QCOMPARE(m_mensajes->ultimoTexto(),
+             QStringLiteral("ERROR: La imagen elegida es demasiado grande para una "
+                            "pregunta (hasta 16 MB y 24 millones de píxeles)"));
+    QCOMPARE(m_mensajes->mensajes[0].icono, Dialogos::Icono::Critico);
+    QCOMPARE(m_mensajes->mensajes[0].titulo, QStringLiteral("Abrir archivo gráfico"));
+    QVERIFY(!f->foto(3).reemplazada());
+    QCOMPARE(control<QLabel>(*f, "picFoto")->pixmap().toImage(), antes);
+}
+
+// With no question chosen the answer side is empty: what it shows is what its commands act on.
+void TstFrmAddExamenes::clicFueraDeLasPreguntasVaciaLasRespuestas() {
+    auto f = abrir(2, 1);
+    auto* preguntas = control<QTreeWidget>(*f, "LvPreguntas");
+    auto* respuestas = control<QTreeWidget>(*f, "LvRespuestas");
+    clicItem(preguntas, 2);
+    QCOMPARE(textos(respuestas), (QStringList{"Contramano", "Prohibido estacionar", "Pare"}));
+    QCOMPARE(control<QLabel>(*f, "picFoto")->pixmap().toImage().pixelColor(0, 0), QColor(200, 0, 0));
+    escribir(*f, "txtRespuesta", QStringLiteral("a medio escribir"));
+
+    const QRect ultimo = preguntas->visualItemRect(preguntas->topLevelItem(4));
+    const QPoint vacio(ultimo.center().x(), ultimo.bottom() + 3 * ultimo.height());
+    QVERIFY(preguntas->viewport()->rect().contains(vacio));
+    QVERIFY(!preguntas->itemAt(vacio));
+    QTest::mouseClick(preguntas->viewport(), Qt::LeftButton, {}, vacio);
+    QVERIFY(preguntas->selectedItems().isEmpty());
+    QCOMPARE(respuestas->topLevelItemCount(), 0);
+    const QImage foto = control<QLabel>(*f, "picFoto")->pixmap().toImage();
+    QVERIFY(foto.isNull() || foto.pixelColor(0, 0) != QColor(200, 0, 0));
+    // What was typed stays.
+    QCOMPARE(control<QLineEdit>(*f, "txtRespuesta")->text(), QStringLiteral("a medio escribir"));
+    QVERIFY(m_mensajes->mensajes.isEmpty());
+
+    // Choosing a question again shows its side again.
+    clicItem(preguntas, 2);
+    QCOMPARE(respuestas->topLevelItemCount(), 3);
+}
+
+// Rows another program wrote (an empty question, questions and answers without text, an answer
+// without a flag) come back from an unchanged edit exactly as they were.
+void TstFrmAddExamenes::guardarSinCambiosDesdeElMenu() {
+    m_base->ejecutarSql(QStringLiteral("update Preguntas set Pregunta = '' where CodigoPregunta = 2;"
+                                       "update Preguntas set Pregunta = null where CodigoPregunta = 4;"
+                                       "update Respuestas set Respuesta = null where CodigoRespuesta = 8;"
+                                       "update Respuestas set Correcta = null where CodigoRespuesta = 13;"));
+    const QByteArray foto =
+        m_base->valor(QStringLiteral("select Foto from Preguntas where CodigoPregunta = 3")).toByteArray();
+    ReceptorSimulado receptor;
+    AbridorDialogosPrograma abridor(*m_entorno, receptor);
+    MenuPrincipal menu(*m_entorno, abridor);
+    menu.show();
+    QTRY_VERIFY(!menu.PicTemporal().isNull());
+
+    int preguntasVistas = -1;
+    QVERIFY(desdeElMenu<FrmAddExamenes>(menu, "Label6", [&](FrmAddExamenes& f) {
+        preguntasVistas = control<QTreeWidget>(f, "LvPreguntas")->topLevelItemCount();
+        clic(f, "CmdAceptar");
+    }));
+    QCOMPARE(preguntasVistas, 5);
+    QVERIFY(m_mensajes->mensajes.isEmpty());
+    QCOMPARE(m_base->contar(QStringLiteral("Preguntas"), QStringLiteral("Valoracion = 1")), 5);
+    QCOMPARE(m_base->contar(QStringLiteral("Respuestas")), 15);
+    // Each row as it was: texts, NULLs, flags, and the correct answer still third.
+    const QList<std::pair<const char*, const char*>> filas{
+        {"Preguntas", "CodigoPregunta = 2 and Pregunta = ''"},
+        {"Preguntas", "CodigoPregunta = 4 and Pregunta is null"},
+        {"Respuestas", "CodigoRespuesta = 8 and Respuesta is null and Orden = 2"},
+        {"Respuestas", "CodigoRespuesta = 9 and Correcta = 1 and Orden = 3"},
+        {"Respuestas", "CodigoRespuesta = 13 and Correcta is null"},
+    };
+    for (const auto& [tabla, condicion] : filas)
+        QVERIFY2(m_base->contar(QLatin1String(tabla), QLatin1String(condicion)) == 1, condicion);
+    QCOMPARE(
+        m_base->valor(QStringLiteral("select Foto from Preguntas where CodigoPregunta = 3")).toByteArray(),
+        foto);
+}
+
+// An exam edited from the menu (its first question removed, a question without a picture added)
+// and then run from the menu: the rest renumbered, the stored picture kept, the stock picture for
+// questions without one, every candidate scored against the answers as saved.
+void TstFrmAddExamenes::examenEditadoEnLaPrueba() {
+    EstacionTemporal& est = *m_base->estacionTemporal();
+    QVERIFY(est.escribir(est.estacion().carpetaProgramaWindows() + "\\Pregunta.jpg",
+                         bitmap(Qt::yellow, QSize(8, 8))));
+    QVERIFY(est.escribir(est.estacion().carpetaProgramaWindows() + "\\Bien.wav", "RIFF"));
+    const QByteArray foto =
+        m_base->valor(QStringLiteral("select Foto from Preguntas where CodigoPregunta = 3")).toByteArray();
+
+    ReceptorSimulado receptor;
+    receptor.enchufar();
+    AbridorDialogosPrograma abridor(*m_entorno, receptor);
+    MenuPrincipal menu(*m_entorno, abridor);
+    menu.show();
+    QTRY_VERIFY(!menu.PicTemporal().isNull());
+    auto* examenes = control<QTreeWidget>(menu, "LvTiposExamenes");
+    examenes->setCurrentItem(examenes->topLevelItem(0));
+
+    QVERIFY(desdeElMenu<FrmAddExamenes>(menu, "Label6", [&](FrmAddExamenes& f) {
+        auto* preguntas = control<QTreeWidget>(f, "LvPreguntas");
+        clicItem(preguntas, 0);
+        m_mensajes->respuestas << Dialogos::Respuesta::Aceptar;
+        clic(f, "Command3");
+        agregarPregunta(f, QStringLiteral("Sin foto"));
+        agregarRespuesta(f, QStringLiteral("Izquierda"), false);
+        agregarRespuesta(f, QStringLiteral("Derecha"), true);
+        agregarRespuesta(f, QStringLiteral("Ninguna"), false);
+        clic(f, "CmdAceptar");
+    }));
+    QCOMPARE(m_mensajes->mensajes.size(), 1); // the confirmation only
+    QCOMPARE(m_base->contar(QStringLiteral("Preguntas"), QStringLiteral("CodigoPregunta = 1")), 0);
+    QCOMPARE(m_base->contar(QStringLiteral("Respuestas"), QStringLiteral("Pregunta = 1")), 0);
+    QCOMPARE(m_base->contar(QStringLiteral("Preguntas"),
+                            QStringLiteral("Valoracion = 1 and Orden = 5 and Pregunta = 'Sin foto' and "
+                                           "Foto is null")),
+             1);
+    QCOMPARE(
+        m_base->valor(QStringLiteral("select Foto from Preguntas where CodigoPregunta = 3 and Orden = 2"))
+            .toByteArray(),
+        foto);
+
+    // Keys per question, by list position: the first candidate right every time, the second once,
+    // the third three times, the rest silent.
+    const QList<QList<std::pair<int, char>>> teclas{
+        {{1, '1'}, {2, '1'}, {3, '1'}}, // 40 km/h
+        {{1, '3'}, {2, '1'}, {3, '3'}}, // Pare
+        {{1, '2'}, {2, '1'}, {3, '1'}}, // within the roundabout
+        {{1, '3'}, {3, '3'}},           // always
+        {{1, '2'}, {2, '3'}},           // Derecha
+    };
+    QStringList textosVistos;
+    QList<QColor> fotosVistas;
+    QVERIFY(desdeElMenu<FrmInteligencia>(menu, "Image6", [&](FrmInteligencia& prueba) {
+        QCoreApplication::sendPostedEvents();
+        QTest::keyClick(&prueba, Qt::Key_Space);
+        for (const auto& pregunta : teclas) {
+            if (!prueba.enCurso())
+                return;
+            textosVistos << control<QLabel>(prueba, "LblPregunta")->text();
+            fotosVistas << control<QLabel>(prueba, "ImgPregunta")->pixmap().toImage().pixelColor(0, 0);
+            receptor.pulsarTeclas(pregunta);
+            QCoreApplication::sendPostedEvents();
+            m_reloj->avanzar(16001);
+            prueba.cuentaRegresiva().tick();
+        }
+    }));
+    QCOMPARE(textosVistos,
+             (QStringList{"¿Cuál es la velocidad máxima en zona urbana?", "¿Qué significa esta señal?",
+                          "¿Quién tiene prioridad en una rotonda?",
+                          "¿Cuándo debe usarse el cinturón de seguridad?", "Sin foto"}));
+    const QColor amarillo(Qt::yellow);
+    QCOMPARE(fotosVistas, (QList<QColor>{amarillo, QColor(200, 0, 0), amarillo, amarillo, amarillo}));
+
+    // Right and wrong answers and the result of each candidate in list order; the silent ones get
+    // every question wrong.
+    const QVector<qint32> candidatos = menu.evaluados();
+    QVERIFY(candidatos.size() > 3);
+    const QList<std::tuple<int, int, const char*>> esperado{
+        {5, 0, "Aprobado"}, {1, 4, "Reprobado"}, {3, 2, "Aprobado"}};
+    for (int i = 0; i < candidatos.size(); ++i) {
+        const auto [valor, percentil, resultado] =
+            esperado.value(i, std::tuple<int, int, const char*>{0, 5, "Reprobado"});
+        QCOMPARE(m_base->contar(
+                     QStringLiteral("Resultados r join DetalleExamenes d on d.CodigoDetalleExamen = "
+                                    "r.DetalleExamen join Carpetas c on c.CodigoCarpeta = d.Carpeta"),
+                     QStringLiteral("c.Persona = ? and d.Examen = 1 and r.Valor = ? and r.Percentil = ? "
+                                    "and r.Resultado = ?"),
+                     {candidatos.at(i), valor, percentil, QString::fromLatin1(resultado)}),
+                 1);
+    }
+}
+
+// The program's own application object: a database failure inside a handler is shown, not fatal.
+int main(int argc, char** argv) {
+    Aplicacion app(argc, argv);
+    TstFrmAddExamenes prueba;
+    QTEST_SET_MAIN_SOURCE_PATH
+    return QTest::qExec(&prueba, argc, argv);
+}
 #include "tst_frmaddexamenes.moc"

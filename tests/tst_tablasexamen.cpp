@@ -7,13 +7,16 @@
 // Script steps: "p Texto" adds a question; "p=K2 Texto" changes row K2's text; "p-K2" deletes it;
 // "r K1 1 Texto" adds an answer to question K1 (1 correct, 0 not); "r=K3 0 Texto" changes an answer;
 // "r-K3" deletes it; "vaciar" empties both tables. Rows come back as "texto|codigo|clave" and
-// "texto|codigo|clave|correcta|pregunta".
+// "texto|codigo|clave|correcta|pregunta", followed by "|borrada" when deleted.
 class TstTablasExamen : public QObject {
     Q_OBJECT
 private slots:
     void ediciones_data();
     void ediciones();
     void filasPorClave();
+    void filasGuardadasConservanSusNulos();
+    void preguntaSinCorrecta_data();
+    void preguntaSinCorrecta();
 };
 
 namespace {
@@ -43,7 +46,8 @@ void aplicar(TablasExamen& t, const QString& paso) {
 QStringList preguntas(const TablasExamen& t) {
     QStringList filas;
     for (int i = 1; i <= t.ultimaPregunta(); ++i)
-        filas << QStringList{t.pregunta(i).texto, t.pregunta(i).codigo, t.pregunta(i).clave}.join(u'|');
+        filas << QStringList{t.pregunta(i).texto, t.pregunta(i).codigo, t.pregunta(i).clave}.join(u'|') +
+                     (TablasExamen::eliminada(t.pregunta(i)) ? QStringLiteral("|borrada") : QString());
     return filas;
 }
 
@@ -51,7 +55,8 @@ QStringList respuestas(const TablasExamen& t) {
     QStringList filas;
     for (int i = 1; i <= t.ultimaRespuesta(); ++i) {
         const TablasExamen::Respuesta& r = t.respuesta(i);
-        filas << QStringList{r.texto, r.codigo, r.clave, r.correcta, r.pregunta}.join(u'|');
+        filas << QStringList{r.texto, r.codigo, r.clave, r.correcta, r.pregunta}.join(u'|') +
+                     (TablasExamen::eliminada(r) ? QStringLiteral("|borrada") : QString());
     }
     return filas;
 }
@@ -66,11 +71,15 @@ void TstTablasExamen::ediciones_data() {
     QTest::newRow("altas: claves por fila, bandera 1/0, clave de su pregunta")
         << QStringList{"p Uno", "p Dos", "r K2 1 Si", "r K1 0 No"} << QStringList{"Uno|new|K1", "Dos|new|K2"}
         << QStringList{"Si|new|K1|1|K2", "No|new|K2|0|K1"};
-    QTest::newRow("una baja deja la fila con el texto vacío y sus respuestas intactas")
-        << QStringList{"p Uno", "p Dos", "r K1 1 A", "p-K1"} << QStringList{"|new|K1", "Dos|new|K2"}
-        << QStringList{"A|new|K1|1|K1"};
+    QTest::newRow("una baja marca la fila; su texto y sus respuestas quedan")
+        << QStringList{"p Uno", "p Dos", "r K1 1 A", "p-K1"}
+        << QStringList{"Uno|new|K1|borrada", "Dos|new|K2"} << QStringList{"A|new|K1|1|K1"};
     QTest::newRow("el texto de una pregunta quitada vuelve como fila nueva")
-        << QStringList{"p Uno", "p-K1", "p Uno"} << QStringList{"|new|K1", "Uno|new|K2"} << QStringList{};
+        << QStringList{"p Uno", "p-K1", "p Uno"} << QStringList{"Uno|new|K1|borrada", "Uno|new|K2"}
+        << QStringList{};
+    QTest::newRow("una respuesta quitada queda marcada con su texto y su bandera")
+        << QStringList{"p Uno", "r K1 1 A", "r K1 0 B", "r-K1"} << QStringList{"Uno|new|K1"}
+        << QStringList{"A|new|K1|1|K1|borrada", "B|new|K2|0|K1"};
     QTest::newRow("corregir cambia texto y bandera, no la clave ni la pregunta")
         << QStringList{"p Uno", "r K1 0 A", "r=K1 1 B", "p=K1 Otra"} << QStringList{"Otra|new|K1"}
         << QStringList{"B|new|K1|1|K1"};
@@ -110,6 +119,59 @@ void TstTablasExamen::filasPorClave() {
     QCOMPARE(t.respuestasDe(QStringLiteral("K2")), (QVector<int>{1, 3, 4}));
     QCOMPARE(t.respuestasDe(QStringLiteral("K3")), (QVector<int>{5}));
     QCOMPARE(t.filaRespuesta(QStringLiteral("K5")), 5);
+}
+
+// A text or a flag stored as NULL is neither "deleted" nor an empty text: it stays NULL until the
+// operator gives the row another one. An empty stored text is kept as such.
+void TstTablasExamen::filasGuardadasConservanSusNulos() {
+    TablasExamen t;
+    const QString nula =
+        t.agregarPreguntaGuardada(QVariant(QMetaType::fromType<QString>()), QStringLiteral("4"));
+    const QString vacia = t.agregarPreguntaGuardada(QString(QLatin1String("")), QStringLiteral("2"));
+    t.agregarRespuestaGuardada(QVariant(), QStringLiteral("8"), true, nula);
+    t.agregarRespuestaGuardada(QStringLiteral("Pare"), QStringLiteral("9"),
+                               QVariant(QMetaType::fromType<bool>()), vacia);
+    for (int fila : {1, 2})
+        QVERIFY(!TablasExamen::eliminada(t.pregunta(fila)));
+    QVERIFY(t.pregunta(1).textoNulo);
+    QVERIFY(!t.pregunta(2).textoNulo);
+    QVERIFY(t.pregunta(2).texto.isEmpty());
+    QCOMPARE(t.respuestasDe(nula), QVector<int>{1});
+    QVERIFY(t.respuesta(1).textoNulo && !t.respuesta(1).correctaNula);
+    QVERIFY(TablasExamen::esCorrecta(t.respuesta(1)));
+    QVERIFY(!t.respuesta(2).textoNulo && t.respuesta(2).correctaNula);
+    QVERIFY(!TablasExamen::esCorrecta(t.respuesta(2)));
+
+    t.modificarPregunta(nula, QStringLiteral("Ahora con texto"));
+    t.modificarRespuesta(QStringLiteral("K2"), QStringLiteral("Pare"), false);
+    QVERIFY(!t.pregunta(1).textoNulo);
+    QVERIFY(!t.respuesta(2).correctaNula);
+    // Deleting leaves the marks of what was stored alone; the save only deletes the row.
+    t.eliminarRespuesta(QStringLiteral("K1"));
+    QVERIFY(TablasExamen::eliminada(t.respuesta(1)) && t.respuesta(1).textoNulo);
+}
+
+void TstTablasExamen::preguntaSinCorrecta_data() {
+    QTest::addColumn<QStringList>("pasos");
+    QTest::addColumn<int>("fila");
+    QTest::newRow("todas con una correcta")
+        << QStringList{"p Uno", "r K1 0 A", "r K1 1 B", "p Dos", "r K2 1 C"} << 0;
+    QTest::newRow("sin respuestas") << QStringList{"p Uno", "r K1 1 A", "p Dos"} << 2;
+    QTest::newRow("ninguna marcada") << QStringList{"p Uno", "r K1 0 A", "r K1 0 B"} << 1;
+    QTest::newRow("su correcta quitada") << QStringList{"p Uno", "r K1 1 A", "r K1 0 B", "r-K1"} << 1;
+    QTest::newRow("corregida a no correcta") << QStringList{"p Uno", "r K1 1 A", "r=K1 0 A"} << 1;
+    QTest::newRow("la primera de varias") << QStringList{"p Uno", "p Dos", "r K2 1 A"} << 1;
+    QTest::newRow("una pregunta quitada no cuenta") << QStringList{"p Uno", "p Dos", "r K2 1 A", "p-K1"} << 0;
+    QTest::newRow("sin preguntas") << QStringList{} << 0;
+}
+
+void TstTablasExamen::preguntaSinCorrecta() {
+    QFETCH(QStringList, pasos);
+    QFETCH(int, fila);
+    TablasExamen t;
+    for (const QString& paso : pasos)
+        aplicar(t, paso);
+    QCOMPARE(t.preguntaSinCorrecta(), fila);
 }
 
 QTEST_APPLESS_MAIN(TstTablasExamen)

@@ -14,6 +14,14 @@ QString sinBlancosFinales(const QString& texto) {
     return texto.left(n);
 }
 
+// A text as the row is to hold it: one stored as NULL and never retyped stays NULL, and an empty one
+// stays empty (the drivers bind a null QString as NULL, and a driver may read "" back as one).
+QVariant texto(const QString& t, bool nulo) {
+    if (nulo)
+        return QVariant(QMetaType::fromType<QString>());
+    return QVariant(t.isNull() ? QString(QLatin1String("")) : t);
+}
+
 void cerrar(Recordset& rs) {
     if (rs.abierto())
         rs.cerrar();
@@ -83,10 +91,12 @@ void escribirRespuestas(De1& de1, const TablasExamen& tablas, const QString& cla
         else
             abrirFila(de1, rsRespuestas, QStringLiteral("select * from Respuestas where CodigoRespuesta = ?"),
                       r.codigo, QStringLiteral("la respuesta"));
-        rsRespuestas.fijar(QStringLiteral("Respuesta"), r.texto);
+        rsRespuestas.fijar(QStringLiteral("Respuesta"), texto(r.texto, r.textoNulo));
         rsRespuestas.fijar(QStringLiteral("Pregunta"), codigoPregunta);
         rsRespuestas.fijar(QStringLiteral("Orden"), ++orden);
-        rsRespuestas.fijar(QStringLiteral("Correcta"), r.correcta == QLatin1String("1"));
+        // A flag stored as NULL (not correct, to the test) stays NULL until the operator sets one.
+        if (!r.correctaNula)
+            rsRespuestas.fijar(QStringLiteral("Correcta"), TablasExamen::esCorrecta(r));
         rsRespuestas.actualizar();
     }
     cerrar(rsRespuestas);
@@ -128,7 +138,7 @@ void escribirPreguntas(De1& de1, const BancoExamenes::Datos& d, qint32 codigoExa
                       QStringLiteral("select %1 from Preguntas where CodigoPregunta = ?").arg(columnas),
                       p.codigo, QStringLiteral("la pregunta"));
         }
-        rsPreguntas.fijar(QStringLiteral("Pregunta"), p.texto);
+        rsPreguntas.fijar(QStringLiteral("Pregunta"), texto(p.texto, p.textoNulo));
         rsPreguntas.fijar(QStringLiteral("Ensayo"), false);
         rsPreguntas.fijar(QStringLiteral("Tiempo"), 16);
         rsPreguntas.fijar(QStringLiteral("Tipo"), QStringLiteral("T"));
@@ -166,18 +176,18 @@ BancoExamenes::Examen BancoExamenes::leer(De1& de1, qint32 codigoExamen) {
                 {codigoExamen});
             for (; !rsPreguntas.eof(); rsPreguntas.moverSiguiente()) {
                 const QVariant codigo = rsPreguntas.campo(QStringLiteral("CodigoPregunta"));
-                const QString clave = examen.tablas.agregarPregunta(
-                    rsPreguntas.campo(QStringLiteral("Pregunta")).toString(), codigo.toString());
+                const QString clave = examen.tablas.agregarPreguntaGuardada(
+                    rsPreguntas.campo(QStringLiteral("Pregunta")), codigo.toString());
                 examen.fotos.append(rsPreguntas.campo(QStringLiteral("ConFoto")).toInt() != 0
                                         ? FotoPregunta::porLeer(codigo.toInt())
                                         : FotoPregunta());
                 rsRespuestas.abrir(
                     QStringLiteral("select * from Respuestas where Pregunta = ? order by Orden"), {codigo});
                 for (; !rsRespuestas.eof(); rsRespuestas.moverSiguiente())
-                    examen.tablas.agregarRespuesta(
-                        rsRespuestas.campo(QStringLiteral("Respuesta")).toString(),
+                    examen.tablas.agregarRespuestaGuardada(
+                        rsRespuestas.campo(QStringLiteral("Respuesta")),
                         rsRespuestas.campo(QStringLiteral("CodigoRespuesta")).toString(),
-                        rsRespuestas.campo(QStringLiteral("Correcta")).toBool(), clave);
+                        rsRespuestas.campo(QStringLiteral("Correcta")), clave);
                 rsRespuestas.cerrar();
             }
         }

@@ -26,7 +26,8 @@ public:
     };
 
     // Every question of the exam (practice ones included: they are saved back with the rest) in
-    // Orden order, each followed in the answer table by its answers in Orden order. Pictures are not
+    // Orden order, each followed in the answer table by its answers in Orden order, texts and flags
+    // as stored (a NULL one is marked so, and saved back as NULL while unchanged). Pictures are not
     // read (FotoPregunta::porLeer; leerFoto reads one when it is shown). An exam code that is not
     // stored gives an empty exam. Throws ErrorBaseDatos.
     static Examen leer(De1& de1, qint32 codigoExamen);

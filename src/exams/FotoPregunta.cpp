@@ -1,6 +1,7 @@
 #include "FotoPregunta.h"
 
 #include <QBuffer>
+#include <QFile>
 #include <QImageReader>
 #include <QImageWriter>
 #include <QPainter>
@@ -24,6 +25,12 @@ void FotoPregunta::reemplazar(const QImage& elegida) {
 }
 
 QImage FotoPregunta::decodificar(const QByteArray& bytes, const QSize& recorte) {
+    bool demasiadoGrande = false;
+    return decodificar(bytes, recorte, demasiadoGrande);
+}
+
+QImage FotoPregunta::decodificar(const QByteArray& bytes, const QSize& recorte, bool& demasiadoGrande) {
+    demasiadoGrande = false;
     if (bytes.isEmpty())
         return QImage();
     QBuffer buffer;
@@ -31,13 +38,43 @@ QImage FotoPregunta::decodificar(const QByteArray& bytes, const QSize& recorte) 
     buffer.open(QIODevice::ReadOnly);
     QImageReader lector(&buffer);
     lector.setDecideFormatFromContent(true);
+    // The header's size, before any pixel is allocated. A reader that cannot tell decodes under
+    // Qt's own allocation limit, and the result is measured instead.
+    const QSize natural = lector.size();
+    auto excede = [](const QSize& t) { return qint64(t.width()) * t.height() > MaximoPixeles; };
+    if (natural.isValid() && excede(natural)) {
+        demasiadoGrande = true;
+        return QImage();
+    }
     if (recorte.isValid()) {
         // Only the top left corner is ever shown: a reader that can clip skips the rest.
-        const QSize natural = lector.size();
         if (natural.isValid() && lector.supportsOption(QImageIOHandler::ClipRect))
             lector.setClipRect(QRect(QPoint(0, 0), natural.boundedTo(recorte)));
     }
-    return lector.read();
+    QImage imagen = lector.read();
+    if (!natural.isValid() && excede(imagen.size())) {
+        demasiadoGrande = true;
+        return QImage();
+    }
+    return imagen;
+}
+
+FotoPregunta::Lectura FotoPregunta::leerArchivo(const QString& ruta, QImage& imagen) {
+    imagen = QImage();
+    QFile archivo(ruta);
+    if (!archivo.open(QIODevice::ReadOnly))
+        return Lectura::NoEsImagen;
+    // Read up to one byte past the bound: the size the file system gives may be stale or absent.
+    if (archivo.size() > MaximoBytesArchivo)
+        return Lectura::DemasiadoGrande;
+    const QByteArray bytes = archivo.read(MaximoBytesArchivo + 1);
+    if (bytes.size() > MaximoBytesArchivo)
+        return Lectura::DemasiadoGrande;
+    bool demasiadoGrande = false;
+    imagen = decodificar(bytes, QSize(), demasiadoGrande);
+    if (demasiadoGrande)
+        return Lectura::DemasiadoGrande;
+    return imagen.isNull() ? Lectura::NoEsImagen : Lectura::Leida;
 }
 
 QImage FotoPregunta::imagen(const QColor& fondo) const {

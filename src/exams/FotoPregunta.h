@@ -40,10 +40,25 @@ public:
     // The Foto to store for a replaced picture: the box as a Windows bitmap file.
     QByteArray bitmapReemplazo() const;
 
-    // Decodes picture bytes by their content, whatever name they were stored under.
+    // Decodes picture bytes by their content, whatever name they were stored under. A picture
+    // whose header announces more than MaximoPixeles is not decoded (null).
     static QImage decodificar(const QByteArray& bytes, const QSize& recorte = QSize());
 
+    // What a picture file chosen for a question may weigh: far beyond a 177-pixel box, enough for a
+    // photograph from a camera, and within what Qt itself agrees to decode (24 million 32-bit
+    // pixels take 96 MB; Qt refuses more than 128 MB).
+    static constexpr qint64 MaximoBytesArchivo = 16 * 1024 * 1024;
+    static constexpr qint64 MaximoPixeles = 24'000'000;
+
+    enum class Lectura { Leida, NoEsImagen, DemasiadoGrande };
+    // Reads a chosen picture file: at most MaximoBytesArchivo bytes are read, and the picture is
+    // decoded only when its header gives a size within MaximoPixeles. NoEsImagen also covers a file
+    // that cannot be opened.
+    static Lectura leerArchivo(const QString& ruta, QImage& imagen);
+
 private:
+    static QImage decodificar(const QByteArray& bytes, const QSize& recorte, bool& demasiadoGrande);
+
     QByteArray m_guardados;
     qint32 m_codigoPorLeer = 0;
     QImage m_reemplazo;

@@ -10,7 +10,6 @@
 #include "RecursosFormulario.h"
 
 #include <QCheckBox>
-#include <QFile>
 #include <QFrame>
 #include <QGuiApplication>
 #include <QHeaderView>
@@ -44,6 +43,7 @@ const QString TituloEliminarPregunta = QStringLiteral("Eliminar Pregunta");
 const QString TituloNuevaRespuesta = QStringLiteral("Nueva Respuesta");
 const QString TituloModificarRespuesta = QStringLiteral("Modificar Respuesta");
 const QString TituloEliminarRespuesta = QStringLiteral("Eliminar Respuesta");
+const QString TituloArchivoGrafico = QStringLiteral("Abrir archivo gráfico");
 const QString Si = QStringLiteral("Si");
 const QString No = QStringLiteral("No");
 
@@ -189,10 +189,12 @@ void FrmAddExamenes::construir() {
 
     m_picFoto = new QLabel(panel);
     m_picFoto->setObjectName(QStringLiteral("picFoto"));
-    m_picFoto->setGeometry(tw(5970, 1230, 2655, 2655));
     m_picFoto->setFrameShape(QFrame::Panel);
     m_picFoto->setFrameShadow(QFrame::Sunken);
     m_picFoto->setLineWidth(1);
+    // The frame goes around the design's box, not over it: a question picture is as big as the box,
+    // and a frame inside would hide its last rows and columns.
+    m_picFoto->setGeometry(tw(5970, 1230, 2655, 2655).adjusted(-1, -1, 1, 1));
     m_picFoto->setAutoFillBackground(true);
     m_picFoto->setAlignment(Qt::AlignLeft | Qt::AlignTop);
 
@@ -253,9 +255,14 @@ void FrmAddExamenes::construir() {
     // Selection, not the current item, drives the lists: Qt moves the current item by itself (on
     // focus, or when an item goes) without the operator choosing anything.
     connect(m_lvPreguntas, &QTreeWidget::itemSelectionChanged, this, [this] {
-        if (!m_sinSeleccion)
-            if (QTreeWidgetItem* item = preguntaSeleccionada())
-                seleccionarPregunta(item);
+        if (m_sinSeleccion)
+            return;
+        if (QTreeWidgetItem* item = preguntaSeleccionada())
+            seleccionarPregunta(item);
+        else
+            // The operator cleared the choice (a click on the list's empty part, Ctrl+Space): the
+            // answer commands now refuse, so the answer side must not show a question's answers.
+            vaciarLadoRespuestas();
     });
     connect(m_lvPreguntas, &QTreeWidget::itemClicked, this,
             [this](QTreeWidgetItem* item) { seleccionarPregunta(item); });
@@ -335,6 +342,14 @@ void FrmAddExamenes::seleccionarPregunta(QTreeWidgetItem* item) {
     }
     m_lvRespuestas->setCurrentItem(nullptr);
     m_sinSeleccion = false;
+}
+
+void FrmAddExamenes::vaciarLadoRespuestas() {
+    m_sinSeleccion = true;
+    m_lvRespuestas->clear();
+    m_sinSeleccion = false;
+    m_picFoto->setPixmap(
+        QPixmap::fromImage(FotoPregunta().imagen(m_picFoto->palette().color(QPalette::Window))));
 }
 
 void FrmAddExamenes::seleccionarRespuesta(QTreeWidgetItem* item) {
@@ -432,7 +447,7 @@ void FrmAddExamenes::eliminarPregunta() {
         return;
     m_tablas.eliminarPregunta(clave(item));
     // The answers, the text and the picture of the removed question stay in view until another
-    // question is chosen.
+    // question is chosen (the answer commands refuse meanwhile: no question is chosen).
     quitarItem(m_lvPreguntas, item);
 }
 
@@ -449,6 +464,13 @@ void FrmAddExamenes::nuevaRespuesta() {
     const QTreeWidgetItem* pregunta = preguntaSeleccionada();
     if (!pregunta) {
         rechazar(QStringLiteral("ERROR: Debe seleccionar una pregunta"), TituloNuevaRespuesta);
+        return;
+    }
+    // The test shows five answers in its panel; a sixth would fall out of sight.
+    if (m_lvRespuestas->topLevelItemCount() >= TablasExamen::MaximoRespuestas) {
+        rechazar(QStringLiteral("ERROR: Una pregunta admite hasta %1 respuestas")
+                     .arg(TablasExamen::MaximoRespuestas),
+                 TituloNuevaRespuesta);
         return;
     }
     const bool correcta = m_check1->isChecked();
@@ -508,18 +530,26 @@ void FrmAddExamenes::elegirFoto() {
     const QTreeWidgetItem* item = preguntaSeleccionada();
     if (m_lvPreguntas->topLevelItemCount() == 0 || !item)
         return;
-    const QString archivo = m_entorno.dialogos.elegirArchivo(
-        this, QStringLiteral("Abrir archivo gráfico"), m_entorno.estacion.carpetaPrograma(),
-        QStringLiteral("Archivos de imágenes (*.jpg *.gif *.bmp)"));
+    const QString archivo =
+        m_entorno.dialogos.elegirArchivo(this, TituloArchivoGrafico, m_entorno.estacion.carpetaPrograma(),
+                                         QStringLiteral("Archivos de imágenes (*.jpg *.gif *.bmp)"));
     // Cancelling, or a file that is no picture, leaves the question's picture as it was.
     if (archivo.isEmpty())
         return;
-    QFile f(archivo);
-    if (!f.open(QIODevice::ReadOnly))
+    QImage imagen;
+    switch (FotoPregunta::leerArchivo(archivo, imagen)) {
+    case FotoPregunta::Lectura::Leida:
+        break;
+    case FotoPregunta::Lectura::NoEsImagen:
         return;
-    const QImage imagen = FotoPregunta::decodificar(f.readAll());
-    if (imagen.isNull())
+    case FotoPregunta::Lectura::DemasiadoGrande:
+        rechazar(QStringLiteral("ERROR: La imagen elegida es demasiado grande para una pregunta (hasta %1 MB "
+                                "y %2 millones de píxeles)")
+                     .arg(QString::number(FotoPregunta::MaximoBytesArchivo / (1024 * 1024)),
+                          QString::number(FotoPregunta::MaximoPixeles / 1'000'000)),
+                 TituloArchivoGrafico);
         return;
+    }
     const int fila = m_tablas.filaPregunta(clave(item));
     if (fila <= 0 || fila >= m_fotos.size())
         return;
@@ -528,6 +558,18 @@ void FrmAddExamenes::elegirFoto() {
 }
 
 void FrmAddExamenes::aceptar() {
+    // A question with no answer marked correct would score silence as right in the test.
+    if (const int fila = m_tablas.preguntaSinCorrecta()) {
+        int posicion = 0;
+        for (int i = 1; i <= fila; ++i)
+            posicion += TablasExamen::eliminada(m_tablas.pregunta(i)) ? 0 : 1;
+        m_entorno.dialogos.aviso(
+            this,
+            QStringLiteral("ERROR: La pregunta %1 (\"%2\") no tiene ninguna respuesta correcta")
+                .arg(QString::number(posicion), m_tablas.pregunta(fila).texto),
+            Dialogos::Icono::Critico, TituloPrograma);
+        return;
+    }
     BancoExamenes::Datos datos;
     datos.llamador = Llamador;
     datos.codigoExamen = m_codigoExamen;

@@ -59,6 +59,8 @@ private:
     QTreeWidgetItem* respuestaSeleccionada() const;
     void seleccionarPregunta(QTreeWidgetItem* item);
     void seleccionarRespuesta(QTreeWidgetItem* item);
+    // No question chosen: no answers listed and a blank picture.
+    void vaciarLadoRespuestas();
     void mostrarFoto(int fila);
     // Takes an item out of a list without letting the list pick a neighbour as the selection.
     void quitarItem(QTreeWidget* lista, QTreeWidgetItem* item);

@@ -20,41 +20,75 @@ void TablasExamen::vaciar() {
 }
 
 QString TablasExamen::agregarPregunta(const QString& texto, const QString& codigo) {
+    return agregarPreguntaGuardada(texto, codigo);
+}
+
+QString TablasExamen::agregarPreguntaGuardada(const QVariant& texto, const QString& codigo) {
     const int fila = ultimaPregunta() + 1;
     const QString k = clave(fila);
-    m_preguntas.append({texto, codigo, k});
+    Pregunta p{texto.toString(), codigo, k};
+    p.textoNulo = texto.isNull();
+    m_preguntas.append(p);
     m_filasPreguntas.insert(k, fila);
     return k;
 }
 
 QString TablasExamen::agregarRespuesta(const QString& texto, const QString& codigo, bool correcta,
                                        const QString& clavePregunta) {
+    return agregarRespuestaGuardada(texto, codigo, correcta, clavePregunta);
+}
+
+QString TablasExamen::agregarRespuestaGuardada(const QVariant& texto, const QString& codigo,
+                                               const QVariant& correcta, const QString& clavePregunta) {
     const int fila = ultimaRespuesta() + 1;
     const QString k = clave(fila);
-    m_respuestas.append({texto, codigo, k, bandera(correcta), clavePregunta});
+    Respuesta r{texto.toString(), codigo, k, bandera(correcta.toBool()), clavePregunta};
+    r.textoNulo = texto.isNull();
+    r.correctaNula = correcta.isNull();
+    m_respuestas.append(r);
     m_filasRespuestas.insert(k, fila);
     return k;
 }
 
 void TablasExamen::modificarPregunta(const QString& k, const QString& texto) {
-    if (const int fila = filaPregunta(k))
+    if (const int fila = filaPregunta(k)) {
         m_preguntas[fila - 1].texto = texto;
+        m_preguntas[fila - 1].textoNulo = false;
+    }
 }
 
 void TablasExamen::eliminarPregunta(const QString& k) {
-    modificarPregunta(k, QString());
+    if (const int fila = filaPregunta(k))
+        m_preguntas[fila - 1].eliminada = true;
 }
 
 void TablasExamen::modificarRespuesta(const QString& k, const QString& texto, bool correcta) {
     if (const int fila = filaRespuesta(k)) {
-        m_respuestas[fila - 1].texto = texto;
-        m_respuestas[fila - 1].correcta = bandera(correcta);
+        Respuesta& r = m_respuestas[fila - 1];
+        r.texto = texto;
+        r.textoNulo = false;
+        r.correcta = bandera(correcta);
+        r.correctaNula = false;
     }
 }
 
 void TablasExamen::eliminarRespuesta(const QString& k) {
     if (const int fila = filaRespuesta(k))
-        m_respuestas[fila - 1].texto.clear();
+        m_respuestas[fila - 1].eliminada = true;
+}
+
+int TablasExamen::preguntaSinCorrecta() const {
+    for (int fila = 1; fila <= ultimaPregunta(); ++fila) {
+        const Pregunta& p = pregunta(fila);
+        if (eliminada(p))
+            continue;
+        bool conCorrecta = false;
+        for (const int r : respuestasDe(p.clave))
+            conCorrecta = conCorrecta || esCorrecta(respuesta(r));
+        if (!conCorrecta)
+            return fila;
+    }
+    return 0;
 }
 
 QVector<int> TablasExamen::respuestasDe(const QString& clavePregunta) const {

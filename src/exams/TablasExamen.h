@@ -2,12 +2,17 @@
 
 #include <QHash>
 #include <QString>
+#include <QVariant>
 #include <QVector>
 
 // TablaPreguntas and TablaRespuestas: the exam being edited, one row per question or answer that
 // has been listed since the editor opened, in the order they entered. Rows are numbered from 1 and
-// never removed while the editor is open; a row deleted in the editor keeps its place with an
-// empty text, so the save still knows which stored row to delete.
+// never removed while the editor is open; a row deleted in the editor keeps its place, marked
+// deleted, so the save still knows which stored row to delete.
+//
+// "Deleted" is a mark of its own, never an empty text: another program may have stored a question
+// or an answer with an empty text or none at all (NULL), and saving such an exam unchanged must keep
+// those rows, and the positions the keypads score against, as they were.
 //
 // Each row's key ("K" followed by its row number) is also the key of its list item and never
 // changes: the commands find rows by key, because positions in the lists stop matching row numbers
@@ -18,17 +23,25 @@ public:
     static inline const QString Nueva = QStringLiteral("new");
 
     struct Pregunta {
-        QString texto;  // empty: deleted in the editor
+        QString texto;
         QString codigo; // CodigoPregunta as decimal text, or Nueva
         QString clave;  // "K" + row number
+        bool eliminada = false;
+        bool textoNulo = false; // stored without a text (NULL) and not given one since
     };
     struct Respuesta {
-        QString texto;    // empty: deleted in the editor
+        QString texto;
         QString codigo;   // CodigoRespuesta as decimal text, or Nueva
         QString clave;    // "K" + row number
         QString correcta; // "1" correct, "0" not
         QString pregunta; // the key of the question it belongs to
+        bool eliminada = false;
+        bool textoNulo = false;    // stored without a text (NULL) and not given one since
+        bool correctaNula = false; // stored without a flag (NULL: not correct) and not given one since
     };
+
+    // The answers a question may have: the test shows five in its panel.
+    static constexpr int MaximoRespuestas = 5;
 
     // Back to no rows (the editor does this when it opens and when it closes).
     void vaciar();
@@ -44,6 +57,10 @@ public:
     QString agregarPregunta(const QString& texto, const QString& codigo);
     QString agregarRespuesta(const QString& texto, const QString& codigo, bool correcta,
                              const QString& clavePregunta);
+    // A stored row as read: a null value (an invalid or null QVariant) is kept as such.
+    QString agregarPreguntaGuardada(const QVariant& texto, const QString& codigo);
+    QString agregarRespuestaGuardada(const QVariant& texto, const QString& codigo, const QVariant& correcta,
+                                     const QString& clavePregunta);
 
     // The row of a key; 0 when no row has it.
     int filaPregunta(const QString& clave) const { return m_filasPreguntas.value(clave, 0); }
@@ -58,8 +75,13 @@ public:
     // The rows of the answers of a question that are not deleted, in row order.
     QVector<int> respuestasDe(const QString& clavePregunta) const;
 
-    static bool eliminada(const Pregunta& p) { return p.texto.isEmpty(); }
-    static bool eliminada(const Respuesta& r) { return r.texto.isEmpty(); }
+    // The first question row, in row order, that is not deleted and has no answer marked correct
+    // among its kept answers (none at all included); 0 when every question has one.
+    int preguntaSinCorrecta() const;
+
+    static bool eliminada(const Pregunta& p) { return p.eliminada; }
+    static bool eliminada(const Respuesta& r) { return r.eliminada; }
+    static bool esCorrecta(const Respuesta& r) { return r.correcta == QLatin1String("1"); }
     static bool esNueva(const QString& codigo) { return codigo == Nueva; }
 
 private:

@@ -324,8 +324,12 @@ QString Dialecto::tablaParaInsertar(Motor motor, const QString& tabla) {
 
 QStringList Dialecto::maximoConBloqueo(Motor motor, const QString& tabla, const QString& columna) {
     const QString maximo = QStringLiteral("select max(%1) as Max from %2").arg(columna, tabla);
+    // The first read takes update locks up to the end of the key range and keeps them to the end of
+    // the transaction: another station's same read waits (plain readers do not), so whatever the
+    // caller checks before the last statement (a description already taken) still holds when it
+    // adds its row.
     if (motor == Motor::SqlServer)
-        return {maximo + QStringLiteral(" with (updlock, holdlock)")};
+        return {maximo + QStringLiteral(" with (updlock, holdlock)"), maximo};
     // A write that changes nothing still takes the database's write lock, as BEGIN IMMEDIATE
     // would have, in the transaction already begun; a plain read would only share it.
     return {QStringLiteral("update %1 set %2 = %2 where 1 = 0").arg(tabla, columna), maximo};

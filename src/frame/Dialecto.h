@@ -98,7 +98,8 @@ public:
     // The greatest value of a key column, read so that the caller can hand out the next one. Run in
     // order inside a transaction, these statements leave the table locked for writing until the
     // transaction ends, so a second station waits and then reads the greater value instead of the
-    // same one. The last statement returns the value (null on an empty table) in its first column.
+    // same one. Every statement but the last takes the lock; the last returns the value (null on an
+    // empty table) in its first column, so a check run between them is already under the lock.
     // Table and column are names written in the program, never values typed by the operator.
     static QStringList maximoConBloqueo(Motor motor, const QString& tabla, const QString& columna);
 
