@@ -1,7 +1,7 @@
 // The keypad assignment on a real X display: a demo station starts up, the main menu's command
-// opens the assignment over the menu's snapshot, a keypad is found and programmed for the second
-// member through the simulated receiver on the dialog's own timers, "Aceptar" stores the number,
-// and the menu shows it in the same row.
+// opens the assignment over the menu's snapshot, a keypad is found and programmed for the first
+// member (none stored yet) through the simulated receiver on the dialog's own timers, "Aceptar"
+// stores the number, and the menu shows it in the same row.
 //
 // With TREVIMO_CAPTURAS naming a folder, the screen with the dialog is saved there as
 // asignacion.png, and the dialog's panel as asignacion-panel.png, for looking at.
@@ -68,7 +68,7 @@ void E2eAsignacion::asignarDesdeElMenu() {
     const QVector<qint32> orden = menu.evaluados();
 
     // Inside the modal dialog, step by step on a timer: wait until it is on the screen and has
-    // heard from the receiver, start the search for the second member, wait for his number, look,
+    // heard from the receiver, start the search for the first member, wait for his number, look,
     // accept.
     enum class Etapa { Abriendo, Buscando, Hecho } etapa = Etapa::Abriendo;
     QString conectadoVisto, estadoVisto;
@@ -88,11 +88,10 @@ void E2eAsignacion::asignarDesdeElMenu() {
         auto* lista = f->findChild<QTreeWidget*>(QStringLiteral("LvEvaluados"));
         switch (etapa) {
         case Etapa::Abriendo:
-            if (!f->windowHandle() || !f->windowHandle()->isExposed() ||
-                f->findChild<QLabel*>(QStringLiteral("lblEstado"))->text().isEmpty())
+            if (!f->windowHandle() || !f->windowHandle()->isExposed() || !f->conectado())
                 return;
             conectadoVisto = f->findChild<QLabel*>(QStringLiteral("lblEstado"))->text();
-            lista->setCurrentItem(lista->topLevelItem(1));
+            lista->setCurrentItem(lista->topLevelItem(0));
             QTest::mouseClick(f->findChild<QPushButton*>(QStringLiteral("CmdAgregar")), Qt::LeftButton);
             etapa = Etapa::Buscando;
             return;
@@ -123,12 +122,12 @@ void E2eAsignacion::asignarDesdeElMenu() {
     QCOMPARE(estadoVisto, QStringLiteral("Datos enviados exitosamente"));
     QCOMPARE(etapa, Etapa::Hecho);
     QVERIFY(!receptor.conectado());
-    // Back at the menu: same members, same order, the second one with keypad 4.
+    // Back at the menu: same members, same order, the first one with keypad 3.
     QCOMPARE(menu.evaluados(), orden);
-    QCOMPARE(evaluados->topLevelItem(1)->text(3), QStringLiteral("4"));
+    QCOMPARE(evaluados->topLevelItem(0)->text(3), QStringLiteral("3"));
     QCOMPARE(
-        de1.valor(QStringLiteral("SELECT Remoto FROM GruposPersonas WHERE CodigoGrupoPersona = 7")).toInt(),
-        4);
+        de1.valor(QStringLiteral("SELECT Remoto FROM GruposPersonas WHERE CodigoGrupoPersona = 6")).toInt(),
+        3);
 }
 
 QTEST_MAIN(E2eAsignacion)

@@ -65,6 +65,7 @@ private slots:
     void numeroRemoto();
     void pantallaComoSuDiseno();
     void estadoDelReceptorAlAbrir();
+    void sinReceptorNoComienzaLaBusqueda();
     void fotoDelSeleccionado();
     void eleccionDeFiltroGuardada_data();
     void eleccionDeFiltroGuardada();
@@ -74,14 +75,23 @@ private slots:
     void estadosDelReceptor();
     void unEstadoViejoNoNumeraAlSeleccionado();
     void elFiltroNoCambiaElNumero();
+    void losNumerosHalladosSobrevivenAlFiltro();
     void laCadenaProgramaAUnSoloMiembro();
+    void laConfirmacionEsDeSuSecuencia_data();
+    void laConfirmacionEsDeSuSecuencia();
     void encontradoSinSeleccionEspera();
     void desenchufarDuranteLaBusqueda();
+    void cerrarDuranteLaCadenaNoEnviaNada_data();
     void cerrarDuranteLaCadenaNoEnviaNada();
     void conTemporizadoresReales();
+    void ordenDelFoco();
     void aceptarGuardaEnSuLugar();
+    void aceptarSinBuscar_data();
+    void aceptarSinBuscar();
     void limpiarYCancelarNoGuarda();
     void aceptarQueFallaNoDejaNada();
+    void aceptarConMiembrosQuitadosPorOtroPuesto_data();
+    void aceptarConMiembrosQuitadosPorOtroPuesto();
     void desdeElMenuMismoOrdenYNumeros();
 
 private:
@@ -114,6 +124,8 @@ private:
     }
     // A group 3 of 54 members, persons 101 to 154, none with a number yet.
     void grupoGrande();
+    // A stored value as the test compares it: "null", or its number.
+    static QString texto(const QVariant& v) { return v.isNull() ? QStringLiteral("null") : v.toString(); }
     QVariant remotoGuardado(int codigoGrupoPersona) {
         return m_base->valor("select Remoto from GruposPersonas where CodigoGrupoPersona = ?",
                              {codigoGrupoPersona});
@@ -239,7 +251,7 @@ void TstAsignacionControles::pantallaComoSuDiseno() {
     QCOMPARE(lista->columnWidth(0), 250);
     QCOMPARE(columna(lista, 0), QStringList({"Acosta Juan Carlos", "Benítez María Laura", "Castro Pablo",
                                              "Díaz Lucía", "Echeverría Tomás"}));
-    QCOMPARE(columna(lista, 2), QStringList({"2", "3", "no asignado", "no asignado", "6"}));
+    QCOMPARE(columna(lista, 2), QStringList({"3", "4", "no asignado", "no asignado", "7"}));
     QCOMPARE(lista->currentItem(), lista->topLevelItem(0));
 
     // The longest caption of each status label still lies wholly on the panel.
@@ -270,8 +282,34 @@ void TstAsignacionControles::estadoDelReceptorAlAbrir() {
 
     f = abrir(1);
     QVERIFY(!f->conectado());
+    // The design caption until the state is known, never an empty label.
+    QCOMPARE(texto(*f, "lblEstado"), QStringLiteral("Dispositivo conectado"));
     QTRY_COMPARE(texto(*f, "lblEstado"), QStringLiteral("Dispositivo desconectado"));
     QVERIFY(f->findChild<QPushButton*>("CmdAgregar")->isEnabled());
+    f->reject();
+}
+
+void TstAsignacionControles::sinReceptorNoComienzaLaBusqueda() {
+    // Nobody would ever answer: the search is not started, the command stays usable, and once the
+    // receiver is back a search starts as usual.
+    m_receptor->desenchufar(m_receptor->handleReceptor());
+    auto f = abrir(1);
+    auto* agregar = f->findChild<QPushButton*>("CmdAgregar");
+    m_receptor->borrarEscritos();
+    clic(agregar);
+    QVERIFY(!f->busqueda().buscando());
+    QVERIFY(agregar->isEnabled());
+    QCOMPARE(texto(*f, "lblEstado"), QStringLiteral("Dispositivo desconectado"));
+    QCOMPARE(texto(*f, "lblEstado2"), QStringLiteral("Dispositivo desconectado"));
+    QVERIFY(m_receptor->escritos().isEmpty());
+
+    m_receptor->enchufar();
+    entregar();
+    QVERIFY(agregar->isEnabled());
+    clic(agregar);
+    QVERIFY(f->busqueda().buscando());
+    QCOMPARE(texto(*f, "lblEstado2"), QStringLiteral("Buscando Remoto..."));
+    QCOMPARE(escritos(), QList<Reporte>{bytes(1, 1, 0)});
     f->reject();
 }
 
@@ -440,12 +478,51 @@ void TstAsignacionControles::elFiltroNoCambiaElNumero() {
     buscarYProgramar(*f);
     QCOMPARE(escritos().at(1), bytes(0, 0x52, 7));
     QCOMPARE(lista->topLevelItem(0)->text(2), QStringLiteral("7"));
+    f->reject();
+}
 
-    // Typing again shows the stored numbers; "Aceptar" then stores those.
-    f->findChild<QLineEdit*>("TxtFiltro")->setText("AB123");
-    QCOMPARE(lista->topLevelItem(0)->text(2), QStringLiteral("6"));
+void TstAsignacionControles::losNumerosHalladosSobrevivenAlFiltro() {
+    // A number found stays with its member through any refill of the list, also one confirmed
+    // while the filter hides him, and "Aceptar" stores them with the filter still hiding both.
+    auto f = abrir(1);
+    auto* lista = f->findChild<QTreeWidget*>("LvEvaluados");
+    auto* filtro = f->findChild<QLineEdit*>("TxtFiltro");
+    f->findChild<QComboBox*>("ComboFiltro")->setCurrentIndex(0);
+    seleccionar(*f, 2); // Castro, nothing stored
+    buscarYProgramar(*f);
+    QCOMPARE(lista->topLevelItem(2)->text(2), QStringLiteral("5"));
+    filtro->setText("A");
+    filtro->setText("Acosta");
+    QCOMPARE(columna(lista, 0), QStringList{"Acosta Juan Carlos"});
+    filtro->clear();
+    QCOMPARE(columna(lista, 2), QStringList({"3", "4", "5", "no asignado", "7"}));
+
+    // Díaz's keypad is confirmed after the filter has hidden him.
+    seleccionar(*f, 3);
+    m_receptor->programarRespuesta(Orden::Busqueda, BusquedaRemoto::EstadoEncontrado);
+    m_receptor->programarRespuesta(Orden::C, BusquedaRemoto::EstadoEnviado);
+    clic(f->findChild<QPushButton*>("CmdAgregar"));
+    entregar();
+    f->busqueda().tick();
+    paso(*f); // R for Díaz
+    filtro->setText("Acosta");
+    paso(*f);
+    paso(*f);
+    paso(*f);
+    f->busqueda().tick();
+    QCOMPARE(texto(*f, "lblEstado2"), QStringLiteral("Datos enviados exitosamente"));
+    QCOMPARE(columna(lista, 2), QStringList{"3"});
+    filtro->setText("Acost");
+    filtro->clear();
+    QCOMPARE(columna(lista, 2), QStringList({"3", "4", "5", "6", "7"}));
+
+    filtro->setText("Acosta");
     clic(f->findChild<QPushButton*>("Command1"));
-    QCOMPARE(remotoGuardado(5).toInt(), 6);
+    QVERIFY(!f->isVisible());
+    QCOMPARE(remotoGuardado(3).toInt(), 5);
+    QCOMPARE(remotoGuardado(4).toInt(), 6);
+    QCOMPARE(remotoGuardado(2).toInt(), 4);
+    QCOMPARE(remotoGuardado(5).toInt(), 7);
 }
 
 void TstAsignacionControles::laCadenaProgramaAUnSoloMiembro() {
@@ -469,7 +546,56 @@ void TstAsignacionControles::laCadenaProgramaAUnSoloMiembro() {
     QCOMPARE(escritos(), QList<Reporte>({bytes(1, 1, 0), bytes(0, 0x52, 3), bytes(0, 0x4D, 3),
                                          bytes(1, 0x43, 128), bytes(0, 0x53, 128)}));
     auto* lista = f->findChild<QTreeWidget*>("LvEvaluados");
-    QCOMPARE(columna(lista, 2), QStringList({"3", "3", "no asignado", "no asignado", "6"}));
+    QCOMPARE(columna(lista, 2), QStringList({"3", "4", "no asignado", "no asignado", "7"}));
+    f->reject();
+}
+
+void TstAsignacionControles::laConfirmacionEsDeSuSecuencia_data() {
+    QTest::addColumn<bool>("tarde"); // the data-sent report comes before the second C, not after
+    QTest::addColumn<QStringList>("celdas");
+    QTest::newRow("late answer to the first") << true << QStringList({"3", "4", "5", "no asignado", "7"});
+    QTest::newRow("answer to the second") << false << QStringList({"3", "4", "no asignado", "6", "7"});
+}
+
+void TstAsignacionControles::laConfirmacionEsDeSuSecuencia() {
+    // The receiver keeps saying "found": the poll runs the whole sequence again, now for the
+    // member selected meanwhile. A data-sent status numbers the member of the sequence it answers.
+    QFETCH(bool, tarde);
+    QFETCH(QStringList, celdas);
+    auto f = abrir(1);
+    m_receptor->programarRespuesta(Orden::Busqueda, BusquedaRemoto::EstadoEncontrado);
+    seleccionar(*f, 2); // Castro: place 3, keypad 5
+    m_receptor->borrarEscritos();
+    clic(f->findChild<QPushButton*>("CmdAgregar"));
+    entregar();
+    f->busqueda().tick();
+    paso(*f); // R
+    paso(*f); // M
+    paso(*f); // C, no answer yet
+    paso(*f);
+    seleccionar(*f, 3); // Díaz: place 4, keypad 6
+    f->busqueda().tick();
+    QCOMPARE(texto(*f, "lblEstado2"), QStringLiteral("Control remoto encontrado"));
+    paso(*f); // R again, for Díaz
+    if (tarde) {
+        m_receptor->recibirReporte(ReceptorSimulado::reporteDeEstado(BusquedaRemoto::EstadoEnviado));
+        entregar();
+    }
+    paso(*f); // M
+    paso(*f); // C
+    if (!tarde) {
+        m_receptor->recibirReporte(ReceptorSimulado::reporteDeEstado(BusquedaRemoto::EstadoEnviado));
+        entregar();
+    }
+    paso(*f);
+    f->busqueda().tick();
+    const QList<Reporte> esperados = {bytes(1, 1, 0),      bytes(0, 0x52, 5),  bytes(0, 0x4D, 5),
+                                      bytes(1, 0x43, 128), bytes(0, 0x52, 6),  bytes(0, 0x4D, 6),
+                                      bytes(1, 0x43, 128), bytes(0, 0x53, 128)};
+    QCOMPARE(escritos(), esperados);
+    QCOMPARE(texto(*f, "lblEstado2"), QStringLiteral("Datos enviados exitosamente"));
+    QVERIFY(!f->busqueda().buscando());
+    QCOMPARE(columna(f->findChild<QTreeWidget*>("LvEvaluados"), 2), celdas);
     f->reject();
 }
 
@@ -517,16 +643,26 @@ void TstAsignacionControles::desenchufarDuranteLaBusqueda() {
     f->reject();
 }
 
+void TstAsignacionControles::cerrarDuranteLaCadenaNoEnviaNada_data() {
+    QTest::addColumn<QString>("boton");
+    QTest::newRow("Cancelar") << "CmdCancelar";
+    QTest::newRow("Aceptar") << "Command1";
+}
+
 void TstAsignacionControles::cerrarDuranteLaCadenaNoEnviaNada() {
+    QFETCH(QString, boton);
     auto f = abrir(1);
+    seleccionar(*f, 2); // Castro, nothing stored
     m_receptor->programarRespuesta(Orden::Busqueda, BusquedaRemoto::EstadoEncontrado);
     clic(f->findChild<QPushButton*>("CmdAgregar"));
     entregar();
     f->busqueda().tick();
     paso(*f); // R
     const int antes = m_receptor->escritos().size();
-    clic(f->findChild<QPushButton*>("CmdCancelar"));
+    clic(f->findChild<QPushButton*>(boton));
     QVERIFY(!f->isVisible());
+    // "Aceptar" stores what the cells show: the keypad being programmed was never confirmed.
+    QCOMPARE(texto(remotoGuardado(3)), QString(boton == QLatin1String("Command1") ? "0" : "null"));
     QVERIFY(!HidLinkOpen());
     QVERIFY(!f->busqueda().enCadena());
     QVERIFY(!f->busqueda().buscando());
@@ -538,7 +674,7 @@ void TstAsignacionControles::cerrarDuranteLaCadenaNoEnviaNada() {
 }
 
 void TstAsignacionControles::conTemporizadoresReales() {
-    // The poll and the chain on their own timers and the real clock: row 2 is numbered.
+    // The poll and the chain on their own timers and the real clock: row 3 is numbered.
     RelojSistema reloj;
     Entorno entorno{m_entorno->estacion, m_entorno->ini, m_entorno->de1,
                     m_entorno->dialogos, reloj,          m_entorno->sonido};
@@ -546,15 +682,45 @@ void TstAsignacionControles::conTemporizadoresReales() {
     f.show();
     entregar();
     QCOMPARE(f.busqueda().timer2().interval(), 100);
-    seleccionar(f, 1);
+    seleccionar(f, 2);
     m_receptor->programarRespuesta(Orden::Busqueda, BusquedaRemoto::EstadoEncontrado);
     m_receptor->programarRespuesta(Orden::C, BusquedaRemoto::EstadoEnviado);
     clic(f.findChild<QPushButton*>("CmdAgregar"));
     QVERIFY(f.busqueda().timer2().isActive());
     auto* lista = f.findChild<QTreeWidget*>("LvEvaluados");
-    QTRY_COMPARE(lista->topLevelItem(1)->text(2), QStringLiteral("4"));
+    QTRY_COMPARE(lista->topLevelItem(2)->text(2), QStringLiteral("5"));
     QTRY_VERIFY(!f.busqueda().buscando());
     f.reject();
+}
+
+void TstAsignacionControles::ordenDelFoco() {
+    // The keyboard alone: Tab walks the design's order from "Cancelar"; a member chosen with the
+    // arrows is the one Space on "Asignar control remoto" programs.
+    auto f = abrir(1);
+    QVERIFY(QTest::qWaitForWindowActive(f.get()));
+    QCOMPARE(QApplication::focusWidget()->objectName(), QStringLiteral("CmdCancelar"));
+    QStringList orden;
+    for (int i = 0; i < 7; ++i) {
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+        orden << QApplication::focusWidget()->objectName();
+    }
+    QCOMPARE(orden, QStringList({"TxtFiltro", "ComboFiltro", "LvEvaluados", "CmdAgregar", "Command1",
+                                 "Command2", "CmdCancelar"}));
+
+    for (int i = 0; i < 3; ++i)
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+    QCOMPARE(QApplication::focusWidget()->objectName(), QStringLiteral("LvEvaluados"));
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Down);
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+    QCOMPARE(QApplication::focusWidget()->objectName(), QStringLiteral("CmdAgregar"));
+    m_receptor->programarRespuesta(Orden::Busqueda, BusquedaRemoto::EstadoEncontrado);
+    m_receptor->borrarEscritos();
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Space);
+    entregar();
+    f->busqueda().tick();
+    paso(*f);
+    QCOMPARE(escritos().last(), bytes(0, 0x52, 4));
+    f->reject();
 }
 
 void TstAsignacionControles::aceptarGuardaEnSuLugar() {
@@ -567,7 +733,7 @@ void TstAsignacionControles::aceptarGuardaEnSuLugar() {
              QStringList({"Acosta Juan Carlos", "Castro Pablo", "Díaz Lucía", "Echeverría Tomás"}));
     seleccionar(*f, 1);
     buscarYProgramar(*f);
-    QCOMPARE(columna(lista, 2), QStringList({"2", "5", "no asignado", "6"}));
+    QCOMPARE(columna(lista, 2), QStringList({"3", "5", "no asignado", "7"}));
     clic(f->findChild<QPushButton*>("Command1"));
     QVERIFY(!f->isVisible());
     // Updated in place: the same rows under the same codes, so every list keeps its order.
@@ -576,14 +742,37 @@ void TstAsignacionControles::aceptarGuardaEnSuLugar() {
         QCOMPARE(m_base->valor("select Persona from GruposPersonas where CodigoGrupoPersona = ?", {codigo})
                      .toInt(),
                  codigo);
-    QCOMPARE(remotoGuardado(1).toInt(), 2);
-    QCOMPARE(remotoGuardado(2).toInt(), 3); // hidden: as stored
+    QCOMPARE(remotoGuardado(1).toInt(), 3);
+    QCOMPARE(remotoGuardado(2).toInt(), 4); // hidden: as stored
     QCOMPARE(remotoGuardado(3).toInt(), 5);
     QVERIFY(!remotoGuardado(4).isNull()); // "no asignado" stored as 0
     QCOMPARE(remotoGuardado(4).toInt(), 0);
-    QCOMPARE(remotoGuardado(5).toInt(), 6);
+    QCOMPARE(remotoGuardado(5).toInt(), 7);
     QCOMPARE(m_base->contar("GruposPersonas", "Grupo = ?", {2}), 4);
     QCOMPARE(m_entorno->ini.LeerIni("VantorDesk", "Filtro"), QStringLiteral("0"));
+}
+
+void TstAsignacionControles::aceptarSinBuscar_data() {
+    QTest::addColumn<QString>("filtro");
+    QTest::addColumn<QString>("castro"); // Remoto stored for the third member, null before
+    QTest::newRow("listed: null becomes 0") << ""
+                                            << "0";
+    QTest::newRow("hidden: stays as stored") << "Acosta"
+                                             << "null";
+}
+
+void TstAsignacionControles::aceptarSinBuscar() {
+    QFETCH(QString, filtro);
+    QFETCH(QString, castro);
+    QVERIFY(remotoGuardado(3).isNull());
+    auto f = abrir(1);
+    f->findChild<QComboBox*>("ComboFiltro")->setCurrentIndex(0);
+    f->findChild<QLineEdit*>("TxtFiltro")->setText(filtro);
+    clic(f->findChild<QPushButton*>("Command1"));
+    QVERIFY(!f->isVisible());
+    QCOMPARE(texto(remotoGuardado(3)), castro);
+    QCOMPARE(texto(remotoGuardado(1)), QStringLiteral("3"));
+    QCOMPARE(texto(remotoGuardado(4)), QStringLiteral("0"));
 }
 
 void TstAsignacionControles::limpiarYCancelarNoGuarda() {
@@ -593,8 +782,8 @@ void TstAsignacionControles::limpiarYCancelarNoGuarda() {
              QStringList(5, QStringLiteral("no asignado")));
     QTest::mouseClick(f->findChild<QLabel*>("ImgSalir"), Qt::LeftButton);
     QVERIFY(!f->isVisible());
-    QCOMPARE(remotoGuardado(1).toInt(), 2);
-    QCOMPARE(remotoGuardado(5).toInt(), 6);
+    QCOMPARE(remotoGuardado(1).toInt(), 3);
+    QCOMPARE(remotoGuardado(5).toInt(), 7);
     QCOMPARE(m_entorno->ini.LeerIni("VantorDesk", "Filtro"), QStringLiteral("1"));
 }
 
@@ -612,11 +801,49 @@ void TstAsignacionControles::aceptarQueFallaNoDejaNada() {
     QVERIFY(m_mensajes->ultimoTexto().startsWith("No se pudieron guardar los controles asignados."));
     QCOMPARE(m_mensajes->mensajes.first().icono, Dialogos::Icono::Critico);
     QVERIFY(!m_base->de1().enTransaccion());
-    QCOMPARE(remotoGuardado(1).toInt(), 2);
-    QCOMPARE(remotoGuardado(2).toInt(), 3);
+    QCOMPARE(remotoGuardado(1).toInt(), 3);
+    QCOMPARE(remotoGuardado(2).toInt(), 4);
     QVERIFY(remotoGuardado(3).isNull());
     QCOMPARE(columna(f->findChild<QTreeWidget*>("LvEvaluados"), 2),
              QStringList(5, QStringLiteral("no asignado")));
+    f->reject();
+}
+
+void TstAsignacionControles::aceptarConMiembrosQuitadosPorOtroPuesto_data() {
+    QTest::addColumn<QString>("borrado"); // what another station deletes while the dialog is open
+    QTest::addColumn<QString>("filtro");
+    QTest::addColumn<QStringList>("recargados"); // the "Remoto" cells after the reload
+    QTest::newRow("the member numbered") << "delete from GruposPersonas where CodigoGrupoPersona = 3"
+                                         << "" << QStringList({"3", "4", "no asignado", "7"});
+    QTest::newRow("a member the filter hides")
+        << "delete from GruposPersonas where CodigoGrupoPersona = 2"
+        << "c" << QStringList({"3", "no asignado", "no asignado", "7"});
+    QTest::newRow("the group") << "delete from GruposPersonas where Grupo = 1; delete from Grupos where "
+                                  "CodigoGrupo = 1"
+                               << "" << QStringList();
+}
+
+void TstAsignacionControles::aceptarConMiembrosQuitadosPorOtroPuesto() {
+    // The places have moved under the numbers found: nothing is stored, the operator is told and
+    // the list is read again, the dialog still open.
+    QFETCH(QString, borrado);
+    QFETCH(QString, filtro);
+    QFETCH(QStringList, recargados);
+    auto f = abrir(1);
+    f->findChild<QComboBox*>("ComboFiltro")->setCurrentIndex(0);
+    seleccionar(*f, 2); // Castro
+    buscarYProgramar(*f);
+    f->findChild<QLineEdit*>("TxtFiltro")->setText(filtro);
+    m_base->ejecutarSql(borrado);
+    clic(f->findChild<QPushButton*>("Command1"));
+    QVERIFY(f->isVisible());
+    QCOMPARE(m_mensajes->mensajes.size(), 1);
+    QVERIFY(m_mensajes->ultimoTexto().contains("No se guardó ningún control."));
+    QCOMPARE(m_mensajes->mensajes.first().icono, Dialogos::Icono::Exclamacion);
+    QVERIFY(!m_base->de1().enTransaccion());
+    QVERIFY(remotoGuardado(3).isNull());
+    QCOMPARE(texto(remotoGuardado(1)), QString(recargados.isEmpty() ? "null" : "3"));
+    QCOMPARE(columna(f->findChild<QTreeWidget*>("LvEvaluados"), 2), recargados);
     f->reject();
 }
 
@@ -642,7 +869,7 @@ void TstAsignacionControles::desdeElMenuMismoOrdenYNumeros() {
     QTest::mouseClick(menu.findChild<QLabel*>("Image4"), Qt::LeftButton);
     QVERIFY(visto);
     QCOMPARE(columna(evaluados, 1), nombres);
-    QCOMPARE(columna(evaluados, 3), QStringList({"no asignado", "2", "3", "6"}));
+    QCOMPARE(columna(evaluados, 3), QStringList({"no asignado", "4", "5", "6"}));
     QCOMPARE(remotoGuardado(9).toInt(), 6);
 }
 

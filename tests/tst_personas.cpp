@@ -479,8 +479,8 @@ void TstPersonas::agregarQuitarYAceptar() {
     // Kept members keep their row and keypad.
     QCOMPARE(b.valor("select CodigoGrupoPersona from GruposPersonas where Grupo = 1 and Persona = 4").toInt(),
              4);
-    QCOMPARE(b.valor("select Remoto from GruposPersonas where Grupo = 1 and Persona = 5").toInt(), 6);
-    QCOMPARE(b.valor("select Remoto from GruposPersonas where Grupo = 1 and Persona = 1").toInt(), 2);
+    QCOMPARE(b.valor("select Remoto from GruposPersonas where Grupo = 1 and Persona = 5").toInt(), 7);
+    QCOMPARE(b.valor("select Remoto from GruposPersonas where Grupo = 1 and Persona = 1").toInt(), 3);
 }
 
 void TstPersonas::aceptarNoBorraLoQueOtraEstacionAgrego() {

@@ -2,6 +2,7 @@
 #include "CuentaRegresiva.h"
 #include "LectorTeclas.h"
 #include "RelojFalso.h"
+#include "RemotosFueraDeLugar.h"
 #include "TablaTeclas.h"
 
 #include <QSignalSpy>
@@ -33,6 +34,9 @@ private slots:
     void edad();
     void numeracion_data();
     void numeracion();
+
+    void remotosFueraDeLugar_data();
+    void remotosFueraDeLugar();
 };
 
 void TstTestrun::cuentaRegresiva_data() {
@@ -372,3 +376,45 @@ void TstTestrun::numeracion() {
 
 QTEST_MAIN(TstTestrun)
 #include "tst_testrun.moc"
+
+void TstTestrun::remotosFueraDeLugar_data() {
+    QTest::addColumn<QVariant>("remoto"); // stored for the candidate at that place
+    QTest::addColumn<int>("posicion");
+    QTest::addColumn<bool>("fuera");
+    QTest::newRow("null") << QVariant() << 1 << false;
+    QTest::newRow("0") << QVariant(0) << 2 << false;
+    QTest::newRow("its place") << QVariant(3) << 1 << false;
+    QTest::newRow("another place") << QVariant(3) << 2 << true;
+    QTest::newRow("as text") << QVariant(QStringLiteral("6")) << 4 << false;
+    // The cell of place 15 shows 17, though its keypad is programmed with 18.
+    QTest::newRow("15th as its cell shows") << QVariant(17) << 15 << false;
+    QTest::newRow("15th as its keypad holds") << QVariant(18) << 15 << true;
+}
+
+void TstTestrun::remotosFueraDeLugar() {
+    QFETCH(QVariant, remoto);
+    QFETCH(int, posicion);
+    QFETCH(bool, fuera);
+    // The group's rows stored in another order than the candidates' list: only the list's places
+    // count. Place 1 holds a person no longer in the group: he is no cause.
+    QVector<qint32> candidatos;
+    QVector<MiembroGrupo> miembros;
+    for (int p = 1; p <= posicion; ++p) {
+        candidatos << 100 + p;
+        MiembroGrupo m;
+        m.codigoPersona = 100 + p;
+        m.nombrePersona = QStringLiteral("Persona %1").arg(p);
+        m.remoto = p == posicion ? remoto : QVariant();
+        miembros.prepend(m);
+    }
+    if (posicion > 1)
+        candidatos[0] = 500;
+    const QVector<RemotoFueraDeLugar> r = RemotosFueraDeLugar(candidatos, miembros);
+    QCOMPARE(r.size(), fuera ? 1 : 0);
+    if (fuera) {
+        QCOMPARE(r.first().posicion, posicion);
+        QCOMPARE(r.first().nombre, QStringLiteral("Persona %1").arg(posicion));
+        QCOMPARE(r.first().guardado, remoto.toInt());
+        QCOMPARE(r.first().lugar, posicion + 2);
+    }
+}

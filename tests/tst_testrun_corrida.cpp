@@ -1,17 +1,21 @@
+#include "AbridorDialogosPrograma.h"
 #include "BaseDemo.h"
 #include "Entorno.h"
 #include "EstacionTemporal.h"
 #include "FrmInteligencia.h"
 #include "Globales.h"
 #include "MensajesGuionados.h"
+#include "MenuPrincipal.h"
 #include "ReceptorSimulado.h"
 #include "RelojFalso.h"
 #include "SonidoFalso.h"
 
+#include <QApplication>
 #include <QBuffer>
 #include <QLabel>
 #include <QMessageBox>
 #include <QPushButton>
+#include <QTimer>
 #include <QtTest>
 
 // The test dialog driven end to end: a demo station, simulated keypads, the fake clock. Queued
@@ -25,6 +29,8 @@ private slots:
     void pantallaComoSuDiseno();
     void corridaCompleta();
     void grupoDeMasDe54NoComienza();
+    void controlesFueraDeLugarSeAvisan_data();
+    void controlesFueraDeLugarSeAvisan();
     void escapeDuranteLaCorrida();
     void teclaTrasEscapeNoAbandona_data();
     void teclaTrasEscapeNoAbandona();
@@ -285,6 +291,85 @@ void TstTestrunCorrida::grupoDeMasDe54NoComienza() {
     QVERIFY(m_mensajes->ultimoTexto().contains(QStringLiteral("55")));
     QVERIFY(m_mensajes->ultimoTexto().contains(QStringLiteral("54")));
     QCOMPARE(texto(*f, "LblTitulo"), QStringLiteral("PRESIONE LA BARRA ESPACIADORA PARA COMENZAR"));
+}
+
+void TstTestrunCorrida::controlesFueraDeLugarSeAvisan_data() {
+    QTest::addColumn<QString>("cambio");       // what was stored for group 2 since the demo data
+    QTest::addColumn<QStringList>("avisados"); // the candidates the warning lists; none: no warning
+    QTest::addColumn<bool>("si");              // the operator answers Yes to the warning
+    QTest::newRow("as the demo stores them") << "" << QStringList() << false;
+    QTest::newRow("none stored") << "update GruposPersonas set Remoto = null where Grupo = 2; "
+                                    "update GruposPersonas set Remoto = 0 where CodigoGrupoPersona = 7"
+                                 << QStringList() << false;
+    QTest::newRow("another place's keypad, Esc")
+        << "update GruposPersonas set Remoto = 3 where CodigoGrupoPersona = 7"
+        << QStringList{"Gómez Ramiro: control guardado 3, responde en el control 4"} << false;
+    QTest::newRow("two out of place, Yes")
+        << "update GruposPersonas set Remoto = 3 where CodigoGrupoPersona in (7, 9)"
+        << QStringList{"Gómez Ramiro: control guardado 3, responde en el control 4",
+                       "Ibáñez José: control guardado 3, responde en el control 6"}
+        << true;
+}
+
+void TstTestrunCorrida::controlesFueraDeLugarSeAvisan() {
+    // Through the menu on the demo groups: the space bar asks before the first question when a
+    // stored keypad number is not the one the candidate's place answers on. Only Yes starts.
+    QFETCH(QString, cambio);
+    QFETCH(QStringList, avisados);
+    QFETCH(bool, si);
+    ActualizarBase(m_base->de1());
+    m_base->ejecutarArchivo("demo-grupos.sql");
+    if (!cambio.isEmpty())
+        m_base->ejecutarSql(cambio);
+    const bool comienza = avisados.isEmpty() || si;
+    if (!avisados.isEmpty() && si)
+        m_mensajes->respuestas << Dialogos::Respuesta::Si;
+    if (comienza)
+        m_mensajes->respuestas << Dialogos::Respuesta::Si; // then leave the run with Esc
+
+    AbridorDialogosPrograma abridor(*m_entorno, *m_receptor);
+    MenuPrincipal menu(*m_entorno, abridor);
+    menu.show();
+    QCOMPARE(menu.grupoSeleccionado(), 2);
+    bool visto = false;
+    bool enCurso = false;
+    QTimer::singleShot(0, this, [&] {
+        auto* f = qobject_cast<FrmInteligencia*>(QApplication::activeModalWidget());
+        QVERIFY(f);
+        visto = true;
+        entregar();
+        QTest::keyClick(f, Qt::Key_Space);
+        enCurso = f->enCurso();
+        QTest::keyClick(f, Qt::Key_Escape);
+        if (f->isVisible())
+            f->findChild<QPushButton*>("Command4")->click();
+    });
+    auto* image6 = menu.findChild<QLabel*>("Image6");
+    QTest::mouseClick(image6, Qt::LeftButton, {}, image6->rect().center());
+    QVERIFY(visto);
+    QCOMPARE(QApplication::activeModalWidget(), nullptr);
+    QCOMPARE(enCurso, comienza);
+
+    QList<MensajesGuionados::Mensaje> avisos;
+    for (const auto& m : m_mensajes->mensajes)
+        if (m.icono == Dialogos::Icono::Exclamacion)
+            avisos << m;
+    QCOMPARE(avisos.size(), avisados.isEmpty() ? 0 : 1);
+    if (!avisados.isEmpty()) {
+        const MensajesGuionados::Mensaje& aviso = avisos.first();
+        QCOMPARE(aviso.botones, Dialogos::Botones::SiNo);
+        QCOMPARE(aviso.segura, std::optional(Dialogos::Respuesta::No));
+        QCOMPARE(aviso.titulo, QStringLiteral("Advertencia!"));
+        QStringList listados;
+        for (const QString& linea : aviso.texto.split(QLatin1Char('\n')))
+            if (linea.contains(QStringLiteral("control guardado")))
+                listados << linea;
+        QCOMPARE(listados, avisados);
+    }
+    // Whichever way the run ended, nothing was written.
+    QCOMPARE(m_base->contar("Carpetas"), 0);
+    QCOMPARE(m_base->contar("DetalleExamenes"), 0);
+    QCOMPARE(m_entorno->ini.LeerIni("Evaluado1", "Pregunta1"), QStringLiteral("ERROR"));
 }
 
 void TstTestrunCorrida::escapeDuranteLaCorrida() {

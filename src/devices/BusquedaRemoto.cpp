@@ -71,8 +71,9 @@ void BusquedaRemoto::comenzar() {
     // The last report received may hold the status of an earlier search ("data sent"): read
     // again, it would number the member selected now with a keypad nobody programmed for him.
     m_inputReport.fill(0);
-    m_posicionProgramada = 0;
-    m_numeroProgramado = 0;
+    m_cadena = {};
+    m_ultimaC = {};
+    m_respondida = {};
     emit comenzada();
     m_outputReport[0] = 0;
     m_outputReport[1] = 1;
@@ -89,8 +90,8 @@ void BusquedaRemoto::tick() {
     const int estado = m_inputReport[3];
     if (estado >= 1 && estado <= 9) {
         emit estadoCambiado(textoEstado(estado));
-        if (estado == EstadoEnviado && m_numeroProgramado > 0)
-            emit numeroConfirmado(m_posicionProgramada, m_numeroProgramado);
+        if (estado == EstadoEnviado && m_respondida.numero > 0)
+            emit numeroConfirmado(m_respondida.posicion, m_respondida.numero);
         TerminarBusqueda();
     } else if (estado == EstadoEncontrado) {
         emit estadoCambiado(textoEstado(estado));
@@ -117,13 +118,11 @@ void BusquedaRemoto::continuar() {
         }
         // The whole sequence programs this one member, whatever is selected while it waits: the
         // number confirmed must be the one his keypad received.
-        m_posicionCadena = posicion;
+        m_cadena = {posicion, NumeroCelda(posicion)};
         m_outputReport[0] = 0;
         m_outputReport[1] = 0;
         m_outputReport[2] = LetraR;
         m_outputReport[3] = quint8(NumeroRemoto(posicion));
-        m_posicionProgramada = posicion;
-        m_numeroProgramado = NumeroCelda(posicion);
         enviar();
         esperar(Paso::M);
         return;
@@ -132,7 +131,7 @@ void BusquedaRemoto::continuar() {
         m_outputReport[0] = 0;
         m_outputReport[1] = 0;
         m_outputReport[2] = LetraM;
-        m_outputReport[3] = quint8(NumeroRemoto(m_posicionCadena));
+        m_outputReport[3] = quint8(NumeroRemoto(m_cadena.posicion));
         enviar();
         esperar(Paso::C);
         return;
@@ -141,6 +140,8 @@ void BusquedaRemoto::continuar() {
         m_outputReport[1] = 1;
         m_outputReport[2] = LetraC;
         m_outputReport[3] = ArgumentoC;
+        // Before the write: the answer may be on its way as soon as the report is out.
+        m_ultimaC = m_cadena;
         enviar();
         esperar(Paso::Fin);
         return;
@@ -149,6 +150,10 @@ void BusquedaRemoto::continuar() {
         m_paso = Paso::Ninguno;
         return;
     }
+}
+
+void BusquedaRemoto::reporteLeido() {
+    m_respondida = m_ultimaC;
 }
 
 void BusquedaRemoto::detener() {

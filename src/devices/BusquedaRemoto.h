@@ -20,6 +20,12 @@ int NumeroCelda(int posicion);
 // keypad, its status (byte 3 of the last input report) is polled every 100 ms, and a keypad found
 // is programmed with R, M and C reports for the member selected at that moment; the data-sent
 // status then numbers that member. Any other status from 1 to 9 ends the search with its caption.
+// While the found status persists, every poll after a sequence runs a new one.
+//
+// A data-sent status answers the sequence whose C report went out last before the report holding
+// it arrived: a late answer to an earlier sequence numbers that sequence's member with the number
+// his keypad received, never the member a later sequence was programming. A status in a report
+// that came before any C report of this search numbers nobody.
 //
 // The R, M, C sequence is a chain of steps 100 ms apart on the clock; the poll does nothing while
 // a chain waits, so a sequence never runs inside another. Stopping (the dialog closing) ends the
@@ -53,14 +59,13 @@ public:
     // The dialog is closing: poll and chain end, nothing more is sent.
     void detener();
 
-    // Where OnRead copies the receiver's reports.
+    // Where OnRead copies the receiver's reports; reporteLeido() after each report copied.
     ReceptorHid::Reporte& inputReport() { return m_inputReport; }
+    void reporteLeido();
     const ReceptorHid::Reporte& outputReport() const { return m_outputReport; }
     bool buscando() const { return m_timer2.isActive(); }
     bool enCadena() const { return m_paso != Paso::Ninguno; }
     const QTimer& timer2() const { return m_timer2; }
-    // The number of the member whose keypad was programmed last in this search; 0 when none.
-    int numeroProgramado() const { return m_numeroProgramado; }
 
 signals:
     // A caption for lblEstado2.
@@ -72,6 +77,11 @@ signals:
 
 private:
     enum class Paso { Ninguno, R, M, C, Fin };
+    // One programming sequence: the member's position and the number his cell shows; 0 when none.
+    struct Programacion {
+        int posicion = 0;
+        int numero = 0;
+    };
 
     void TerminarBusqueda();
     void enviar();
@@ -86,7 +96,7 @@ private:
     QTimer m_espera;
     Paso m_paso = Paso::Ninguno;
     qint64 m_marca = 0;
-    int m_posicionCadena = 0;
-    int m_posicionProgramada = 0;
-    int m_numeroProgramado = 0;
+    Programacion m_cadena;     // the sequence being sent
+    Programacion m_ultimaC;    // the sequence whose C report went out last
+    Programacion m_respondida; // the sequence the report in m_inputReport answers
 };

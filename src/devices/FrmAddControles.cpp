@@ -23,6 +23,8 @@
 #include <QMouseEvent>
 #include <QPushButton>
 #include <QScreen>
+#include <QSet>
+#include <QSqlQuery>
 #include <QTimer>
 #include <QTreeWidget>
 
@@ -55,6 +57,7 @@ FrmAddControles::FrmAddControles(Entorno& entorno, ReceptorHid& receptor, qint32
         m_entorno.de1.valor(QStringLiteral("SELECT Descripcion FROM Grupos WHERE CodigoGrupo = ?"), {grupo});
     m_lblGrupo->setText(QStringLiteral("Grupo ") + descripcion.toString());
     m_miembros = CargarMiembrosGrupo(m_entorno.de1, grupo);
+    m_celdas.resize(m_miembros.size());
 
     // The filter choice is shared with the group-members list.
     {
@@ -162,12 +165,13 @@ void FrmAddControles::construir() {
     m_txtFiltro->setGeometry(Twips(3210, 3840, 2715, 315));
 
     const QFont estado = Fuente(QStringLiteral("MS Sans Serif"), 12, true);
-    m_lblEstado =
-        Etiqueta(m_picFondo, "lblEstado", Twips(3720, 4200, 2655, 300), QString(), estado, QColor(255, 0, 0));
+    // The design caption stands until the receiver's state is known.
+    m_lblEstado = Etiqueta(m_picFondo, "lblEstado", Twips(3720, 4200, 2655, 300),
+                           QStringLiteral("Dispositivo conectado"), estado, QColor(255, 0, 0));
 
     m_cmdAgregar = boton(m_picFondo, "CmdAgregar", QStringLiteral("Asignar control remoto"),
                          Twips(210, 4470, 3405, 465));
-    connect(m_cmdAgregar, &QPushButton::clicked, &m_busqueda, &BusquedaRemoto::comenzar);
+    connect(m_cmdAgregar, &QPushButton::clicked, this, &FrmAddControles::comenzarBusqueda);
 
     m_lblEstado2 =
         Etiqueta(m_picFondo, "lblEstado2", Twips(3720, 4590, 0, 300), QString(), estado, QColor(192, 64, 0));
@@ -236,7 +240,7 @@ void FrmAddControles::FiltrarEvaluados() {
         item->setData(0, Qt::UserRole, m.codigoPersona);
         item->setData(0, RolPosicion, i + 1);
         item->setText(1, m.documento);
-        item->setText(2, TextoRemoto(m.remoto));
+        item->setText(2, textoCelda(i));
         items.append(item);
     }
     m_lvEvaluados->addTopLevelItems(items);
@@ -249,36 +253,73 @@ int FrmAddControles::posicionSeleccionada() const {
     return item && item->isSelected() ? item->data(0, RolPosicion).toInt() : 0;
 }
 
+QString FrmAddControles::textoCelda(int indice) const {
+    const std::optional<int>& celda = m_celdas.at(indice);
+    if (!celda)
+        return TextoRemoto(m_miembros.at(indice).remoto);
+    return *celda == 0 ? NoAsignado : QString::number(*celda);
+}
+
 void FrmAddControles::ponerNumero(int posicion, int numero) {
-    // The member may have been filtered out meanwhile: a refill shows the stored numbers anyway.
+    if (posicion < 1 || posicion > m_celdas.size())
+        return;
+    // Kept for the member even while the filter hides him: his keypad holds the number now.
+    m_celdas[posicion - 1] = numero;
     for (int i = 0; i < m_lvEvaluados->topLevelItemCount(); ++i) {
         QTreeWidgetItem* item = m_lvEvaluados->topLevelItem(i);
         if (item->data(0, RolPosicion).toInt() == posicion) {
-            item->setText(2, QString::number(numero));
+            item->setText(2, textoCelda(posicion - 1));
             return;
         }
     }
 }
 
 void FrmAddControles::limpiarAsignacion() {
-    for (int i = 0; i < m_lvEvaluados->topLevelItemCount(); ++i)
-        m_lvEvaluados->topLevelItem(i)->setText(2, NoAsignado);
+    for (int i = 0; i < m_lvEvaluados->topLevelItemCount(); ++i) {
+        QTreeWidgetItem* item = m_lvEvaluados->topLevelItem(i);
+        m_celdas[item->data(0, RolPosicion).toInt() - 1] = 0;
+        item->setText(2, NoAsignado);
+    }
+}
+
+void FrmAddControles::comenzarBusqueda() {
+    // Without a receiver no status ever comes: the search would wait for ever, its command off.
+    if (!m_conectado) {
+        mostrarEstado();
+        mostrarEstado2(QStringLiteral("Dispositivo desconectado"));
+        return;
+    }
+    m_busqueda.comenzar();
 }
 
 void FrmAddControles::aceptar() {
     // Each row keeps its CodigoGrupoPersona, which orders every member list: rewriting the rows
-    // would move members and hand their keypads to others. Hidden members are not touched.
+    // would move members and hand their keypads to others. A member hidden by the filter keeps
+    // his stored number unless this opening set one for him.
+    QVector<bool> listado(m_miembros.size(), false);
+    for (int i = 0; i < m_lvEvaluados->topLevelItemCount(); ++i)
+        listado[m_lvEvaluados->topLevelItem(i)->data(0, RolPosicion).toInt() - 1] = true;
+
     De1& de1 = m_entorno.de1;
+    bool intactos = true;
     try {
         de1.comenzarTransaccion();
-        for (int i = 0; i < m_lvEvaluados->topLevelItemCount(); ++i) {
-            const QTreeWidgetItem* item = m_lvEvaluados->topLevelItem(i);
-            const MiembroGrupo& m = m_miembros.at(item->data(0, RolPosicion).toInt() - 1);
-            const qint32 remoto = Numeros::A32(Numeros::NumeroInicial(item->text(2))).value_or(0);
-            de1.ejecutar(QStringLiteral("UPDATE GruposPersonas SET Remoto = ? WHERE CodigoGrupoPersona = ?"),
-                         {remoto, m.codigoGrupoPersona});
+        for (int i = 0; i < m_miembros.size(); ++i) {
+            if (!listado.at(i) && !m_celdas.at(i))
+                continue;
+            const qint32 remoto = Numeros::A32(Numeros::NumeroInicial(textoCelda(i))).value_or(0);
+            const int filas = de1.ejecutar(
+                QStringLiteral("UPDATE GruposPersonas SET Remoto = ? WHERE CodigoGrupoPersona = ?"),
+                {remoto, m_miembros.at(i).codigoGrupoPersona});
+            // -1: the engine did not say (a server set to count no rows); the check below decides.
+            if (filas == 0)
+                intactos = false;
         }
-        de1.confirmarTransaccion();
+        intactos = intactos && miembrosIntactos();
+        if (intactos)
+            de1.confirmarTransaccion();
+        else
+            de1.deshacerTransaccion();
     } catch (const ErrorBaseDatos& e) {
         de1.deshacerTrasFallo();
         m_entorno.dialogos.aviso(
@@ -286,7 +327,52 @@ void FrmAddControles::aceptar() {
             Dialogos::Icono::Critico);
         return;
     }
+    if (!intactos) {
+        m_entorno.dialogos.aviso(
+            this,
+            QStringLiteral("Otro puesto quitó miembros de este grupo, o el grupo, mientras se asignaban "
+                           "los controles. No se guardó ningún control.\n\n"
+                           "La lista se volvió a leer. Los lugares de los evaluados pueden haber cambiado: "
+                           "asigne de nuevo los controles."),
+            Dialogos::Icono::Exclamacion);
+        recargar();
+        return;
+    }
     accept();
+}
+
+bool FrmAddControles::miembrosIntactos() {
+    // Read after the updates. On the embedded engine they hold the database's write lock, so no
+    // station removes a member between this check and the commit; on a server the check still
+    // sees every removal committed before it, the hidden members' included.
+    QSqlQuery consulta = m_entorno.de1.consulta(
+        QStringLiteral("SELECT CodigoGrupoPersona FROM GruposPersonas WHERE Grupo = ?"), {m_grupo});
+    QSet<qint32> presentes;
+    while (consulta.next())
+        presentes.insert(consulta.value(0).toInt());
+    for (const MiembroGrupo& m : m_miembros)
+        if (!presentes.contains(m.codigoGrupoPersona))
+            return false;
+    return true;
+}
+
+void FrmAddControles::recargar() {
+    // The positions have moved: a search still under way would number the member now in the place
+    // it began with.
+    if (m_busqueda.buscando() || m_busqueda.enCadena()) {
+        m_busqueda.detener();
+        m_cmdAgregar->setEnabled(m_conectado);
+    }
+    try {
+        m_miembros = CargarMiembrosGrupo(m_entorno.de1, m_grupo);
+    } catch (const ErrorBaseDatos& e) {
+        m_miembros.clear();
+        m_entorno.dialogos.aviso(this, QStringLiteral("No se pudo leer el grupo.\n") + e.mensaje(),
+                                 Dialogos::Icono::Critico);
+    }
+    m_celdas = QVector<std::optional<int>>(m_miembros.size());
+    FiltrarEvaluados();
+    mostrarFoto(m_lvEvaluados->currentItem());
 }
 
 void FrmAddControles::done(int resultado) {
@@ -338,5 +424,7 @@ void FrmAddControles::OnChanged() {
 }
 
 void FrmAddControles::OnRead(qint32 pHandle) {
-    m_receptor.Read(pHandle, m_busqueda.inputReport());
+    // Whether a report came decides which programming sequence a status answers.
+    if (m_receptor.Read(pHandle, m_busqueda.inputReport()))
+        m_busqueda.reporteLeido();
 }

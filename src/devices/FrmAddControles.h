@@ -8,6 +8,7 @@
 #include <QDialog>
 #include <QImage>
 #include <QVector>
+#include <optional>
 
 class QComboBox;
 class QLabel;
@@ -24,6 +25,10 @@ struct Entorno;
 // A member's number follows from his position in the group's whole member list (the order the
 // menu and the test share), never from his row in the filtered list: the test reads keypad
 // p + 1's key for the candidate at position p.
+//
+// The numbers found and the cells cleared in this opening are kept per member, not in the list:
+// a refill of the list (the filter) shows them again, a keypad confirmed for a member the filter
+// hides is kept for him, and "Aceptar" stores them all.
 //
 // One object per opening: the receiver state and the report buffers start afresh each time.
 class FrmAddControles : public QDialog, public DestinoHid {
@@ -65,12 +70,22 @@ private:
     void ponerNumero(int posicion, int numero);
     void limpiarAsignacion();
     void aceptar();
+    // What "Aceptar" found: every member loaded still in the group. False when another station
+    // removed a member or the group meanwhile (positions, and so keypads, have moved).
+    bool miembrosIntactos();
+    void recargar();
+    // The text of a member's "Remoto" cell: the number set in this opening, else the stored one.
+    QString textoCelda(int indice) const;
+    void comenzarBusqueda();
 
     Entorno& m_entorno;
     ReceptorHid& m_receptor;
     qint32 m_grupo;
     QImage m_picTemporal;
     QVector<MiembroGrupo> m_miembros; // the whole group, in the shared member order
+    // Per member, what this opening set in his cell: a number found, 0 once cleared; nothing while
+    // the cell shows the stored number.
+    QVector<std::optional<int>> m_celdas;
     BusquedaRemoto m_busqueda;
     bool m_conectado = false;
     EnlaceDialogo m_enlace;

@@ -42,6 +42,7 @@ void AbridorDialogosPrograma::abrirAsignacionControles(MenuPrincipal& menu, qint
 void AbridorDialogosPrograma::abrirPrueba(MenuPrincipal& menu, const QVector<qint32>& candidatos,
                                           qint32 examen) {
     FrmInteligencia prueba(m_entorno, m_receptor, candidatos, examen, &menu);
+    prueba.usarGrupo(menu.grupoSeleccionado());
     mostrarModal(menu, prueba);
 }
 

@@ -15,9 +15,11 @@
 #include "Globales.h"
 #include "HIDDLLInterface.h"
 #include "LectorTeclas.h"
+#include "MiembrosGrupo.h"
 #include "Multimedia.h"
 #include "RegistroResultados.h"
 #include "Reloj.h"
+#include "RemotosFueraDeLugar.h"
 
 #include <QBuffer>
 #include <QFileInfo>
@@ -274,6 +276,8 @@ void FrmInteligencia::comenzar() {
             Dialogos::Icono::Exclamacion);
         return;
     }
+    if (!remotosEnSuLugar())
+        return;
     // The whole exam is read before the first question, so nothing waits on the database while
     // the candidates answer.
     try {
@@ -298,6 +302,38 @@ void FrmInteligencia::comenzar() {
     }
     m_preguntaActual = 0;
     mostrarPregunta();
+}
+
+bool FrmInteligencia::remotosEnSuLugar() {
+    if (m_grupo == 0)
+        return true;
+    // Read at every start, so that numbers stored by another station meanwhile count too.
+    QVector<RemotoFueraDeLugar> fuera;
+    try {
+        fuera = RemotosFueraDeLugar(m_candidatos, CargarMiembrosGrupo(m_entorno.de1, m_grupo));
+    } catch (const ErrorBaseDatos& e) {
+        m_entorno.dialogos.aviso(
+            this, QStringLiteral("No se pudieron leer los controles del grupo: ") + e.mensaje(),
+            Dialogos::Icono::Critico);
+        return false;
+    }
+    if (fuera.isEmpty())
+        return true;
+    QStringList lineas;
+    for (const RemotoFueraDeLugar& r : fuera)
+        lineas << QStringLiteral("%1: control guardado %2, responde en el control %3")
+                      .arg(r.nombre, QString::number(r.guardado), QString::number(r.lugar));
+    const QString texto =
+        QStringLiteral(
+            "Estos evaluados tienen guardado un control que no es el de su lugar en la lista:\n\n") +
+        lineas.join(QLatin1Char('\n')) +
+        QStringLiteral("\n\nCada evaluado responde en el control de su lugar en la lista. Si comienza, "
+                       "sus respuestas se tomarán de esos controles.\n\n"
+                       "¿Desea comenzar el examen de todos modos?");
+    // Space starts the run and may still be down: only an explicit Yes starts it.
+    return m_entorno.dialogos.preguntar(this, texto, Dialogos::Botones::SiNo, Dialogos::Icono::Exclamacion,
+                                        QStringLiteral("Advertencia!"),
+                                        Dialogos::Respuesta::No) == Dialogos::Respuesta::Si;
 }
 
 void FrmInteligencia::quitarRespuestas() {

@@ -22,7 +22,10 @@ struct Entorno;
 // the last question every candidate is scored and his result rows are written.
 //
 // Candidates and keypads meet by list position only: the candidate at position p (from 1) answers
-// with byte p + 1 of the receiver's report, so a run takes at most 54 candidates.
+// with byte p + 1 of the receiver's report, so a run takes at most 54 candidates. The keypad numbers
+// stored for the group are not read to take keys; they are only compared with the candidates'
+// places before a run, so that the operator hears of a keypad programmed for another place before
+// anyone answers on it.
 class FrmInteligencia : public QDialog, public DestinoHid {
     Q_OBJECT
 public:
@@ -30,6 +33,11 @@ public:
     FrmInteligencia(Entorno& entorno, ReceptorHid& receptor, QVector<qint32> candidatos, qint32 codigoExamen,
                     QWidget* padre = nullptr);
     ~FrmInteligencia() override;
+
+    // The group the candidates are the members of. Before each run their stored keypad numbers are
+    // compared with the numbers their places answer on; where one differs the operator is asked
+    // whether to start (not to start unless he says so). Without a group (0) nothing is compared.
+    void usarGrupo(qint32 grupo) { m_grupo = grupo; }
 
     // The receiver's notifications.
     void OnPlugged(qint32 pHandle) override;
@@ -62,6 +70,9 @@ private:
     void ubicar();
     void mostrarEstado();
     void comenzar();
+    // False when the run must not start: a stored keypad number differs from its place and the
+    // operator does not confirm, or the numbers cannot be read.
+    bool remotosEnSuLugar();
     void mostrarPregunta();
     void quitarRespuestas();
     void cargarImagen(const QByteArray& foto);
@@ -74,6 +85,7 @@ private:
     ReceptorHid& m_receptor;
     QVector<qint32> m_candidatos;
     qint32 m_codigoExamen;
+    qint32 m_grupo = 0;
     CuentaRegresiva m_cuenta;
     TablaTeclas m_tablaTeclas;
     QVector<Cuestionario::Pregunta> m_preguntas;
