@@ -127,12 +127,18 @@ void FrmWebcam::construir() {
     for (QAction* a : m_menu->findChildren<QAction*>())
         addAction(a); // shortcuts act anywhere in the window
 
+    // Their shortcuts act even while the menu is disabled: nothing changes the stream while
+    // "Capturar" waits for its frame.
     connect(m_mnuFormat, &QAction::triggered, this, [this] {
+        if (m_capturando)
+            return;
         if (m_camara.conectada() && DialogosCamara::elegirFormato(m_camara, this))
             ajustarVentanaCaptura();
         mostrarErrores();
     });
     connect(m_mnuSource, &QAction::triggered, this, [this] {
+        if (m_capturando)
+            return;
         if (m_camara.conectada())
             DialogosCamara::ajustarControles(m_camara, this);
         mostrarErrores();
