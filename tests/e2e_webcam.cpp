@@ -5,6 +5,7 @@
 #include "FrmSelectCam.h"
 #include "FrmWebcam.h"
 #include "MensajesGuionados.h"
+#include "RelojFalso.h"
 
 #include <QGuiApplication>
 #include <QMdiSubWindow>
@@ -44,7 +45,8 @@ void E2eWebcam::vistaPreviaEnPantalla() {
     }
     camara.proximoCuadro = cuadro;
     MensajesGuionados mensajes;
-    FrmWebcam w(camara, mensajes, dir.filePath(QStringLiteral("Foto.jpg")));
+    RelojFalso reloj;
+    FrmWebcam w(camara, mensajes, reloj, dir.filePath(QStringLiteral("Foto.jpg")));
     w.show();
     QVERIFY(QTest::qWaitForWindowExposed(&w));
 
@@ -76,8 +78,9 @@ void E2eWebcam::vistaPreviaEnPantalla() {
         s.grab().save(destino + QStringLiteral("/selectcam.png"));
     }
 
+    // The frame saved is the next one the preview picks up.
     QTest::mouseClick(w.findChild<QPushButton*>(QStringLiteral("Command1")), Qt::LeftButton);
-    QVERIFY(!w.isVisible());
+    QTRY_VERIFY(!w.isVisible());
     QCOMPARE(QImage(w.fotoGuardada()).convertToFormat(QImage::Format_RGB32), cuadro);
 }
 

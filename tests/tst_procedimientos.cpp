@@ -8,6 +8,7 @@
 #include "SonidoFalso.h"
 
 #include <QApplication>
+#include <QDialog>
 #include <QFile>
 #include <QFileInfo>
 #include <QMessageBox>
@@ -15,6 +16,7 @@
 #include <QTest>
 #include <QTimer>
 #include <QWidget>
+#include <QWindow>
 
 class TstProcedimientos : public QObject {
     Q_OBJECT
@@ -28,6 +30,7 @@ private slots:
     void sonidoEfectoSinArchivoNoFalla();
     void quitarAtributos();
     void siempreVisibleNoMueveNiRedimensiona();
+    void siempreVisibleNoTerminaElDialogoModal();
     void mensajeMuestraElTextoTalCual();
 };
 
@@ -158,6 +161,24 @@ void TstProcedimientos::siempreVisibleNoMueveNiRedimensiona() {
     SiempreVisible(&oculta, true);
     QVERIFY(oculta.windowFlags().testFlag(Qt::WindowStaysOnTopHint));
     QVERIFY(!oculta.isVisible());
+}
+
+void TstProcedimientos::siempreVisibleNoTerminaElDialogoModal() {
+    // A dialog puts itself on top from inside its exec(): hiding it on the way would end exec().
+    QDialog dialogo;
+    dialogo.resize(200, 100);
+    bool seguia = false;
+    QTimer::singleShot(0, &dialogo, [&] {
+        SiempreVisible(&dialogo, true);
+        QTimer::singleShot(50, &dialogo, [&] {
+            seguia = dialogo.isVisible();
+            dialogo.reject();
+        });
+    });
+    QCOMPARE(dialogo.exec(), int(QDialog::Rejected));
+    QVERIFY(seguia);
+    QVERIFY(dialogo.windowFlags().testFlag(Qt::WindowStaysOnTopHint));
+    QVERIFY(dialogo.windowHandle()->flags().testFlag(Qt::WindowStaysOnTopHint));
 }
 
 void TstProcedimientos::mensajeMuestraElTextoTalCual() {

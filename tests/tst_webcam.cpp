@@ -5,6 +5,7 @@
 #include "FrmWebcam.h"
 #include "MensajesGuionados.h"
 #include "ModalGuionado.h"
+#include "RelojFalso.h"
 
 #include <QComboBox>
 #include <QDialogButtonBox>
@@ -29,6 +30,9 @@ private slots:
     void conexionAlAbrir_data();
     void conexionAlAbrir();
     void seleccionarOtroControlador();
+    void seleccionarReanudaLaVista();
+    void capturaTomaUnCuadroPosteriorAlClic();
+    void errorDuranteLaCapturaSeMuestraYNoSigue();
     void seleccionListaLosControladores();
     void escalaQuitaElBordeYAjusta();
     void capturarGuardaElCuadro();
@@ -51,11 +55,14 @@ private:
     }
     QAction* accion(FrmWebcam& w, const char* nombre) { return w.findChild<QAction*>(QLatin1String(nombre)); }
     QSize areaVideo(FrmWebcam& w) { return w.ventanaCaptura()->widget()->size(); }
+    // Clicks "Capturar"; the frame comes with a later preview step.
+    static void capturar(FrmWebcam& w);
 
     QTemporaryDir m_dir;
     QString m_ruta;
     CamaraFalsa m_camara;
     MensajesGuionados m_mensajes;
+    RelojFalso m_reloj;
 };
 
 CamaraFalsa::Controlador TstWebcam::controlador(const QString& nombre, QSize video, bool fuente) {
@@ -78,8 +85,12 @@ void TstWebcam::init() {
     m_mensajes = MensajesGuionados();
 }
 
+void TstWebcam::capturar(FrmWebcam& w) {
+    QTest::mouseClick(w.findChild<QPushButton*>(QStringLiteral("Command1")), Qt::LeftButton);
+}
+
 void TstWebcam::pantallaComoSuDiseno() {
-    FrmWebcam w(m_camara, m_mensajes, m_ruta);
+    FrmWebcam w(m_camara, m_mensajes, m_reloj, m_ruta);
     w.show();
     const int menu = w.findChild<QMenuBar*>()->height();
     // 10740 x 7005 twips of client area below the menu.
@@ -140,7 +151,7 @@ void TstWebcam::conexionAlAbrir() {
     if (controladores)
         m_camara.lista[0].conecta = conecta;
     m_camara.proximoCuadro = QImage(320, 240, QImage::Format_RGB32);
-    FrmWebcam w(m_camara, m_mensajes, m_ruta);
+    FrmWebcam w(m_camara, m_mensajes, m_reloj, m_ruta);
     w.show();
     QCOMPARE(m_camara.conexiones, QList<int>{0});
     QCOMPARE(w.ventanaCaptura()->windowTitle(), controladores ? QStringLiteral("Cámara 0") : QString());
@@ -163,7 +174,7 @@ void TstWebcam::conexionAlAbrir() {
 void TstWebcam::seleccionarOtroControlador() {
     m_camara.lista = {controlador(QStringLiteral("Sin propiedades"), QSize(320, 240), false),
                       controlador(QStringLiteral("Con propiedades"), QSize(352, 288), true)};
-    FrmWebcam w(m_camara, m_mensajes, m_ruta);
+    FrmWebcam w(m_camara, m_mensajes, m_reloj, m_ruta);
     w.show();
     QVERIFY(!accion(w, "mnuSource")->isEnabled());
     alAbrirseModal([](QDialog* d) {
@@ -176,15 +187,103 @@ void TstWebcam::seleccionarOtroControlador() {
     QCOMPARE(w.ventanaCaptura()->windowTitle(), QStringLiteral("Con propiedades"));
     QCOMPARE(areaVideo(w), QSize(352, 288));
 
-    // A driver that does not connect changes neither the title nor the menu.
+    // A driver that does not connect is reported; the one before is gone, and nothing goes on
+    // naming it: the window names the driver chosen, previews nothing, and offers the menu as for
+    // a driver that never connected.
     m_camara.lista[0].conecta = false;
+    m_camara.lista[1].capacidades.dialogoFormato = false;
+    alAbrirseModal([](QDialog* d) {
+        d->findChild<QComboBox*>(QStringLiteral("cmboSource"))->setCurrentIndex(1);
+        QTest::mouseClick(d->findChild<QPushButton*>(QStringLiteral("cmdSelect")), Qt::LeftButton);
+    });
+    accion(w, "mnuSelect")->trigger();
+    QVERIFY(!accion(w, "mnuFormat")->isEnabled());
+    QVERIFY(w.vistaActiva());
     alAbrirseModal([](QDialog* d) {
         d->findChild<QComboBox*>(QStringLiteral("cmboSource"))->setCurrentIndex(0);
         QTest::mouseClick(d->findChild<QPushButton*>(QStringLiteral("cmdSelect")), Qt::LeftButton);
     });
     accion(w, "mnuSelect")->trigger();
-    QCOMPARE(w.ventanaCaptura()->windowTitle(), QStringLiteral("Con propiedades"));
+    QVERIFY(!m_camara.conectada());
+    QCOMPARE(m_mensajes.mensajes.size(), 1);
+    QCOMPARE(m_mensajes.mensajes.at(0).texto, QStringLiteral("No se pudo conectar el controlador 0"));
+    QCOMPARE(m_mensajes.mensajes.at(0).titulo, QStringLiteral("Error"));
+    QCOMPARE(w.ventanaCaptura()->windowTitle(), QStringLiteral("Sin propiedades"));
     QVERIFY(accion(w, "mnuSource")->isEnabled());
+    QVERIFY(accion(w, "mnuFormat")->isEnabled());
+    QVERIFY(!w.vistaActiva());
+}
+
+void TstWebcam::seleccionarReanudaLaVista() {
+    // An error notice stops the preview of a camera that went away; selecting a driver again
+    // brings the preview back, whatever stopped it.
+    m_camara.proximoCuadro = QImage(320, 240, QImage::Format_RGB32);
+    FrmWebcam w(m_camara, m_mensajes, m_reloj, m_ruta);
+    w.show();
+    QVERIFY(w.vistaActiva());
+    m_camara.errorPendiente = QStringLiteral("No such device");
+    m_camara.desconectar();
+    w.refrescarVista();
+    QVERIFY(!w.vistaActiva());
+    QCOMPARE(m_mensajes.mensajes.size(), 1);
+    alAbrirseModal([](QDialog* d) {
+        d->findChild<QComboBox*>(QStringLiteral("cmboSource"))->setCurrentIndex(0);
+        QTest::mouseClick(d->findChild<QPushButton*>(QStringLiteral("cmdSelect")), Qt::LeftButton);
+    });
+    accion(w, "mnuSelect")->trigger();
+    QVERIFY(m_camara.conectada());
+    QVERIFY(w.vistaActiva());
+    QVERIFY(!m_camara.cuadroActual().isNull());
+    QCOMPARE(m_mensajes.mensajes.size(), 1);
+}
+
+void TstWebcam::capturaTomaUnCuadroPosteriorAlClic() {
+    // The frame waiting at the click is older than the click: the one saved comes after it.
+    QImage viejo(320, 240, QImage::Format_RGB32);
+    viejo.fill(Qt::red);
+    QImage nuevo(320, 240, QImage::Format_RGB32);
+    nuevo.fill(Qt::blue);
+    m_camara.proximoCuadro = viejo;
+    FrmWebcam w(m_camara, m_mensajes, m_reloj, m_ruta);
+    w.show();
+    capturar(w);
+    m_camara.proximoCuadro = QImage(); // the camera has nothing newer yet
+    w.refrescarVista();
+    QVERIFY(w.capturando());
+    // Waiting: nothing closes the window meanwhile.
+    QVERIFY(!w.findChild<QPushButton*>(QStringLiteral("Command2"))->isEnabled());
+    QTest::keyClick(&w, Qt::Key_Escape);
+    w.close();
+    QVERIFY(w.isVisible());
+    QVERIFY(!QFile::exists(m_ruta));
+    m_camara.proximoCuadro = nuevo;
+    w.refrescarVista();
+    QVERIFY(!w.isVisible());
+    QCOMPARE(w.result(), int(QDialog::Accepted));
+    QCOMPARE(QImage(m_ruta).convertToFormat(QImage::Format_RGB32), nuevo);
+}
+
+void TstWebcam::errorDuranteLaCapturaSeMuestraYNoSigue() {
+    m_camara.proximoCuadro = QImage(320, 240, QImage::Format_RGB32);
+    {
+        FrmWebcam w(m_camara, m_mensajes, m_reloj, m_ruta);
+        w.show();
+        capturar(w);
+        m_camara.errorPendiente = QStringLiteral("No such device");
+        m_camara.desconectar();
+        w.refrescarVista();
+        QVERIFY(!w.isVisible());
+        QCOMPARE(w.result(), int(QDialog::Rejected));
+        QCOMPARE(m_mensajes.mensajes.size(), 1);
+        QCOMPARE(m_mensajes.mensajes.at(0).texto, QStringLiteral("No such device"));
+        QVERIFY(!QFile::exists(m_ruta));
+    }
+    // The next opening starts clean.
+    FrmWebcam otra(m_camara, m_mensajes, m_reloj, m_ruta);
+    otra.show();
+    otra.refrescarVista();
+    QCOMPARE(m_mensajes.mensajes.size(), 1);
+    QVERIFY(otra.vistaActiva());
 }
 
 void TstWebcam::seleccionListaLosControladores() {
@@ -214,7 +313,7 @@ void TstWebcam::seleccionListaLosControladores() {
 }
 
 void TstWebcam::escalaQuitaElBordeYAjusta() {
-    FrmWebcam w(m_camara, m_mensajes, m_ruta);
+    FrmWebcam w(m_camara, m_mensajes, m_reloj, m_ruta);
     w.show();
     QVERIFY(w.escala());
     QVERIFY(!(w.ventanaCaptura()->windowFlags() & Qt::MSWindowsFixedSizeDialogHint));
@@ -234,10 +333,10 @@ void TstWebcam::capturarGuardaElCuadro() {
         QImage cuadro(320, 240, QImage::Format_RGB32);
         cuadro.fill(color);
         m_camara.proximoCuadro = cuadro;
-        FrmWebcam w(m_camara, m_mensajes, m_ruta);
+        FrmWebcam w(m_camara, m_mensajes, m_reloj, m_ruta);
         w.show();
-        QTest::mouseClick(w.findChild<QPushButton*>(QStringLiteral("Command1")), Qt::LeftButton);
-        QVERIFY(!w.isVisible());
+        capturar(w);
+        QTRY_VERIFY(!w.isVisible());
         QCOMPARE(w.result(), int(QDialog::Accepted));
         QCOMPARE(w.fotoGuardada(), m_ruta);
         QVERIFY(!m_camara.conectada());
@@ -262,9 +361,18 @@ void TstWebcam::capturaFallidaNoTocaElCuadroAnterior() {
     anterior.write("cuadro anterior");
     anterior.close();
     m_camara.lista[0].conecta = conecta;
-    FrmWebcam w(m_camara, m_mensajes, m_ruta);
+    FrmWebcam w(m_camara, m_mensajes, m_reloj, m_ruta);
     w.show();
-    QTest::mouseClick(w.findChild<QPushButton*>(QStringLiteral("Command1")), Qt::LeftButton);
+    capturar(w);
+    if (conecta) {
+        // Waits for a frame newer than the click, as long as the clock allows.
+        QVERIFY(w.capturando());
+        m_reloj.avanzar(FrmWebcam::EsperaCuadroMs - 1);
+        w.refrescarVista();
+        QVERIFY(w.isVisible());
+        m_reloj.avanzar(1);
+        w.refrescarVista();
+    }
     // The window closes all the same, saying nothing was captured.
     QVERIFY(!w.isVisible());
     QCOMPARE(w.result(), int(QDialog::Rejected));
@@ -275,7 +383,7 @@ void TstWebcam::capturaFallidaNoTocaElCuadroAnterior() {
 
 void TstWebcam::cancelarNoTocaNada() {
     m_camara.proximoCuadro = QImage(320, 240, QImage::Format_RGB32);
-    FrmWebcam w(m_camara, m_mensajes, m_ruta);
+    FrmWebcam w(m_camara, m_mensajes, m_reloj, m_ruta);
     w.show();
     QTest::mouseClick(w.findChild<QPushButton*>(QStringLiteral("Command2")), Qt::LeftButton);
     QVERIFY(!w.isVisible());
@@ -285,7 +393,7 @@ void TstWebcam::cancelarNoTocaNada() {
 }
 
 void TstWebcam::errorDeLaCamaraSeMuestraUnaVez() {
-    FrmWebcam w(m_camara, m_mensajes, m_ruta);
+    FrmWebcam w(m_camara, m_mensajes, m_reloj, m_ruta);
     w.show();
     m_camara.errorPendiente = QStringLiteral("No such device");
     m_camara.desconectar();
@@ -299,7 +407,7 @@ void TstWebcam::errorDeLaCamaraSeMuestraUnaVez() {
 }
 
 void TstWebcam::formatoYPropiedades() {
-    FrmWebcam w(m_camara, m_mensajes, m_ruta);
+    FrmWebcam w(m_camara, m_mensajes, m_reloj, m_ruta);
     w.show();
     QCOMPARE(areaVideo(w), QSize(320, 240));
     alAbrirseModal([](QDialog* d) {
@@ -329,10 +437,10 @@ void TstWebcam::abridorGuardaEnCarpetaPrivada() {
     m_camara.proximoCuadro = cuadro;
     QWidget propietario;
     {
-        AbridorWebcamPrograma abridor(m_camara, m_mensajes);
+        AbridorWebcamPrograma abridor(m_camara, m_mensajes, m_reloj);
         alAbrirseModal([](QDialog* d) {
             QCOMPARE(d->objectName(), QStringLiteral("FrmWebcam"));
-            QTest::mouseClick(d->findChild<QPushButton*>(QStringLiteral("Command1")), Qt::LeftButton);
+            capturar(*qobject_cast<FrmWebcam*>(d));
         });
         ruta = abridor.abrirWebcam(propietario);
         QVERIFY(!ruta.isEmpty());
@@ -375,9 +483,10 @@ void TstWebcam::v4l2SinCamaras() {
 
     // The window on such a system stays empty and a capture writes nothing.
     MensajesGuionados mensajes;
-    FrmWebcam w(noCamaras, mensajes, m_ruta);
+    FrmWebcam w(noCamaras, mensajes, m_reloj, m_ruta);
     w.show();
-    QTest::mouseClick(w.findChild<QPushButton*>(QStringLiteral("Command1")), Qt::LeftButton);
+    capturar(w);
+    QVERIFY(!w.isVisible());
     QVERIFY(w.fotoGuardada().isEmpty());
     QVERIFY(!QFile::exists(m_ruta));
 }
@@ -386,23 +495,32 @@ void TstWebcam::v4l2Conversion_data() {
     QTest::addColumn<quint32>("codigo");
     QTest::addColumn<QByteArray>("bytes");
     QTest::addColumn<int>("bytesPorLinea");
-    QTest::addColumn<QList<QRgb>>("esperado"); // a 2 x 1 frame; empty: no frame
+    QTest::addColumn<QList<QRgb>>("esperado"); // a frame one row high; empty: no frame
+    QTest::addColumn<int>("ancho");
     using L = QList<QRgb>;
     QTest::newRow("YUYV negro y blanco") << quint32(V4L2_PIX_FMT_YUYV) << QByteArray("\x10\x80\xeb\x80", 4)
-                                         << 0 << L{qRgb(0, 0, 0), qRgb(255, 255, 255)};
+                                         << 0 << L{qRgb(0, 0, 0), qRgb(255, 255, 255)} << 2;
     QTest::newRow("YUYV rojo") << quint32(V4L2_PIX_FMT_YUYV) << QByteArray("\x51\x5a\x51\xf0", 4) << 0
-                               << L{qRgb(255, 0, 0), qRgb(255, 0, 0)};
+                               << L{qRgb(255, 0, 0), qRgb(255, 0, 0)} << 2;
     QTest::newRow("RGB24") << quint32(V4L2_PIX_FMT_RGB24) << QByteArray("\x01\x02\x03\x04\x05\x06", 6) << 0
-                           << L{qRgb(1, 2, 3), qRgb(4, 5, 6)};
+                           << L{qRgb(1, 2, 3), qRgb(4, 5, 6)} << 2;
     QTest::newRow("BGR24") << quint32(V4L2_PIX_FMT_BGR24) << QByteArray("\x01\x02\x03\x04\x05\x06", 6) << 0
-                           << L{qRgb(3, 2, 1), qRgb(6, 5, 4)};
+                           << L{qRgb(3, 2, 1), qRgb(6, 5, 4)} << 2;
     QTest::newRow("gris con relleno de línea")
         << quint32(V4L2_PIX_FMT_GREY) << QByteArray("\x07\x09\x00\x00", 4) << 4
-        << L{qRgb(7, 7, 7), qRgb(9, 9, 9)};
-    QTest::newRow("cuadro corto") << quint32(V4L2_PIX_FMT_RGB24) << QByteArray("\x01\x02\x03", 3) << 0 << L{};
-    QTest::newRow("formato desconocido") << quint32(V4L2_PIX_FMT_NV12) << QByteArray(16, '\0') << 0 << L{};
-    QTest::newRow("MJPEG dañado") << quint32(V4L2_PIX_FMT_MJPEG) << QByteArray("\xff\xd8 roto", 7) << 0
-                                  << L{};
+        << L{qRgb(7, 7, 7), qRgb(9, 9, 9)} << 2;
+    QTest::newRow("cuadro corto") << quint32(V4L2_PIX_FMT_RGB24) << QByteArray("\x01\x02\x03", 3) << 0 << L{}
+                                  << 2;
+    QTest::newRow("formato desconocido")
+        << quint32(V4L2_PIX_FMT_NV12) << QByteArray(16, '\0') << 0 << L{} << 2;
+    QTest::newRow("MJPEG dañado") << quint32(V4L2_PIX_FMT_MJPEG) << QByteArray("\xff\xd8 roto", 7) << 0 << L{}
+                                  << 2;
+    // Three pixels take two whole pairs; the second pair's second pixel is not shown.
+    QTest::newRow("YUYV de ancho impar")
+        << quint32(V4L2_PIX_FMT_YUYV) << QByteArray("\x10\x80\xeb\x80\xeb\x80\x10\x80", 8) << 0
+        << L{qRgb(0, 0, 0), qRgb(255, 255, 255), qRgb(255, 255, 255)} << 3;
+    QTest::newRow("YUYV de ancho impar, corto")
+        << quint32(V4L2_PIX_FMT_YUYV) << QByteArray("\x10\x80\xeb\x80\xeb\x80", 6) << 0 << L{} << 3;
 }
 
 void TstWebcam::v4l2Conversion() {
@@ -410,14 +528,18 @@ void TstWebcam::v4l2Conversion() {
     QFETCH(QByteArray, bytes);
     QFETCH(int, bytesPorLinea);
     QFETCH(QList<QRgb>, esperado);
-    const QImage img = CamaraV4l2::convertir(reinterpret_cast<const uchar*>(bytes.constData()), bytes.size(),
-                                             codigo, QSize(2, 1), bytesPorLinea);
+    QFETCH(int, ancho);
+    // The bytes in a block of exactly their size, so that the sanitizer build catches a read past
+    // them.
+    const std::vector<uchar> bloque(bytes.begin(), bytes.end());
+    const QImage img = CamaraV4l2::convertir(bloque.data(), qsizetype(bloque.size()), codigo, QSize(ancho, 1),
+                                             bytesPorLinea);
     if (esperado.isEmpty()) {
         QVERIFY(img.isNull());
         return;
     }
-    QCOMPARE(img.size(), QSize(2, 1));
-    for (int x = 0; x < 2; ++x) {
+    QCOMPARE(img.size(), QSize(ancho, 1));
+    for (int x = 0; x < ancho; ++x) {
         const QRgb p = img.pixel(x, 0);
         // Integer YUV arithmetic: within one step of the exact colour.
         QVERIFY2(qAbs(qRed(p) - qRed(esperado[x])) <= 1 && qAbs(qGreen(p) - qGreen(esperado[x])) <= 1 &&

@@ -5,23 +5,27 @@
 #include <QPixmap>
 #include <QScreen>
 #include <QWidget>
+#include <QWindow>
 
 void SiempreVisible(QWidget* ventana, bool siempre) {
     if (!ventana)
         return;
     QWidget* w = ventana->window();
-    if (w->windowFlags().testFlag(Qt::WindowStaysOnTopHint) == siempre)
+    Qt::WindowFlags banderas = w->windowFlags();
+    if (banderas.testFlag(Qt::WindowStaysOnTopHint) == siempre)
         return;
-    // Changing a window flag recreates the native window and hides it; put it back as it was.
-    const bool visible = w->isVisible();
-    const Qt::WindowStates estado = w->windowState();
-    const QRect geometria = w->geometry();
-    w->setWindowFlag(Qt::WindowStaysOnTopHint, siempre);
-    if (!(estado & (Qt::WindowMaximized | Qt::WindowFullScreen)))
-        w->setGeometry(geometria);
-    w->setWindowState(estado);
-    if (visible)
-        w->show();
+    banderas.setFlag(Qt::WindowStaysOnTopHint, siempre);
+    QWindow* nativa = w->windowHandle();
+    if (!nativa) {
+        // No native window yet: the flag is simply taken when the window is first shown.
+        w->setWindowFlags(banderas);
+        return;
+    }
+    // QWidget::setWindowFlags would recreate the native window, hiding it on the way, and hiding a
+    // dialog ends its exec(). The widget only records the flag; the native window takes it as it is
+    // (under X11 the window manager is told through _NET_WM_STATE, without unmapping the window).
+    w->overrideWindowFlags(banderas);
+    nativa->setFlags(banderas);
 }
 
 QImage CapturarEscritorio(bool ajustar, const QWidget* ventanaPropia, const QColor& relleno) {

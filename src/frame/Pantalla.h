@@ -5,7 +5,8 @@
 class QWidget;
 
 // SiempreVisible: keeps a window above all windows that are not top-most (true) or back among the
-// others (false). The window keeps its position, size and state; a hidden window stays hidden.
+// others (false). The window keeps its position, size and state; a hidden window stays hidden and
+// a shown one is never hidden on the way (a dialog in exec() goes on running).
 void SiempreVisible(QWidget* ventana, bool siempre);
 
 // CapturarEscritorio: a snapshot of the primary screen, the image the program keeps as PicTemporal.

@@ -4,8 +4,8 @@
 
 #include <QDir>
 
-AbridorWebcamPrograma::AbridorWebcamPrograma(Camara& camara, Dialogos& dialogos)
-    : m_camara(camara), m_dialogos(dialogos) {}
+AbridorWebcamPrograma::AbridorWebcamPrograma(Camara& camara, Dialogos& dialogos, Reloj& reloj)
+    : m_camara(camara), m_dialogos(dialogos), m_reloj(reloj) {}
 
 AbridorWebcamPrograma::~AbridorWebcamPrograma() = default;
 
@@ -26,7 +26,7 @@ QString AbridorWebcamPrograma::abrirWebcam(QWidget& propietario) {
     const QString ruta = rutaFoto();
     if (ruta.isEmpty())
         return QString(); // nowhere to save a frame: the window would only pretend
-    FrmWebcam ventana(m_camara, m_dialogos, ruta, &propietario);
+    FrmWebcam ventana(m_camara, m_dialogos, m_reloj, ruta, &propietario);
     ventana.exec();
     return ventana.fotoGuardada();
 }

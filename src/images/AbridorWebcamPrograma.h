@@ -7,6 +7,7 @@
 
 class Camara;
 class Dialogos;
+class Reloj;
 
 // The webcam window as the photograph dialog opens it. The frame file lives in a folder of its own
 // that only this user can read, made at the first opening and removed with this object; the
@@ -15,7 +16,7 @@ class Dialogos;
 // other.
 class AbridorWebcamPrograma final : public AbridorWebcam {
 public:
-    AbridorWebcamPrograma(Camara& camara, Dialogos& dialogos);
+    AbridorWebcamPrograma(Camara& camara, Dialogos& dialogos, Reloj& reloj);
     ~AbridorWebcamPrograma() override;
 
     QString abrirWebcam(QWidget& propietario) override;
@@ -27,5 +28,6 @@ public:
 private:
     Camara& m_camara;
     Dialogos& m_dialogos;
+    Reloj& m_reloj;
     std::unique_ptr<QTemporaryDir> m_carpeta;
 };

@@ -43,7 +43,8 @@ public:
     // gaps, whatever the device numbers are).
     virtual QStringList controladores() = 0;
     // Connects the driver of that index, letting go of the one connected before, and starts its
-    // stream. false when no such driver or it cannot be opened; none is connected then.
+    // stream. false when no such driver or it cannot be opened; none is connected then, and the
+    // reason waits in tomarError(). An error left from an earlier connection is dropped.
     virtual bool conectar(int indice) = 0;
     virtual void desconectar() = 0;
     virtual bool conectada() const = 0;
@@ -52,7 +53,9 @@ public:
     // The video size of the connected driver; empty when none is connected.
     virtual QSize tamanoVideo() const = 0;
 
-    // Picks up the newest frame the driver has ready, if any; true when a new one was taken.
+    // Picks up the newest frame the driver has ready, if any; true when a new one was taken. Frames
+    // that were waiting are never handed out twice: after a call, the next true means a frame the
+    // driver finished after this call began.
     virtual bool leerCuadro() = 0;
     // The newest frame taken; null when none has arrived since connecting.
     virtual QImage cuadroActual() const = 0;

@@ -10,8 +10,11 @@ QStringList CamaraFalsa::controladores() {
 bool CamaraFalsa::conectar(int indice) {
     conexiones << indice;
     desconectar();
-    if (indice < 0 || indice >= lista.size() || !lista.at(indice).conecta)
+    errorPendiente.clear();
+    if (indice < 0 || indice >= lista.size() || !lista.at(indice).conecta) {
+        errorPendiente = QStringLiteral("No se pudo conectar el controlador %1").arg(indice);
         return false;
+    }
     m_conectado = indice;
     m_formato = 0;
     return true;

@@ -95,27 +95,36 @@ QStringList CamaraV4l2::controladores() {
 
 bool CamaraV4l2::conectar(int indice) {
     desconectar();
+    m_error.clear();
     if (m_rutas.isEmpty())
         controladores();
-    if (indice < 0 || indice >= m_rutas.size())
+    if (indice < 0 || indice >= m_rutas.size()) {
+        m_error = qt_error_string(ENODEV);
         return false;
+    }
     m_fd = ::open(QFile::encodeName(m_rutas.at(indice)).constData(), O_RDWR | O_NONBLOCK | O_CLOEXEC);
-    if (m_fd < 0)
+    if (m_fd < 0) {
+        m_error = qt_error_string(errno);
         return false;
+    }
     m_indice = indice;
     v4l2_format fmt{};
     fmt.type = V4L2_BUF_TYPE_VIDEO_CAPTURE;
     bool ok = xioctl(m_fd, VIDIOC_G_FMT, &fmt) == 0;
+    int causa = ok ? 0 : errno;
     if (ok && !conocido(fmt.fmt.pix.pixelformat)) {
         // The node's current format is one we cannot show: ask for the first one we can.
         const QList<Formato> lista = formatos();
         ok = !lista.isEmpty();
+        causa = EINVAL;
         if (ok) {
             fmt.fmt.pix.pixelformat = lista.first().codigo;
             fmt.fmt.pix.width = quint32(lista.first().tamano.width());
             fmt.fmt.pix.height = quint32(lista.first().tamano.height());
             fmt.fmt.pix.field = V4L2_FIELD_ANY;
-            ok = xioctl(m_fd, VIDIOC_S_FMT, &fmt) == 0 && conocido(fmt.fmt.pix.pixelformat);
+            ok = xioctl(m_fd, VIDIOC_S_FMT, &fmt) == 0;
+            causa = ok ? EINVAL : errno;
+            ok = ok && conocido(fmt.fmt.pix.pixelformat);
         }
     }
     if (ok) {
@@ -123,19 +132,28 @@ bool CamaraV4l2::conectar(int indice) {
         m_tamano = QSize(int(fmt.fmt.pix.width), int(fmt.fmt.pix.height));
         m_bytesPorLinea = int(fmt.fmt.pix.bytesperline);
         ok = iniciarFlujo();
+        causa = errno;
     }
-    if (!ok)
+    if (!ok) {
         desconectar();
+        m_error = qt_error_string(causa ? causa : EIO);
+    }
     return ok;
 }
 
 bool CamaraV4l2::iniciarFlujo() {
+    m_erroresSeguidos = 0;
+    m_fueraDeCola.clear();
     v4l2_requestbuffers pedido{};
     pedido.count = 4;
     pedido.type = V4L2_BUF_TYPE_VIDEO_CAPTURE;
     pedido.memory = V4L2_MEMORY_MMAP;
-    if (xioctl(m_fd, VIDIOC_REQBUFS, &pedido) < 0 || pedido.count == 0)
+    if (xioctl(m_fd, VIDIOC_REQBUFS, &pedido) < 0)
         return false;
+    if (pedido.count == 0 || pedido.count > MaxBuffers) {
+        errno = ENOMEM;
+        return false;
+    }
     for (quint32 i = 0; i < pedido.count; ++i) {
         v4l2_buffer b{};
         b.type = V4L2_BUF_TYPE_VIDEO_CAPTURE;
@@ -166,6 +184,7 @@ void CamaraV4l2::detenerFlujo() {
     for (const Buffer& b : std::as_const(m_buffers))
         ::munmap(b.inicio, b.largo);
     m_buffers.clear();
+    m_fueraDeCola.clear();
     v4l2_requestbuffers ninguno{};
     ninguno.type = V4L2_BUF_TYPE_VIDEO_CAPTURE;
     ninguno.memory = V4L2_MEMORY_MMAP;
@@ -201,6 +220,16 @@ QSize CamaraV4l2::tamanoVideo() const {
 bool CamaraV4l2::leerCuadro() {
     if (m_fd < 0 || !m_enFlujo)
         return false;
+    // Buffers the driver refused to take back are offered again first: a buffer out of the queue
+    // for good would starve the stream.
+    for (qsizetype i = 0; i < m_fueraDeCola.size();) {
+        if (devolver(m_fueraDeCola.at(i)))
+            m_fueraDeCola.removeAt(i);
+        else if (m_fd < 0)
+            return false;
+        else
+            ++i;
+    }
     bool nuevo = false;
     // Only the newest of the frames waiting is worth showing; each buffer goes straight back.
     for (;;) {
@@ -208,26 +237,63 @@ bool CamaraV4l2::leerCuadro() {
         b.type = V4L2_BUF_TYPE_VIDEO_CAPTURE;
         b.memory = V4L2_MEMORY_MMAP;
         if (xioctl(m_fd, VIDIOC_DQBUF, &b) < 0) {
-            // EAGAIN: nothing new yet; EIO: a frame lost (signal trouble), the next may come. Anything
-            // else means the camera is gone or broken: say it once and let the node go, rather
-            // than every tick.
-            if (errno != EAGAIN && errno != EIO) {
-                m_error = qt_error_string(errno);
-                desconectar();
-            }
+            const int causa = errno;
+            if (causa == EAGAIN)
+                break; // nothing new yet
+            // EIO: a frame lost (signal trouble), the next may come; a queue that keeps failing is
+            // broken. Anything else means the camera is gone: say it once and let the node go,
+            // rather than every tick.
+            if (causa != EIO || ++m_erroresSeguidos >= MaxErroresSeguidos)
+                fallar(causa);
             break;
         }
-        if (b.index < quint32(m_buffers.size()) && !(b.flags & V4L2_BUF_FLAG_ERROR)) {
-            const QImage img = convertir(static_cast<const uchar*>(m_buffers.at(b.index).inicio),
-                                         qsizetype(b.bytesused), m_codigo, m_tamano, m_bytesPorLinea);
+        if (b.index >= quint32(m_buffers.size())) {
+            fallar(EIO); // a buffer we never mapped: the driver is not making sense
+            break;
+        }
+        if (b.flags & V4L2_BUF_FLAG_ERROR) {
+            if (++m_erroresSeguidos >= MaxErroresSeguidos) {
+                fallar(EIO);
+                break;
+            }
+        } else {
+            // The driver's count, never more than what was mapped.
+            const Buffer& buffer = m_buffers.at(b.index);
+            const size_t usados = std::min<size_t>(b.bytesused, buffer.largo);
+            const QImage img = convertir(static_cast<const uchar*>(buffer.inicio), qsizetype(usados),
+                                         m_codigo, m_tamano, m_bytesPorLinea);
             if (!img.isNull()) {
                 m_cuadro = img;
                 nuevo = true;
             }
+            m_erroresSeguidos = 0;
         }
-        xioctl(m_fd, VIDIOC_QBUF, &b);
+        if (!devolver(b.index)) {
+            if (m_fd < 0)
+                break;
+            m_fueraDeCola << b.index;
+        }
     }
-    return nuevo;
+    return nuevo && m_fd >= 0;
+}
+
+bool CamaraV4l2::devolver(quint32 indice) {
+    v4l2_buffer b{};
+    b.type = V4L2_BUF_TYPE_VIDEO_CAPTURE;
+    b.memory = V4L2_MEMORY_MMAP;
+    b.index = indice;
+    if (xioctl(m_fd, VIDIOC_QBUF, &b) == 0)
+        return true;
+    // Gone, or refused again and again with nothing left in the queue: the stream cannot go on.
+    const int causa = errno;
+    if (causa == ENODEV || causa == ENXIO || ++m_erroresSeguidos >= MaxErroresSeguidos)
+        fallar(causa);
+    return false;
+}
+
+void CamaraV4l2::fallar(int causa) {
+    m_error = qt_error_string(causa);
+    desconectar();
 }
 
 QImage CamaraV4l2::convertir(const uchar* datos, qsizetype largo, quint32 codigo, QSize tamano,
@@ -238,15 +304,19 @@ QImage CamaraV4l2::convertir(const uchar* datos, qsizetype largo, quint32 codigo
         return QImage();
     if (codigo == V4L2_PIX_FMT_MJPEG || codigo == V4L2_PIX_FMT_JPEG)
         return QImage::fromData(QByteArrayView(datos, largo), "JPEG").convertToFormat(QImage::Format_RGB32);
-    const int porPixel = codigo == V4L2_PIX_FMT_GREY ? 1 : codigo == V4L2_PIX_FMT_YUYV ? 2 : 3;
     if (!conocido(codigo))
         return QImage();
-    const int linea = std::max(bytesPorLinea, w * porPixel);
-    if (largo < qsizetype(linea) * (h - 1) + qsizetype(w) * porPixel)
+    // The bytes a row's pixels take: YUYV packs pixels in pairs, so an odd width still ends with a
+    // whole pair (its second pixel unused).
+    const qsizetype pixelesLinea = codigo == V4L2_PIX_FMT_GREY   ? qsizetype(w)
+                                   : codigo == V4L2_PIX_FMT_YUYV ? (qsizetype(w) + 1) / 2 * 4
+                                                                 : qsizetype(w) * 3;
+    const qsizetype linea = std::max<qsizetype>(bytesPorLinea, pixelesLinea);
+    if (largo < linea * (h - 1) + pixelesLinea)
         return QImage();
     QImage img(w, h, QImage::Format_RGB32);
     for (int y = 0; y < h; ++y) {
-        const uchar* s = datos + qsizetype(y) * linea;
+        const uchar* s = datos + y * linea;
         auto* d = reinterpret_cast<QRgb*>(img.scanLine(y));
         switch (codigo) {
         case V4L2_PIX_FMT_GREY:

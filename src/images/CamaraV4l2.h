@@ -46,8 +46,18 @@ private:
         void* inicio = nullptr;
         size_t largo = 0;
     };
+    // More buffers than a camera asks for is a driver not making sense.
+    static constexpr quint32 MaxBuffers = 32;
+    // Failed dequeues or requeues in a row (about two seconds of preview) that make a broken queue.
+    static constexpr int MaxErroresSeguidos = 30;
+
     bool iniciarFlujo();
     void detenerFlujo();
+    // Hands a buffer back to the driver; false when it refused (the stream is let go when that
+    // cannot be mended).
+    bool devolver(quint32 indice);
+    // Keeps the error's text for tomarError() and lets the node go.
+    void fallar(int causa);
 
     QString m_carpeta;
     QStringList m_rutas; // the capture nodes found by the last controladores()
@@ -57,6 +67,8 @@ private:
     QSize m_tamano;
     int m_bytesPorLinea = 0;
     QVector<Buffer> m_buffers;
+    QVector<quint32> m_fueraDeCola; // buffers the driver refused to take back
+    int m_erroresSeguidos = 0;
     bool m_enFlujo = false;
     QImage m_cuadro;
     QString m_error;

@@ -45,7 +45,11 @@ FrmSelectCam::FrmSelectCam(Camara& camara, QWidget* padre)
 
 void FrmSelectCam::seleccionar() {
     const int indice = m_cmboSource->currentIndex();
-    if (indice >= 0 && m_camara.conectar(indice))
-        emit conectado(indice, m_cmboSource->itemText(indice));
+    if (indice >= 0) {
+        if (m_camara.conectar(indice))
+            emit conectado(indice, m_cmboSource->itemText(indice));
+        else
+            emit noConectado(indice, m_cmboSource->itemText(indice));
+    }
     accept();
 }

@@ -4,6 +4,7 @@
 #include "Dialogos.h"
 #include "DialogosCamara.h"
 #include "FrmSelectCam.h"
+#include "Reloj.h"
 #include "Twips.h"
 
 #include <QMdiArea>
@@ -53,8 +54,9 @@ VistaCaptura* vista(QMdiSubWindow* ventana) {
 
 } // namespace
 
-FrmWebcam::FrmWebcam(Camara& camara, Dialogos& dialogos, QString rutaFoto, QWidget* padre)
-    : QDialog(padre), m_camara(camara), m_dialogos(dialogos), m_rutaFoto(std::move(rutaFoto)) {
+FrmWebcam::FrmWebcam(Camara& camara, Dialogos& dialogos, Reloj& reloj, QString rutaFoto, QWidget* padre)
+    : QDialog(padre), m_camara(camara), m_dialogos(dialogos), m_reloj(reloj),
+      m_rutaFoto(std::move(rutaFoto)) {
     setObjectName(QStringLiteral("FrmWebcam"));
     construir();
     m_vista.setInterval(IntervaloVistaMs);
@@ -90,6 +92,7 @@ void FrmWebcam::construir() {
         ->setShortcut(QKeySequence(QStringLiteral("Ctrl+C")));
 
     QMenu* mnuControl = m_menu->addMenu(QStringLiteral("&Control"));
+    m_mnuControl = mnuControl;
     mnuControl->menuAction()->setObjectName(QStringLiteral("mnuControl"));
     apagado(mnuControl->addAction(QStringLiteral("&Start")), "mnuStart");
     m_mnuDisplay = mnuControl->addAction(QStringLiteral("&Display"));
@@ -124,12 +127,18 @@ void FrmWebcam::construir() {
     for (QAction* a : m_menu->findChildren<QAction*>())
         addAction(a); // shortcuts act anywhere in the window
 
+    // Their shortcuts act even while the menu is disabled: nothing changes the stream while
+    // "Capturar" waits for its frame.
     connect(m_mnuFormat, &QAction::triggered, this, [this] {
+        if (m_capturando)
+            return;
         if (m_camara.conectada() && DialogosCamara::elegirFormato(m_camara, this))
             ajustarVentanaCaptura();
         mostrarErrores();
     });
     connect(m_mnuSource, &QAction::triggered, this, [this] {
+        if (m_capturando)
+            return;
         if (m_camara.conectada())
             DialogosCamara::ajustarControles(m_camara, this);
         mostrarErrores();
@@ -178,9 +187,11 @@ void FrmWebcam::construir() {
 void FrmWebcam::conectarInicial() {
     const QStringList nombres = m_camara.controladores();
     m_ventanaCaptura->setWindowTitle(nombres.value(0));
-    // With no driver, or one that does not connect, the window stays empty and nothing previews.
+    // With no driver, or one that does not connect, the window stays empty and nothing previews;
+    // nothing is said either, and no reason of this (or of an earlier opening) is kept to be shown
+    // later.
     if (!m_camara.conectar(0)) {
-        mostrarErrores();
+        m_camara.tomarError();
         return;
     }
     aplicarCapacidades();
@@ -198,17 +209,23 @@ void FrmWebcam::aplicarCapacidades() {
 }
 
 void FrmWebcam::refrescarVista() {
-    if (m_camara.leerCuadro())
+    const bool nuevo = m_camara.leerCuadro();
+    if (nuevo)
         m_ventanaCaptura->widget()->update();
+    if (m_capturando) {
+        if (nuevo || !m_camara.conectada() || m_reloj.milisegundos() >= m_limiteCaptura)
+            terminarCaptura();
+        return;
+    }
     mostrarErrores();
 }
 
 void FrmWebcam::mostrarErrores() {
     const QString error = m_camara.tomarError();
-    if (error.isEmpty())
-        return;
     if (!m_camara.conectada())
         m_vista.stop();
+    if (error.isEmpty())
+        return;
     m_ventanaCaptura->widget()->update();
     m_dialogos.aviso(this, error, Dialogos::Icono::Critico, QStringLiteral("Error"));
 }
@@ -242,25 +259,65 @@ void FrmWebcam::ajustarVentanaCaptura() {
 }
 
 void FrmWebcam::seleccionarWebcam() {
+    if (m_capturando)
+        return;
     FrmSelectCam seleccion(m_camara, this);
-    connect(&seleccion, &FrmSelectCam::conectado, this, [this](int, const QString& nombre) {
-        aplicarCapacidades();
-        m_ventanaCaptura->setWindowTitle(nombre);
-        ajustarVentanaCaptura();
-    });
+    connect(&seleccion, &FrmSelectCam::conectado, this,
+            [this](int, const QString& nombre) { conectado(nombre); });
+    connect(&seleccion, &FrmSelectCam::noConectado, this,
+            [this](int, const QString& nombre) { noConectado(nombre); });
     seleccion.exec();
     mostrarErrores();
 }
 
+void FrmWebcam::conectado(const QString& nombre) {
+    aplicarCapacidades();
+    m_ventanaCaptura->setWindowTitle(nombre);
+    ajustarVentanaCaptura();
+    // Whatever stopped the preview before (an error notice, a driver that failed), it runs again.
+    m_vista.start();
+    refrescarVista();
+}
+
+void FrmWebcam::noConectado(const QString& nombre) {
+    // The driver connected before was let go: nothing may go on naming it or offering its dialogs.
+    m_vista.stop();
+    m_ventanaCaptura->setWindowTitle(nombre);
+    m_mnuSource->setEnabled(true);
+    m_mnuFormat->setEnabled(true);
+    m_ventanaCaptura->widget()->update();
+}
+
 void FrmWebcam::capturar() {
-    // The frame is taken straight from the camera. The old file goes only once a new frame is in
-    // hand, and the new one is written aside and renamed over it, so a failed grab or save leaves
-    // the photograph dialog's earlier frame as it was.
-    QImage cuadro;
-    if (m_camara.conectada()) {
-        m_camara.leerCuadro();
-        cuadro = m_camara.cuadroActual();
+    if (m_capturando)
+        return;
+    if (!m_camara.conectada()) {
+        done(QDialog::Rejected);
+        return;
     }
+    // Frames already waiting were taken before the click: picked up here and passed over, so the
+    // frame saved is the first one the camera finishes after it.
+    m_camara.leerCuadro();
+    m_capturando = true;
+    m_limiteCaptura = m_reloj.milisegundos() + EsperaCuadroMs;
+    m_command1->setEnabled(false);
+    m_command2->setEnabled(false);
+    m_mnuControl->setEnabled(false);
+    if (!m_vista.isActive())
+        m_vista.start();
+    if (!m_camara.conectada())
+        terminarCaptura();
+}
+
+void FrmWebcam::terminarCaptura() {
+    m_capturando = false;
+    m_vista.stop();
+    // What went wrong while waiting is said here, before the window goes with the camera.
+    mostrarErrores();
+    // The old file goes only once a new frame is in hand, and the new one is written aside and
+    // renamed over it, so a failed grab or save leaves the photograph dialog's earlier frame as it
+    // was.
+    const QImage cuadro = m_camara.conectada() ? m_camara.cuadroActual() : QImage();
     if (!cuadro.isNull()) {
         QSaveFile archivo(m_rutaFoto);
         if (archivo.open(QIODevice::WriteOnly) && cuadro.save(&archivo, "BMP") && archivo.commit())
@@ -278,6 +335,9 @@ void FrmWebcam::liberar() {
 }
 
 void FrmWebcam::done(int resultado) {
+    // Nothing closes the window while "Capturar" waits for its frame but the wait's own end.
+    if (m_capturando)
+        return;
     // Closing the window in any way lets the camera go.
     liberar();
     QDialog::done(resultado);

@@ -48,6 +48,8 @@ public:
     // The rounds counted so far in this opening (1 to 10 while waiting).
     int ronda() const { return m_ronda; }
     QColor colorLampara() const;
+    // The reader it drives (the opener's).
+    const LectorHuellas& lector() const { return m_lector; }
     // Reads the clock and moves the waiting or the blinking on; the timer calls it.
     void tick();
 

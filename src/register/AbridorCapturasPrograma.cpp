@@ -23,7 +23,7 @@ void AbridorCapturasPrograma::obtenerFoto(QWidget& propietario) {
     if (!m_camara)
         m_camara = std::make_unique<CamaraV4l2>();
     // The webcam's frame folder lives exactly as long as the photograph dialog.
-    AbridorWebcamPrograma webcam(*m_camara, m_entorno.dialogos);
+    AbridorWebcamPrograma webcam(*m_camara, m_entorno.dialogos, m_entorno.reloj);
     ObtenerFoto dialogo(m_entorno, escaner(), webcam, &propietario);
     dialogo.exec();
 }
