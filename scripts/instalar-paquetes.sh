@@ -3,7 +3,7 @@
 set -euo pipefail
 PAQUETES=(
     cmake ninja-build g++ pkg-config
-    qt6-base-dev libqt6sql6-sqlite libqt6sql6-odbc unixodbc-dev tdsodbc qt6-multimedia-dev
+    qt6-base-dev qt6-base-private-dev libqt6sql6-sqlite libqt6sql6-odbc unixodbc-dev tdsodbc qt6-multimedia-dev
     libhidapi-dev libudev-dev libbenchmark-dev
     libsane-dev sane-utils libfprint-2-dev
     xvfb xauth x11-apps sqlite3 fonts-dejavu-core fonts-liberation

@@ -73,6 +73,8 @@ private slots:
     void personaAlAbrir();
     void limitesDelDocumento();
     void nuevaCiudad();
+    void ciudadDeOtraEstacion();
+    void sangreComoSeEscribe();
     void capturasMuestranSuArchivo();
     void registroCompleto();
     void validacionFallidaNoGuarda();
@@ -83,6 +85,7 @@ private slots:
     void filtro();
     void agregarQuitarYAceptar();
     void aceptarNoBorraLoQueOtraEstacionAgrego();
+    void aceptarDevuelveLoQueOtraEstacionQuito();
     void cancelarNoEscribeYGuardaElFiltro();
     void nuevaPersonaApareceAlFiltrar();
     void abridorMuestraDialogo();
@@ -250,6 +253,55 @@ void TstPersonas::nuevaCiudad() {
     nueva->click();
     QCOMPARE(ciudad->currentText(), QStringLiteral("Rosario"));
     QCOMPARE(m_base->contar("Ciudades"), antes + 1);
+}
+
+void TstPersonas::ciudadDeOtraEstacion() {
+    auto f = abrirPersona();
+    QComboBox* ciudad = hijo<QComboBox>(*f, "ComboCiudad");
+    // Another station adds the city after the list was filled, spelt in capitals.
+    const qint32 codigo =
+        m_base->insertar("Ciudades", {{"DescripcionCiudad", "ÑUÑOA"}, {"Provincia", 1}}).toInt();
+    const int antes = m_base->contar("Ciudades");
+    m_mensajes->textos << QStringLiteral("ñuñoa");
+    hijo<QPushButton>(*f, "CmdNCiudad")->click();
+    // The same city for every letter's case: no second row; it joins the list, chosen.
+    QCOMPARE(m_base->contar("Ciudades"), antes);
+    QCOMPARE(ciudad->currentText(), QStringLiteral("ÑUÑOA"));
+    QCOMPARE(ciudad->currentData().toInt(), codigo);
+    QCOMPARE(ciudad->findData(codigo), ciudad->count() - 1);
+    // Asked again: the item already listed is chosen, not added twice.
+    m_mensajes->textos << QStringLiteral("Ñuñoa");
+    const int items = ciudad->count();
+    ciudad->setCurrentIndex(0);
+    hijo<QPushButton>(*f, "CmdNCiudad")->click();
+    QCOMPARE(ciudad->count(), items);
+    QCOMPARE(ciudad->currentData().toInt(), codigo);
+}
+
+void TstPersonas::sangreComoSeEscribe() {
+    auto f = abrirPersona();
+    QComboBox* sangre = hijo<QComboBox>(*f, "ComboSangre");
+    completar(*f);
+    sangre->setEditText(QString());
+    sangre->setFocus();
+    // Typed from the keyboard and confirmed with Enter: kept as typed, nothing added to the list,
+    // the dialog still open.
+    QTest::keyClicks(sangre->lineEdit(), "a");
+    QCOMPARE(sangre->currentText(), QStringLiteral("a"));
+    QTest::keyClick(sangre->lineEdit(), Qt::Key_Return);
+    QCOMPARE(sangre->currentText(), QStringLiteral("a"));
+    QTest::keyClicks(sangre->lineEdit(), "b +");
+    QTest::keyClick(sangre->lineEdit(), Qt::Key_Enter);
+    QCOMPARE(sangre->currentText(), QStringLiteral("ab +"));
+    QTest::keyClick(sangre->lineEdit(), Qt::Key_Escape);
+    QVERIFY(f->isVisible());
+    QCOMPARE(sangre->count(), 9);
+    hijo<QPushButton>(*f, "CmdAceptar")->click();
+    QCOMPARE(f->result(), int(QDialog::Accepted));
+    QCOMPARE(
+        m_base->valor("select Sangre from Personas where CodigoPersona = ?", {f->personaGuardada().codigo})
+            .toString(),
+        QStringLiteral("ab +"));
 }
 
 void TstPersonas::capturasMuestranSuArchivo() {
@@ -473,6 +525,16 @@ void TstPersonas::aceptarNoBorraLoQueOtraEstacionAgrego() {
     QCOMPARE(m_base->contar("GruposPersonas", "Grupo = 2 And Persona = 11"), 1);
     QCOMPARE(m_base->valor("select Remoto from GruposPersonas where Grupo = 2 and Persona = 11").toInt(), 9);
     QCOMPARE(m_base->contar("GruposPersonas", "Grupo = 2"), 6);
+}
+
+void TstPersonas::aceptarDevuelveLoQueOtraEstacionQuito() {
+    auto f = abrirMiembros(1);
+    // Meanwhile another station takes Castro (person 3) out; the list accepted here still shows him.
+    m_base->ejecutarSql("delete from GruposPersonas where Grupo = 1 and Persona = 3");
+    hijo<QPushButton>(*f, "CmdAceptar")->click();
+    QCOMPARE(f->result(), int(QDialog::Accepted));
+    QCOMPARE(m_base->contar("GruposPersonas", "Grupo = 1 And Persona = 3"), 1);
+    QCOMPARE(m_base->contar("GruposPersonas", "Grupo = 1"), 5);
 }
 
 void TstPersonas::cancelarNoEscribeYGuardaElFiltro() {

@@ -28,6 +28,10 @@ public:
     FrmNMGrupo(Entorno& entorno, const QImage& picTemporal, const QString& modo, qint32 grupo,
                QWidget* padre = nullptr);
 
+    // False when the dialog must not be shown: the group to modify is gone (the operator has been
+    // told).
+    bool cargado() const { return m_cargado; }
+
     // CodigoGrupo written by the last "Aceptar"; 0 until then.
     qint32 grupoGuardado() const { return m_grupoGuardado; }
 
@@ -35,6 +39,7 @@ protected:
     void resizeEvent(QResizeEvent* evento) override;
     void showEvent(QShowEvent* evento) override;
     bool eventFilter(QObject* objeto, QEvent* evento) override;
+    void keyPressEvent(QKeyEvent* evento) override;
 
 private:
     void construir();
@@ -48,6 +53,7 @@ private:
     bool m_modificar;
     qint32 m_grupo;
     qint32 m_grupoGuardado = 0;
+    bool m_cargado = true;
     QTime m_hora{0, 0}; // the picker shows the date only; a modified group keeps its time of day
     // Modify: the group's responsible is none of the listed users, so the combo shows no one; the
     // group keeps him unless the operator picks someone.
