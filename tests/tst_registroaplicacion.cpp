@@ -5,23 +5,17 @@
 
 #include "AbridorDialogosPrograma.h"
 #include "Aplicacion.h"
-#include "BaseDemo.h"
-#include "Entorno.h"
-#include "EstacionTemporal.h"
 #include "FrmAddPersonas.h"
 #include "FrmNMGrupo.h"
 #include "FrmNMPersona.h"
 #include "Globales.h"
 #include "ImagenesPersonas.h"
-#include "MensajesGuionados.h"
 #include "MenuPrincipal.h"
 #include "ModalGuionado.h"
+#include "PuestoRegistro.h"
 #include "ReceptorSimulado.h"
 #include "RegistroGrupo.h"
-#include "RelojFalso.h"
-#include "SonidoFalso.h"
 
-#include <QBuffer>
 #include <QComboBox>
 #include <QDateEdit>
 #include <QDir>
@@ -34,16 +28,6 @@
 #include <unistd.h>
 
 namespace {
-
-QByteArray jpeg(QColor color) {
-    QImage img(12, 10, QImage::Format_RGB32);
-    img.fill(color);
-    QByteArray bytes;
-    QBuffer buf(&bytes);
-    buf.open(QIODevice::WriteOnly);
-    img.save(&buf, "JPG");
-    return bytes;
-}
 
 template <class T> T* hijo(QWidget& w, const char* nombre) {
     T* c = w.findChild<T*>(QLatin1String(nombre));
@@ -99,32 +83,23 @@ private:
     // The person dialog opened from the members dialog's "Nueva persona".
     void conPersona(std::function<void(FrmNMPersona&)> accion);
 
-    std::unique_ptr<BaseDemo> m_base;
-    std::unique_ptr<RelojFalso> m_reloj;
-    std::unique_ptr<MensajesGuionados> m_mensajes;
-    std::unique_ptr<SonidoFalso> m_sonido;
-    std::unique_ptr<Entorno> m_entorno;
+    std::unique_ptr<PuestoRegistro> m_puesto;
+    BaseDemo* m_base = nullptr;
+    MensajesGuionados* m_mensajes = nullptr;
     std::unique_ptr<ReceptorSimulado> m_receptor;
     std::unique_ptr<AbridorDialogosPrograma> m_abridor;
     std::unique_ptr<MenuPrincipal> m_menu;
 };
 
 void TstRegistroAplicacion::init() {
-    m_base = std::make_unique<BaseDemo>(BaseDemo::Contenido::DemoConGrupos);
-    RutaTemplates = QStringLiteral("C:\\Zunderbalk\\Templates");
+    m_puesto = std::make_unique<PuestoRegistro>();
+    m_base = &m_puesto->base;
+    m_mensajes = &m_puesto->mensajes;
     ResponsableActual = 1;
-    for (const TipoImagenPersona& t : ImagenesPersonas::Todos)
-        QVERIFY(QDir().mkpath(est().local(RutaTemplates + t.carpeta)));
-    QVERIFY(est().escribir(est().estacion().carpetaProgramaWindows() + ArchivoAnonimo, jpeg(Qt::gray)));
-    m_reloj = std::make_unique<RelojFalso>(QDateTime(QDate(2026, 3, 14), QTime(10, 0)));
-    m_mensajes = std::make_unique<MensajesGuionados>();
-    m_sonido = std::make_unique<SonidoFalso>();
-    m_entorno.reset(
-        new Entorno{est().estacion(), est().ini(), m_base->de1(), *m_mensajes, *m_reloj, *m_sonido});
     m_receptor = std::make_unique<ReceptorSimulado>();
-    m_abridor = std::make_unique<AbridorDialogosPrograma>(*m_entorno, *m_receptor);
-    m_menu = std::make_unique<MenuPrincipal>(*m_entorno, *m_abridor);
-    app()->fijarDialogos(m_mensajes.get());
+    m_abridor = std::make_unique<AbridorDialogosPrograma>(m_puesto->entorno, *m_receptor);
+    m_menu = std::make_unique<MenuPrincipal>(m_puesto->entorno, *m_abridor);
+    app()->fijarDialogos(m_mensajes);
 }
 
 void TstRegistroAplicacion::cleanup() {
@@ -132,8 +107,7 @@ void TstRegistroAplicacion::cleanup() {
     m_menu.reset();
     m_abridor.reset();
     m_receptor.reset();
-    m_entorno.reset();
-    m_base.reset();
+    m_puesto.reset();
 }
 
 void TstRegistroAplicacion::conMiembros(qint32 grupo, std::function<void(FrmAddPersonas&)> accion) {
@@ -351,9 +325,9 @@ void TstRegistroAplicacion::personaFallaAlGuardar() {
         hijo<QComboBox>(p, "ComboCiudad")->setCurrentIndex(0);
         // What the capture dialogs would have handed over.
         QVERIFY(est().escribir(est().estacion().carpetaProgramaWindows() + ArchivosCaptura::Foto,
-                               jpeg(Qt::green)));
+                               JpegDeColor(Qt::green)));
         QVERIFY(est().escribir(est().estacion().carpetaProgramaWindows() + ArchivosCaptura::Firma,
-                               jpeg(Qt::black)));
+                               JpegDeColor(Qt::black)));
         QTest::mouseClick(hijo<QPushButton>(p, "CmdAceptar"), Qt::LeftButton);
         QVERIFY(p.isVisible());
         QVERIFY2(m_mensajes->ultimoTexto().startsWith("No se pudo registrar la persona."),
@@ -386,8 +360,8 @@ void TstRegistroAplicacion::capturaAnteriorImpideNuevaPersona() {
     if (carpetaSoloLectura) {
         if (geteuid() == 0)
             QSKIP("root deletes from a read-only folder; run as an ordinary user");
-        QVERIFY(
-            est().escribir(est().estacion().carpetaProgramaWindows() + ArchivosCaptura::Foto, jpeg(Qt::red)));
+        QVERIFY(est().escribir(est().estacion().carpetaProgramaWindows() + ArchivosCaptura::Foto,
+                               JpegDeColor(Qt::red)));
         QVERIFY(QFile::setPermissions(carpeta, QFile::ReadOwner | QFile::ExeOwner));
     } else {
         QVERIFY(QDir().mkpath(foto + "/anterior"));
