@@ -157,7 +157,7 @@ void TstRegistroAplicacion::grupoFallaAlGuardar() {
     m_abridor->abrirGrupo(*m_menu, "N", 0);
     QVERIFY(abierto);
     QCOMPARE(m_mensajes->mensajes.size(), 1);
-    QVERIFY2(m_mensajes->ultimoTexto().startsWith("Error de la base de datos.") &&
+    QVERIFY2(m_mensajes->ultimoTexto().startsWith("No se pudo guardar el grupo.") &&
                  m_mensajes->ultimoTexto().contains("disco lleno"),
              qPrintable(m_mensajes->ultimoTexto()));
     QCOMPARE(m_mensajes->mensajes.last().icono, Dialogos::Icono::Critico);

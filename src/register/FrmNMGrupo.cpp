@@ -2,6 +2,7 @@
 
 #include "Dialogos.h"
 #include "Entorno.h"
+#include "ErrorBaseDatos.h"
 #include "Estacion.h"
 #include "Fondo.h"
 #include "Formulario.h"
@@ -172,7 +173,15 @@ void FrmNMGrupo::aceptar() {
     cambios.descripcion = m_txtDescripcion->text();
     if (!(m_responsableNoListado && m_comboResponsable->currentIndex() < 0))
         cambios.responsable = m_comboResponsable->currentText();
-    m_grupoGuardado = RegistroGrupo::GuardarGrupo(m_entorno.de1, m_modificar ? m_grupo : 0, cambios);
+    // The failure is answered here, not left to cross Qt's event delivery, which is not built to be
+    // unwound (what it was delivering would be lost with it).
+    try {
+        m_grupoGuardado = RegistroGrupo::GuardarGrupo(m_entorno.de1, m_modificar ? m_grupo : 0, cambios);
+    } catch (const ErrorBaseDatos& e) {
+        m_entorno.dialogos.aviso(this, QStringLiteral("No se pudo guardar el grupo.\n") + e.mensaje(),
+                                 Dialogos::Icono::Critico);
+        return;
+    }
     accept();
 }
 

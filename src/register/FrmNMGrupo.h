@@ -17,9 +17,9 @@ struct Entorno;
 // on "Aceptar". Borderless and maximized over the desktop snapshot it is given, its controls on
 // the centred, frosted panel PicFondo.
 //
-// Loading reads the database in the constructor; a failure there, or on "Aceptar", leaves as
-// ErrorBaseDatos (for the application to show), after "Aceptar" has undone what it wrote: the
-// dialog then stays open, as it was.
+// Loading reads the database in the constructor; a failure there leaves as ErrorBaseDatos (for the
+// opener or the application to show). A failure on "Aceptar" undoes what it wrote, is shown, and
+// leaves the dialog open, as it was.
 class FrmNMGrupo final : public QDialog {
     Q_OBJECT
 public:
