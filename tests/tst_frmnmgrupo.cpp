@@ -2,7 +2,6 @@
 #include "BaseDemo.h"
 #include "De1.h"
 #include "Entorno.h"
-#include "ErrorBaseDatos.h"
 #include "EstacionTemporal.h"
 #include "FrmNMGrupo.h"
 #include "Globales.h"
@@ -378,8 +377,8 @@ void TstFrmNMGrupo::fallaDeshaceTodo_data() {
                                                  << "DELETE FROM Grupos WHERE CodigoGrupo = 1";
 }
 
-// A save that fails after adding the responsible leaves nothing behind, no transaction open and no
-// pending row, and the dialog as it was for another try.
+// A save that fails after adding the responsible says so and leaves nothing behind, no transaction
+// open and no pending row, and the dialog as it was for another try.
 void TstFrmNMGrupo::fallaDeshaceTodo() {
     QFETCH(QString, modo);
     QFETCH(QString, estorbo);
@@ -391,7 +390,10 @@ void TstFrmNMGrupo::fallaDeshaceTodo() {
     elegir(*d, "Operador");
     escribir(*d, "TxtDescripcion", "No se guarda");
 
-    QVERIFY_THROWS_EXCEPTION(ErrorBaseDatos, aceptar(*d));
+    aceptar(*d);
+    QVERIFY2(b.dialogos.ultimoTexto().startsWith(QStringLiteral("No se pudo guardar el grupo.")),
+             qPrintable(b.dialogos.ultimoTexto()));
+    QCOMPARE(b.dialogos.mensajes.last().icono, Dialogos::Icono::Critico);
 
     QVERIFY(!b.de1.enTransaccion());
     QVERIFY(!b.de1.rsResponsables.abierto());

@@ -217,6 +217,31 @@ void TstImagenesPersonas::borrarArchivosCaptura() {
     QVERIFY(QFileInfo::exists(estacion.enPrograma(ArchivoAnonimo)));
     // Nothing left to delete is no failure.
     QVERIFY(BorrarArchivosCaptura(estacion, &mensaje));
+
+    // Names are compared without regard to case: every spelling goes, or the station would find the
+    // one left for the next capture.
+    // (Written by their exact local names: the station would find the first spelling again.)
+    auto dejar = [&](const char* nombre) {
+        QFile f(estacion.carpetaPrograma() + QLatin1Char('/') + QLatin1String(nombre));
+        return f.open(QIODevice::WriteOnly) && f.write("x") == 1;
+    };
+    for (const char* nombre : {"Foto.jpg", "foto.jpg", "FOTO.JPG", "huella.bmp", "Huella.BMP"})
+        QVERIFY(dejar(nombre));
+    QVERIFY2(BorrarArchivosCaptura(estacion, &mensaje), qPrintable(mensaje));
+    QCOMPARE(QDir(estacion.carpetaPrograma()).entryList(QDir::Files), QStringList{"Anonimo.jpg"});
+    QVERIFY(!QFileInfo::exists(estacion.enPrograma(ArchivosCaptura::Foto)));
+
+    // What cannot go is reported, by name, and the rest still goes.
+    QVERIFY(dejar("Foto.jpg"));
+    QVERIFY(QDir().mkpath(estacion.carpetaPrograma() + QStringLiteral("/FIRMA.jpg/dentro")));
+    QVERIFY(!BorrarArchivosCaptura(estacion, &mensaje));
+    QVERIFY2(mensaje.contains(QStringLiteral("FIRMA.jpg")), qPrintable(mensaje));
+    QVERIFY(!mensaje.contains(QStringLiteral("Foto.jpg")));
+    QVERIFY(!QFileInfo::exists(estacion.enPrograma(ArchivosCaptura::Foto)));
+    // One kind alone, as "Obtener huella" clears the fingerprint before the reader opens.
+    QVERIFY(dejar("HUELLA.bmp"));
+    QVERIFY(BorrarArchivoCaptura(estacion, ArchivosCaptura::Huella, &mensaje));
+    QVERIFY(!QFileInfo::exists(estacion.enPrograma(ArchivosCaptura::Huella)));
 }
 
 void TstImagenesPersonas::cargarFoto_data() {

@@ -10,6 +10,7 @@
 #include "MensajesGuionados.h"
 #include "MenuPrincipal.h"
 #include "MostrarGlobo.h"
+#include "PuestoRegistro.h"
 #include "ReceptorSimulado.h"
 #include "RelojFalso.h"
 #include "SonidoFalso.h"
@@ -26,16 +27,6 @@
 #include <QtTest>
 
 namespace {
-
-QByteArray jpeg(QColor color) {
-    QImage img(12, 10, QImage::Format_RGB32);
-    img.fill(color);
-    QByteArray bytes;
-    QBuffer buf(&bytes);
-    buf.open(QIODevice::WriteOnly);
-    img.save(&buf, "JPG");
-    return bytes;
-}
 
 // The capture dialogs as the person dialog sees them: each leaves its hand-off file (or not).
 class CapturasFalsas final : public AbridorCapturas {
@@ -73,6 +64,8 @@ private slots:
     void personaAlAbrir();
     void limitesDelDocumento();
     void nuevaCiudad();
+    void ciudadDeOtraEstacion();
+    void sangreComoSeEscribe();
     void capturasMuestranSuArchivo();
     void registroCompleto();
     void validacionFallidaNoGuarda();
@@ -84,6 +77,7 @@ private slots:
     void filtro();
     void agregarQuitarYAceptar();
     void aceptarNoBorraLoQueOtraEstacionAgrego();
+    void aceptarDevuelveLoQueOtraEstacionQuito();
     void cancelarNoEscribeYGuardaElFiltro();
     void nuevaPersonaApareceAlFiltrar();
     void abridorMuestraDialogo();
@@ -104,32 +98,24 @@ private:
     QStringList nombres(QTreeView* lista);
     QStringList nombres(QTreeWidget* lista);
 
-    std::unique_ptr<BaseDemo> m_base;
-    std::unique_ptr<RelojFalso> m_reloj;
-    std::unique_ptr<MensajesGuionados> m_mensajes;
-    std::unique_ptr<SonidoFalso> m_sonido;
-    std::unique_ptr<Entorno> m_entorno;
+    std::unique_ptr<PuestoRegistro> m_puesto;
+    BaseDemo* m_base = nullptr;
+    MensajesGuionados* m_mensajes = nullptr;
+    Entorno* m_entorno = nullptr;
     std::unique_ptr<CapturasFalsas> m_capturas;
 };
 
 void TstPersonas::init() {
-    m_base = std::make_unique<BaseDemo>(BaseDemo::Contenido::DemoConGrupos);
-    RutaTemplates = QStringLiteral("C:\\Zunderbalk\\Templates");
-    for (const TipoImagenPersona& t : ImagenesPersonas::Todos)
-        QVERIFY(QDir().mkpath(est().local(RutaTemplates + t.carpeta)));
-    QVERIFY(est().escribir(est().estacion().carpetaProgramaWindows() + ArchivoAnonimo, jpeg(Qt::gray)));
-    m_reloj = std::make_unique<RelojFalso>(QDateTime(QDate(2026, 3, 14), QTime(10, 0)));
-    m_mensajes = std::make_unique<MensajesGuionados>();
-    m_sonido = std::make_unique<SonidoFalso>();
-    m_entorno.reset(
-        new Entorno{est().estacion(), est().ini(), m_base->de1(), *m_mensajes, *m_reloj, *m_sonido});
+    m_puesto = std::make_unique<PuestoRegistro>();
+    m_base = &m_puesto->base;
+    m_mensajes = &m_puesto->mensajes;
+    m_entorno = &m_puesto->entorno;
     m_capturas = std::make_unique<CapturasFalsas>(est());
 }
 
 void TstPersonas::cleanup() {
     m_capturas.reset();
-    m_entorno.reset();
-    m_base.reset();
+    m_puesto.reset();
 }
 
 std::unique_ptr<FrmNMPersona> TstPersonas::abrirPersona() {
@@ -173,7 +159,7 @@ void TstPersonas::completar(FrmNMPersona& f) {
 void TstPersonas::personaAlAbrir() {
     // Hand-off files of an earlier person go when the dialog opens.
     for (QLatin1String n : {ArchivosCaptura::Foto, ArchivosCaptura::Firma, ArchivosCaptura::Huella})
-        QVERIFY(est().escribir(est().estacion().carpetaProgramaWindows() + n, jpeg(Qt::red)));
+        QVERIFY(est().escribir(est().estacion().carpetaProgramaWindows() + n, JpegDeColor(Qt::red)));
     auto f = abrirPersona();
     for (QLatin1String n : {ArchivosCaptura::Foto, ArchivosCaptura::Firma, ArchivosCaptura::Huella})
         QVERIFY2(!QFileInfo::exists(programa(n)), qPrintable(n));
@@ -253,10 +239,59 @@ void TstPersonas::nuevaCiudad() {
     QCOMPARE(m_base->contar("Ciudades"), antes + 1);
 }
 
+void TstPersonas::ciudadDeOtraEstacion() {
+    auto f = abrirPersona();
+    QComboBox* ciudad = hijo<QComboBox>(*f, "ComboCiudad");
+    // Another station adds the city after the list was filled, spelt in capitals.
+    const qint32 codigo =
+        m_base->insertar("Ciudades", {{"DescripcionCiudad", "ÑUÑOA"}, {"Provincia", 1}}).toInt();
+    const int antes = m_base->contar("Ciudades");
+    m_mensajes->textos << QStringLiteral("ñuñoa");
+    hijo<QPushButton>(*f, "CmdNCiudad")->click();
+    // The same city for every letter's case: no second row; it joins the list, chosen.
+    QCOMPARE(m_base->contar("Ciudades"), antes);
+    QCOMPARE(ciudad->currentText(), QStringLiteral("ÑUÑOA"));
+    QCOMPARE(ciudad->currentData().toInt(), codigo);
+    QCOMPARE(ciudad->findData(codigo), ciudad->count() - 1);
+    // Asked again: the item already listed is chosen, not added twice.
+    m_mensajes->textos << QStringLiteral("Ñuñoa");
+    const int items = ciudad->count();
+    ciudad->setCurrentIndex(0);
+    hijo<QPushButton>(*f, "CmdNCiudad")->click();
+    QCOMPARE(ciudad->count(), items);
+    QCOMPARE(ciudad->currentData().toInt(), codigo);
+}
+
+void TstPersonas::sangreComoSeEscribe() {
+    auto f = abrirPersona();
+    QComboBox* sangre = hijo<QComboBox>(*f, "ComboSangre");
+    completar(*f);
+    sangre->setEditText(QString());
+    sangre->setFocus();
+    // Typed from the keyboard and confirmed with Enter: kept as typed, nothing added to the list,
+    // the dialog still open.
+    QTest::keyClicks(sangre->lineEdit(), "a");
+    QCOMPARE(sangre->currentText(), QStringLiteral("a"));
+    QTest::keyClick(sangre->lineEdit(), Qt::Key_Return);
+    QCOMPARE(sangre->currentText(), QStringLiteral("a"));
+    QTest::keyClicks(sangre->lineEdit(), "b +");
+    QTest::keyClick(sangre->lineEdit(), Qt::Key_Enter);
+    QCOMPARE(sangre->currentText(), QStringLiteral("ab +"));
+    QTest::keyClick(sangre->lineEdit(), Qt::Key_Escape);
+    QVERIFY(f->isVisible());
+    QCOMPARE(sangre->count(), 9);
+    hijo<QPushButton>(*f, "CmdAceptar")->click();
+    QCOMPARE(f->result(), int(QDialog::Accepted));
+    QCOMPARE(
+        m_base->valor("select Sangre from Personas where CodigoPersona = ?", {f->personaGuardada().codigo})
+            .toString(),
+        QStringLiteral("ab +"));
+}
+
 void TstPersonas::capturasMuestranSuArchivo() {
     auto f = abrirPersona();
     QLabel* huella = hijo<QLabel>(*f, "ImgHuella");
-    m_capturas->huella = jpeg(Qt::blue);
+    m_capturas->huella = JpegDeColor(Qt::blue);
     QTest::mouseClick(hijo<QLabel>(*f, "LblHuella"), Qt::LeftButton);
     QVERIFY(!huella->pixmap().isNull());
     // The earlier print is deleted before the reader opens; a capture that leaves no file leaves
@@ -266,7 +301,7 @@ void TstPersonas::capturasMuestranSuArchivo() {
     QVERIFY(!m_capturas->huellaPresenteAlAbrir);
     QVERIFY(huella->pixmap().isNull());
 
-    m_capturas->foto = jpeg(Qt::green);
+    m_capturas->foto = JpegDeColor(Qt::green);
     QTest::mouseClick(hijo<QLabel>(*f, "LblFoto"), Qt::LeftButton);
     QVERIFY(!hijo<QLabel>(*f, "ImgFoto")->pixmap().isNull());
     // A cancelled signature leaves the picture empty.
@@ -278,8 +313,8 @@ void TstPersonas::capturasMuestranSuArchivo() {
 void TstPersonas::registroCompleto() {
     auto f = abrirPersona();
     completar(*f);
-    m_capturas->foto = jpeg(Qt::green);
-    m_capturas->huella = jpeg(Qt::blue);
+    m_capturas->foto = JpegDeColor(Qt::green);
+    m_capturas->huella = JpegDeColor(Qt::blue);
     QTest::mouseClick(hijo<QLabel>(*f, "LblFoto"), Qt::LeftButton);
     QTest::mouseClick(hijo<QLabel>(*f, "LblHuella"), Qt::LeftButton);
     hijo<QPushButton>(*f, "CmdAceptar")->click();
@@ -310,7 +345,7 @@ void TstPersonas::registroCompleto() {
     QVERIFY(foto.endsWith(QStringLiteral("/~pha/~pha$%1.pha").arg(codigo, 8, 10, QLatin1Char('0'))));
     QFile ff(foto);
     QVERIFY(ff.open(QIODevice::ReadOnly));
-    QCOMPARE(ff.readAll(), jpeg(Qt::green));
+    QCOMPARE(ff.readAll(), JpegDeColor(Qt::green));
     QVERIFY(!(QFileInfo(foto).permissions() & QFile::WriteOwner));
     QVERIFY(
         QFileInfo::exists(est().local(RutaImagenPersona(RutaTemplates, ImagenesPersonas::Huella, codigo))));
@@ -344,8 +379,8 @@ void TstPersonas::falloAlGuardarImagenesNoDejaNada() {
     QVERIFY(QDir(est().local(RutaTemplates + ImagenesPersonas::Firma.carpeta)).removeRecursively());
     auto f = abrirPersona();
     completar(*f);
-    m_capturas->foto = jpeg(Qt::green);
-    m_capturas->firma = jpeg(Qt::black);
+    m_capturas->foto = JpegDeColor(Qt::green);
+    m_capturas->firma = JpegDeColor(Qt::black);
     QTest::mouseClick(hijo<QLabel>(*f, "LblFoto"), Qt::LeftButton);
     QTest::mouseClick(hijo<QLabel>(*f, "Lblfirma"), Qt::LeftButton);
     const int antes = m_base->contar("Personas");
@@ -497,6 +532,16 @@ void TstPersonas::aceptarNoBorraLoQueOtraEstacionAgrego() {
     QCOMPARE(m_base->contar("GruposPersonas", "Grupo = 2 And Persona = 11"), 1);
     QCOMPARE(m_base->valor("select Remoto from GruposPersonas where Grupo = 2 and Persona = 11").toInt(), 9);
     QCOMPARE(m_base->contar("GruposPersonas", "Grupo = 2"), 6);
+}
+
+void TstPersonas::aceptarDevuelveLoQueOtraEstacionQuito() {
+    auto f = abrirMiembros(1);
+    // Meanwhile another station takes Castro (person 3) out; the list accepted here still shows him.
+    m_base->ejecutarSql("delete from GruposPersonas where Grupo = 1 and Persona = 3");
+    hijo<QPushButton>(*f, "CmdAceptar")->click();
+    QCOMPARE(f->result(), int(QDialog::Accepted));
+    QCOMPARE(m_base->contar("GruposPersonas", "Grupo = 1 And Persona = 3"), 1);
+    QCOMPARE(m_base->contar("GruposPersonas", "Grupo = 1"), 5);
 }
 
 void TstPersonas::cancelarNoEscribeYGuardaElFiltro() {

@@ -139,6 +139,45 @@ private slots:
         QVERIFY(!hijo->hasMouseTracking());
     }
 
+    void filtrosPosterioresYDeAplicacionUnaVez() {
+        // Filters that run before this watching (one installed on the window after Start, one on
+        // the whole application) see a message of the after list once, as without the watching.
+        struct Contador : QObject {
+            QEvent::Type tipo;
+            int vistos = 0;
+            explicit Contador(QEvent::Type t) : tipo(t) {}
+            bool eventFilter(QObject*, QEvent* e) override {
+                vistos += e->type() == tipo;
+                return false;
+            }
+        };
+        for (QEvent::Type tipo : {EventoPrueba, QEvent::MouseMove}) {
+            FiltroPrevio previo;
+            VentanaPrueba x;
+            x.installEventFilter(&previo);
+            Vigia v("v");
+            v.Start(&x);
+            v.AddMsg(&x, tipo == EventoPrueba ? MsgPrueba() : SubclaseMensajes::MsgMouseMove,
+                     SubclaseMensajes::MsgAfter);
+            Contador posterior(tipo), deAplicacion(tipo);
+            x.installEventFilter(&posterior);
+            qApp->installEventFilter(&deAplicacion);
+            if (tipo == EventoPrueba) {
+                Enviar(&x);
+            } else {
+                QMouseEvent mov(QEvent::MouseMove, QPointF(3, 3), QPointF(3, 3), QPointF(3, 3), Qt::NoButton,
+                                Qt::NoButton, Qt::NoModifier);
+                QApplication::sendEvent(&x, &mov);
+            }
+            qApp->removeEventFilter(&deAplicacion);
+            QCOMPARE(x.recibidos, 1);
+            QCOMPARE(posterior.vistos, 1);
+            QCOMPARE(deAplicacion.vistos, 1);
+            QCOMPARE(Bitacora.filter(QStringLiteral("v after")).size(), 1);
+            Bitacora.clear();
+        }
+    }
+
     void tablaDeRegistros() {
         VentanaPrueba a, b, c;
         Vigia v("v");

@@ -263,18 +263,46 @@ private slots:
         QVERIFY(g->tipWnd());
         m_reloj.avanzar(100);
         QTRY_VERIFY(!GloboVigilando());
-        // Not watched any more: the balloon on screen stays, but nothing reaches the hover logic.
+        // Not watched any more, and the balloon goes with the watch: nothing could take it down
+        // later, and it would lie over the dialog's controls.
         QCOMPARE(GloboActual(), g);
         QCOMPARE(g->ventanaDe(0), nullptr);
-        QVERIFY(g->tipWnd());
-        salir();
+        QVERIFY(!g->tipWnd());
+        QVERIFY(!g->sombraWnd());
+        QVERIFY(!g->hoverActivo());
+        QCOMPARE(TipsVisibles(), 0);
+        moverSobreBoton();
         tick(3);
-        QVERIFY(g->tipWnd());
+        QVERIFY(!g->tipWnd());
 
-        // The dialog closes: the balloon goes with it and the notice is over.
+        // The dialog closes: the notice is over.
         m_dialogo->close();
         QVERIFY(!GloboActual());
         QCOMPARE(TipsVisibles(), 0);
+    }
+
+    void tipVueltoAMostrarSeMideConSuFuente() {
+        // The notice's tip hides after its kill time; the pointer leaves and comes back within the
+        // watch: the tip shows again with the default font, and is measured with that font.
+        MostrarGlobo(m_boton, "La persona ya está en el grupo",
+                     "La persona que intenta cargar ya se encuentra en el grupo.", QPixmap(), 100, m_reloj,
+                     &m_puntero);
+        ExToolTip* g = GloboActual();
+        moverSobreBoton();
+        tick(3);
+        QVERIFY(g->tipWnd());
+        tick(g->KillTime() + 2);
+        QVERIFY(!g->tipWnd());
+        QVERIFY(g->Font().family() != QStringLiteral("Arial"));
+        salir();
+        tick();
+        moverSobreBoton();
+        tick(g->DelayTime() + 2);
+        QVERIFY(g->tipWnd());
+        const QSize cuerpo = DibujoTip::MedirTip(g->Font(), "La persona ya está en el grupo",
+                                                 "La persona que intenta cargar ya se encuentra en el grupo.",
+                                                 false, g->IconSize());
+        QCOMPARE(QSize(g->TipWidth(), g->TipHeight()), cuerpo);
     }
 
     void avisoSinReposoNoMuestraNada() {

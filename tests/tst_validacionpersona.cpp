@@ -200,35 +200,58 @@ void TstValidacionPersona::largoDocumento_data() {
     QTest::addColumn<QString>("chkCifras");
     QTest::addColumn<QString>("txtCifras");
     QTest::addColumn<QString>("pais");
-    QTest::addColumn<int>("largo");
-    QTest::newRow("sin ajustes") << "ERROR"
-                                 << "ERROR"
-                                 << "ERROR" << 20;
-    QTest::newRow("8 cifras") << "1"
-                              << "8"
-                              << "ERROR" << 8;
-    QTest::newRow("0 sin limite") << "1"
-                                  << "0"
-                                  << "ERROR" << 20;
-    QTest::newRow("sin ChkCifras") << "0"
-                                   << "8"
-                                   << "ERROR" << 20;
-    QTest::newRow("Chile manda") << "1"
-                                 << "8"
-                                 << "Chile" << 9;
-    QTest::newRow("chile en minusculas no") << "1"
-                                            << "8"
-                                            << "chile" << 8;
-    QTest::newRow("mas que la columna") << "1"
-                                        << "30"
-                                        << "ERROR" << 20;
+    QTest::addColumn<int>("largo");  // what the document box takes
+    QTest::addColumn<int>("minimo"); // the shortest document the length rule lets pass
+    auto fila = [](const char* nombre, const char* chk, const char* cifras, const char* pais, int largo,
+                   int minimo) {
+        QTest::newRow(nombre) << QString::fromLatin1(chk) << QString::fromLatin1(cifras)
+                              << QString::fromLatin1(pais) << largo << minimo;
+    };
+    fila("sin ajustes", "ERROR", "ERROR", "ERROR", 20, 1);
+    fila("8 cifras", "1", "8", "ERROR", 8, 8);
+    fila("0 sin limite", "1", "0", "ERROR", 20, 1);
+    fila("sin ChkCifras", "0", "8", "ERROR", 20, 1);
+    fila("Chile manda", "1", "8", "Chile", 9, 8);
+    fila("chile en minusculas no", "1", "8", "chile", 8, 8);
+    // Asking for more than the box takes would refuse every document: the box's limit wins.
+    fila("mas que la columna", "1", "30", "ERROR", 20, 20);
+    fila("21 cifras", "1", "21", "ERROR", 20, 20);
+    fila("Chile con 10", "1", "10", "Chile", 9, 9);
+    fila("Chile con 5", "1", "5", "Chile", 9, 5);
+    // The box reads a whole number (half to even), the rule the number itself: 8.4 asks for 9
+    // characters where the box takes 8.
+    fila("8,4", "1", "8.4", "ERROR", 8, 8);
+    fila("8,5", "1", "8.5", "ERROR", 8, 8);
+    fila("8,6", "1", "8.6", "ERROR", 9, 9);
 }
 
 void TstValidacionPersona::largoDocumento() {
     QFETCH(QString, chkCifras);
     QFETCH(QString, txtCifras);
     QFETCH(QString, pais);
-    QTEST(LargoMaximoDocumento(chkCifras, txtCifras, pais), "largo");
+    QFETCH(int, largo);
+    QFETCH(int, minimo);
+    QCOMPARE(LargoMaximoDocumento(chkCifras, txtCifras, pais), largo);
+
+    RequisitosPersona r = sinRequisitos();
+    r.chkCifras = chkCifras;
+    r.txtCifras = txtCifras;
+    r.pais = pais;
+    // A document as long as the box takes always passes; one shorter than the minimum does not.
+    DatosPersona d = valida();
+    d.documento = QString(largo, QLatin1Char('7'));
+    const std::optional<FalloValidacion> lleno = ValidarPersona(d, r);
+    QVERIFY2(!lleno, lleno ? qPrintable(lleno->mensaje) : "");
+    d = valida();
+    d.documento = QString(minimo, QLatin1Char('7'));
+    QVERIFY(!ValidarPersona(d, r));
+    if (minimo > 1) {
+        d = valida();
+        d.documento = QString(minimo - 1, QLatin1Char('7'));
+        const std::optional<FalloValidacion> corto = ValidarPersona(d, r);
+        QVERIFY(corto);
+        QCOMPARE(corto->regla, 3);
+    }
 }
 
 void TstValidacionPersona::edad_data() {

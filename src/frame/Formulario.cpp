@@ -4,6 +4,7 @@
 #include <QKeyEvent>
 #include <QLabel>
 #include <QPixmap>
+#include <QPushButton>
 
 QFont Fuente(const QString& familia, double puntos, bool negrita, bool subrayada) {
     QFont f(familia);
@@ -35,6 +36,20 @@ QLabel* Etiqueta(QWidget* padre, const char* nombre, const QRect& donde, const Q
     l->setFont(fuente);
     ColorDeTexto(l, color);
     return l;
+}
+
+void AjustarAlTexto(QLabel* l) {
+    const QSize medida = l->sizeHint();
+    l->resize(qMax(l->width(), medida.width()), qMax(l->height(), medida.height()));
+}
+
+QPushButton* Boton(QWidget* padre, const char* nombre, const QString& texto, const QRect& donde) {
+    auto* b = new QPushButton(texto, padre);
+    b->setObjectName(QLatin1String(nombre));
+    b->setGeometry(donde);
+    b->setAutoDefault(false);
+    b->setDefault(false);
+    return b;
 }
 
 QLabel* BarraTitulo(QWidget* panel, const QString& nombre, const QRect& donde) {

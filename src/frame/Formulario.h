@@ -11,6 +11,7 @@ class QColor;
 class QCursor;
 class QKeyEvent;
 class QLabel;
+class QPushButton;
 class QWidget;
 
 // Small helpers the dialogs build their forms with.
@@ -29,6 +30,13 @@ void ColorDeTexto(QWidget* w, const QColor& color);
 // A caption. Texts may come from the database or a device: shown as they are, never read as markup.
 QLabel* Etiqueta(QWidget* padre, const char* nombre, const QRect& donde, const QString& texto,
                  const QFont& fuente, const QColor& color);
+
+// The design's boxes were measured for a narrower font than this platform's: a caption grows to
+// the room its text needs (the controls beside it start well clear of it), never shrinks.
+void AjustarAlTexto(QLabel* l);
+
+// A command button. It never answers Enter by itself: the operator presses the command he means.
+QPushButton* Boton(QWidget* padre, const char* nombre, const QString& texto, const QRect& donde);
 
 // The title bar across the top of a dialog's panel (BarraTituloDialogo) as a picture control.
 QLabel* BarraTitulo(QWidget* panel, const QString& nombre, const QRect& donde);

@@ -113,19 +113,50 @@ bool GuardarImagenesPersona(const Estacion& estacion, const QString& rutaTemplat
     return true;
 }
 
-bool BorrarArchivosCaptura(const Estacion& estacion, QString* error) {
-    QStringList quedan;
-    for (const TipoImagenPersona& tipo : ImagenesPersonas::Todos) {
-        const QString ruta = estacion.enPrograma(tipo.archivoCaptura);
-        if (esArchivo(ruta) && !QFile::remove(ruta))
-            quedan << ruta;
+namespace {
+
+// Deletes every entry of the program folder named `nombre` in any spelling: the station finds a
+// file without regard to case when its exact name is missing, so a "foto.jpg" left beside a deleted
+// "Foto.jpg" would be read as the next capture. What stays (a file that cannot be deleted, a folder
+// under that name) is added to `quedan`.
+void borrarCaptura(const Estacion& estacion, QLatin1String nombre, QStringList& quedan) {
+    const QString carpeta = estacion.carpetaPrograma();
+    const QString buscado = QString(nombre).mid(1); // without the leading backslash
+    const QStringList entradas =
+        QDir(carpeta).entryList(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot);
+    for (const QString& entrada : entradas) {
+        if (entrada.compare(buscado, Qt::CaseInsensitive) != 0)
+            continue;
+        const QString ruta = carpeta + QLatin1Char('/') + entrada;
+        const QFileInfo info(ruta);
+        // A folder is not a capture, but no capture can be handed over under its name either.
+        if ((info.isDir() && !info.isSymLink()) || !QFile::remove(ruta))
+            quedan << QDir::toNativeSeparators(ruta);
     }
+}
+
+bool informarQuedan(const QStringList& quedan, QString* error) {
     if (quedan.isEmpty())
         return true;
     if (error)
         *error = QStringLiteral("No se pudieron borrar las imágenes capturadas antes: %1.")
                      .arg(quedan.join(QStringLiteral(", ")));
     return false;
+}
+
+} // namespace
+
+bool BorrarArchivoCaptura(const Estacion& estacion, QLatin1String nombre, QString* error) {
+    QStringList quedan;
+    borrarCaptura(estacion, nombre, quedan);
+    return informarQuedan(quedan, error);
+}
+
+bool BorrarArchivosCaptura(const Estacion& estacion, QString* error) {
+    QStringList quedan;
+    for (const TipoImagenPersona& tipo : ImagenesPersonas::Todos)
+        borrarCaptura(estacion, tipo.archivoCaptura, quedan);
+    return informarQuedan(quedan, error);
 }
 
 QString RutaFotoPersona(const Estacion& estacion, const QString& rutaTemplates, qint64 codigo) {

@@ -78,10 +78,13 @@ QString RutaImagenPersona(const QString& rutaTemplates, const TipoImagenPersona&
 bool GuardarImagenesPersona(const Estacion& estacion, const QString& rutaTemplates, qint64 codigo,
                             QString* error = nullptr);
 
-// BorrarArchivosCaptura: deletes those of the three hand-off files that exist, whatever their
-// read-only mark. False, with *error naming what stayed, when one could not be deleted: the caller
-// must not let it pass for a capture of the next person.
+// BorrarArchivosCaptura: deletes the three hand-off files, each in every spelling of its name
+// (names are compared without regard to case), whatever their read-only mark. False, with *error
+// naming what stayed, when one could not be deleted or a folder holds the name: the caller must not
+// let it pass for a capture of the next person.
 bool BorrarArchivosCaptura(const Estacion& estacion, QString* error = nullptr);
+// The same for one hand-off file (one of ArchivosCaptura).
+bool BorrarArchivoCaptura(const Estacion& estacion, QLatin1String nombre, QString* error = nullptr);
 
 // The file CargarFotoPersona shows for a person: the stored photograph when there is one, else the
 // program folder's ArchivoAnonimo (also for a code without a name of its own). Local path.

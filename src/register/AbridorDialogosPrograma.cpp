@@ -24,7 +24,9 @@ AbridorDialogosPrograma::AbridorDialogosPrograma(Entorno& entorno, ReceptorHid& 
 
 void AbridorDialogosPrograma::abrirGrupo(MenuPrincipal& menu, const QString& modo, qint32 grupo) {
     FrmNMGrupo dialogo(m_entorno, menu.PicTemporal(), modo, grupo, &menu);
-    mostrarModal(menu, dialogo);
+    // A group deleted meanwhile is not offered for editing (the dialog has said so).
+    if (dialogo.cargado())
+        mostrarModal(menu, dialogo);
 }
 
 void AbridorDialogosPrograma::abrirMiembrosGrupo(MenuPrincipal& menu, qint32 grupo) {

@@ -16,6 +16,7 @@
 #include "MiembrosGrupo.h"
 #include "ModeloPersonas.h"
 #include "MostrarGlobo.h"
+#include "RegistroGrupo.h"
 
 #include <QComboBox>
 #include <QGuiApplication>
@@ -45,24 +46,6 @@ template <class Lista> void prepararLista(Lista* lista, const QString& nombre, c
     lista->setIconSize(QSize(16, 16));
     lista->header()->setStretchLastSection(false);
     lista->header()->setSectionsMovable(false);
-}
-
-QLabel* etiqueta(QWidget* padre, const char* nombre, const QString& texto, const QRect& donde,
-                 const QFont& f) {
-    auto* l = new QLabel(texto, padre);
-    l->setObjectName(QLatin1String(nombre));
-    l->setGeometry(donde);
-    l->setTextFormat(Qt::PlainText);
-    l->setFont(f);
-    return l;
-}
-
-QPushButton* boton(QWidget* padre, const char* nombre, const QString& texto, const QRect& donde) {
-    auto* b = new QPushButton(texto, padre);
-    b->setObjectName(QLatin1String(nombre));
-    b->setGeometry(donde);
-    b->setAutoDefault(false);
-    return b;
 }
 
 qint32 codigoDe(const QTreeWidgetItem* item) {
@@ -104,17 +87,15 @@ void FrmAddPersonas::construir() {
     QWidget* p = m_picFondo;
 
     BarraTitulo(p, QStringLiteral("Image1"), Twips(0, 0, 15360, 360));
-    QLabel* titulo = etiqueta(p, "LblTitulo", QStringLiteral("Agregar personas al grupo"),
-                              Twips(4740, 30, 5055, 315), Fuente(QStringLiteral("Arial"), 11.25, true));
-    titulo->setAlignment(Qt::AlignCenter);
-    QPalette blanco = titulo->palette();
-    blanco.setColor(QPalette::WindowText, Qt::white);
-    titulo->setPalette(blanco);
+    Etiqueta(p, "LblTitulo", Twips(4740, 30, 5055, 315), QStringLiteral("Agregar personas al grupo"),
+             Fuente(QStringLiteral("Arial"), 11.25, true), Qt::white)
+        ->setAlignment(Qt::AlignCenter);
     ImagenSalir(p, Twips(14250, 30, 300, 300), mano)->installEventFilter(this);
 
     const QFont grande = Fuente(QStringLiteral("Arial"), 15.75, true);
-    etiqueta(p, "Label1", QStringLiteral("Personas"), Twips(2040, 660, 1440, 360), grande);
-    m_lblGrupo = etiqueta(p, "LblGrupo", QStringLiteral("Grupo"), Twips(8670, 630, 5805, 360), grande);
+    Etiqueta(p, "Label1", Twips(2040, 660, 1440, 360), QStringLiteral("Personas"), grande, Qt::black);
+    m_lblGrupo =
+        Etiqueta(p, "LblGrupo", Twips(8670, 630, 5805, 360), QStringLiteral("Grupo"), grande, Qt::black);
     m_lblGrupo->setAlignment(Qt::AlignHCenter | Qt::AlignTop);
 
     m_lvPersonas = new QTreeView(p);
@@ -137,8 +118,8 @@ void FrmAddPersonas::construir() {
     m_lvEvaluados->setColumnWidth(0, 3750 / 15);
     m_lvEvaluados->setColumnWidth(1, 1725 / 15);
 
-    etiqueta(p, "Label2", QStringLiteral("Buscar"), Twips(150, 3870, 1215, 285),
-             Fuente(QStringLiteral("Arial"), 11.25, true));
+    Etiqueta(p, "Label2", Twips(150, 3870, 1215, 285), QStringLiteral("Buscar"),
+             Fuente(QStringLiteral("Arial"), 11.25, true), Qt::black);
     m_comboFiltro = new QComboBox(p);
     m_comboFiltro->setObjectName(QStringLiteral("ComboFiltro"));
     m_comboFiltro->setGeometry(Twips(990, 3840, 2145, 315));
@@ -146,25 +127,22 @@ void FrmAddPersonas::construir() {
     m_txtFiltro->setObjectName(QStringLiteral("TxtFiltro"));
     m_txtFiltro->setGeometry(Twips(3210, 3840, 2715, 315));
     m_cmdAgregar =
-        boton(p, "CmdAgregar", QStringLiteral("Agregar a grupo >>>"), Twips(5970, 3840, 2685, 315));
-    m_cmdQuitar = boton(p, "CmdQuitar", QStringLiteral("<<< Quitar del grupo"), Twips(5970, 4200, 2685, 315));
+        Boton(p, "CmdAgregar", QStringLiteral("Agregar a grupo >>>"), Twips(5970, 3840, 2685, 315));
+    m_cmdQuitar = Boton(p, "CmdQuitar", QStringLiteral("<<< Quitar del grupo"), Twips(5970, 4200, 2685, 315));
 
     auto* image5 = new QLabel(p);
     image5->setObjectName(QStringLiteral("Image5"));
     image5->setGeometry(Twips(1980, 4560, 240, 240));
     image5->setPixmap(QIcon(RecursoFormulario(est, QStringLiteral("nuevo.png"))).pixmap(16, 16));
     QLabel* nueva =
-        etiqueta(p, "LblNuevaPersona", QStringLiteral("Nueva persona"), Twips(2310, 4560, 1275, 240),
-                 Fuente(QStringLiteral("Arial"), 9.75, false, true));
-    QPalette azul = nueva->palette();
-    azul.setColor(QPalette::WindowText, Qt::blue);
-    nueva->setPalette(azul);
+        Etiqueta(p, "LblNuevaPersona", Twips(2310, 4560, 1275, 240), QStringLiteral("Nueva persona"),
+                 Fuente(QStringLiteral("Arial"), 9.75, false, true), Qt::blue);
     nueva->setCursor(mano);
-    nueva->resize(std::max(nueva->width(), nueva->sizeHint().width()), nueva->height());
+    AjustarAlTexto(nueva);
     nueva->installEventFilter(this);
 
-    m_cmdAceptar = boton(p, "CmdAceptar", QStringLiteral("Aceptar"), Twips(10920, 4770, 1725, 585));
-    m_cmdCancelar = boton(p, "CmdCancelar", QStringLiteral("Cancelar"), Twips(12720, 4770, 1725, 585));
+    m_cmdAceptar = Boton(p, "CmdAceptar", QStringLiteral("Aceptar"), Twips(10920, 4770, 1725, 585));
+    m_cmdCancelar = Boton(p, "CmdCancelar", QStringLiteral("Cancelar"), Twips(12720, 4770, 1725, 585));
 
     // The icon the balloon shows when a person is already a member.
     m_picTool = new QLabel(this);
@@ -227,10 +205,12 @@ void FrmAddPersonas::mostrarFotoSeleccionada() {
 }
 
 void FrmAddPersonas::agregar() {
-    const QModelIndex actual = m_lvPersonas->currentIndex();
-    if (!actual.isValid())
+    // The selected person, not the current one: tabbing into the list makes a row current without
+    // selecting it, and nobody chose him.
+    const QModelIndexList elegidos = m_lvPersonas->selectionModel()->selectedRows();
+    if (elegidos.isEmpty())
         return;
-    const ModeloPersonas::Persona persona = m_modelo->persona(actual.row());
+    const ModeloPersonas::Persona persona = m_modelo->persona(elegidos.first().row());
     for (int i = 0; i < m_lvEvaluados->topLevelItemCount(); ++i) {
         QTreeWidgetItem* item = m_lvEvaluados->topLevelItem(i);
         if (codigoDe(item) == persona.codigo) {
@@ -246,8 +226,10 @@ void FrmAddPersonas::agregar() {
 }
 
 void FrmAddPersonas::quitar() {
-    if (m_lvEvaluados->topLevelItemCount() > 0)
-        delete m_lvEvaluados->currentItem();
+    // The selected member, none when none is: a row made current by tabbing in is not chosen.
+    const QList<QTreeWidgetItem*> elegidos = m_lvEvaluados->selectedItems();
+    if (m_lvEvaluados->topLevelItemCount() > 0 && !elegidos.isEmpty())
+        delete elegidos.first();
     m_cmdQuitar->setEnabled(m_lvEvaluados->topLevelItemCount() > 0);
 }
 
@@ -257,6 +239,9 @@ void FrmAddPersonas::nuevaPersona() {
         m_instantanea.tomar();
     FrmNMPersona persona(m_entorno, m_capturas, m_instantanea.actual ? m_instantanea.actual() : QImage(),
                          this);
+    // It has said why it cannot take a new person.
+    if (!persona.cargado())
+        return;
     if (persona.exec() == QDialog::Accepted) {
         const FrmNMPersona::PersonaGuardada& p = persona.personaGuardada();
         // A new row of the register: listed from the next refill on.
@@ -277,13 +262,23 @@ void FrmAddPersonas::aceptar() {
     De1& de1 = m_entorno.de1;
     de1.comenzarTransaccion();
     try {
+        // Members of a group that no longer exists would belong to nobody.
+        // Read under the lock, so a station deleting the group now waits for this save.
+        if (de1.valor(QStringLiteral("Select Count(*) From %1 Where CodigoGrupo = ?")
+                          .arg(Dialecto::tablaParaInsertar(de1.motor(), QStringLiteral("Grupos"))),
+                      {m_grupo})
+                .toInt() == 0) {
+            de1.deshacerTransaccion();
+            m_entorno.dialogos.aviso(this, RegistroGrupo::TextoGrupoBorrado(), Dialogos::Icono::Critico);
+            return;
+        }
         for (qint32 codigo : std::as_const(m_cargados))
             if (!enLista.contains(codigo))
                 de1.ejecutar(QStringLiteral("Delete From GruposPersonas Where Persona = ? And Grupo = ?"),
                              {codigo, m_grupo});
+        // Every listed member is written, a kept one too: another station may have taken him out
+        // meanwhile, and the list accepted here shows him.
         for (qint32 codigo : std::as_const(listados)) {
-            if (m_cargados.contains(codigo))
-                continue;
             // Another station may have added him meanwhile: one row per member. The count holds
             // its lock until the commit, so a station saving the same group now waits for it.
             const QVariant ya = de1.valor(

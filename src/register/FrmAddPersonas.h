@@ -21,10 +21,12 @@ struct Entorno;
 // and "Aceptar" writes the membership.
 //
 // What "Aceptar" writes is the difference against the members this dialog loaded, in one
-// transaction: members taken out are deleted, persons put in are added (unless another station
-// added them meanwhile); members that stay keep their row, so their keypad number and their place
-// in every member list. Members another station added while the dialog was open stay. A failure
-// writes nothing, is shown, and leaves the dialog open with the edited lists.
+// transaction: members taken out are deleted, every listed person without a row gets one (one put
+// in here, or a kept member another station took out meanwhile); members that stay keep their row,
+// so their keypad number and their place in every member list. Members another station added while
+// the dialog was open stay. A group deleted meanwhile gets nothing: the operator is told. A failure
+// writes nothing, is shown, and leaves the dialog open with the edited lists. "Agregar" and
+// "Quitar" act on the selected row of their list only (a current row is not a choice).
 class FrmAddPersonas final : public QDialog {
     Q_OBJECT
 public:

@@ -2,8 +2,10 @@
 
 #include "Dialogos.h"
 #include "Entorno.h"
+#include "ErrorBaseDatos.h"
 #include "Estacion.h"
 #include "Fondo.h"
+#include "Formulario.h"
 #include "Globales.h"
 #include "Numeros.h"
 #include "RecursosFormulario.h"
@@ -13,6 +15,7 @@
 #include <QComboBox>
 #include <QDateEdit>
 #include <QGuiApplication>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QLocale>
@@ -22,19 +25,11 @@
 
 namespace {
 
-// Design positions are twips on the panel, 15 to the pixel.
-QRect Twips(int l, int t, int w, int h) {
-    return QRect(l / 15, t / 15, w / 15, h / 15);
-}
-
-QLabel* Etiqueta(QWidget* padre, const char* nombre, const QString& texto, const QRect& r) {
-    auto* l = new QLabel(texto, padre);
-    l->setObjectName(QLatin1String(nombre));
-    // The design's boxes were measured for the old 8-point system font; a wider font gets the room
-    // its text needs (the controls to the right start well clear of it).
-    const QSize medida = l->sizeHint();
-    l->setGeometry(
-        QRect(r.topLeft(), QSize(qMax(r.width(), medida.width()), qMax(r.height(), medida.height()))));
+// A caption in the dialog's own font and colour, with the room its text needs.
+QLabel* Rotulo(QWidget* panel, const char* nombre, const QString& texto, const QRect& donde) {
+    QLabel* l =
+        Etiqueta(panel, nombre, donde, texto, panel->font(), panel->palette().color(QPalette::WindowText));
+    AjustarAlTexto(l);
     return l;
 }
 
@@ -63,30 +58,16 @@ void FrmNMGrupo::construir() {
     m_picFondo->resize(Twips(0, 0, 7485, 2355).size());
     m_picFondo->hide(); // until the backdrop shows it
 
-    auto* image1 = new QLabel(m_picFondo);
-    image1->setObjectName(QStringLiteral("Image1"));
-    image1->setGeometry(Twips(0, 0, 15360, 360));
-    image1->setPixmap(QPixmap::fromImage(BarraTituloDialogo()));
+    BarraTitulo(m_picFondo, QStringLiteral("Image1"), Twips(0, 0, 15360, 360));
 
-    m_lblTitulo =
-        Etiqueta(m_picFondo, "LblTitulo", QStringLiteral("Nuevo grupo"), Twips(2310, 30, 3495, 315));
-    QFont titulo(QStringLiteral("Arial"));
-    titulo.setPointSizeF(11.25);
-    titulo.setBold(true);
-    m_lblTitulo->setFont(titulo);
+    m_lblTitulo = Etiqueta(m_picFondo, "LblTitulo", Twips(2310, 30, 3495, 315), QStringLiteral("Nuevo grupo"),
+                           Fuente(QStringLiteral("Arial"), 11.25, true), Qt::white);
     m_lblTitulo->setAlignment(Qt::AlignHCenter | Qt::AlignTop);
-    QPalette blanco = m_lblTitulo->palette();
-    blanco.setColor(QPalette::WindowText, Qt::white);
-    m_lblTitulo->setPalette(blanco);
 
-    m_imgSalir = new QLabel(m_picFondo);
-    m_imgSalir->setObjectName(QStringLiteral("ImgSalir"));
-    m_imgSalir->setGeometry(Twips(7080, 30, 300, 300));
-    m_imgSalir->setPixmap(QPixmap::fromImage(MarcaCerrar()));
-    m_imgSalir->setCursor(CursorMano(m_entorno.estacion));
+    m_imgSalir = ImagenSalir(m_picFondo, Twips(7080, 30, 300, 300), CursorMano(m_entorno.estacion));
     m_imgSalir->installEventFilter(this);
 
-    Etiqueta(m_picFondo, "Label1", QStringLiteral("Fecha"), Twips(690, 750, 450, 195));
+    Rotulo(m_picFondo, "Label1", QStringLiteral("Fecha"), Twips(690, 750, 450, 195));
     m_dtFecha = new QDateEdit(m_picFondo);
     m_dtFecha->setObjectName(QStringLiteral("DtFecha"));
     m_dtFecha->setGeometry(Twips(1770, 690, 1395, 315));
@@ -99,34 +80,27 @@ void FrmNMGrupo::construir() {
     // The shared database's dates start in 1753: an earlier one could not be saved.
     m_dtFecha->setDateRange(RegistroGrupo::FechaMinima, QDate(9999, 12, 31));
 
-    Etiqueta(m_picFondo, "Label2", QStringLiteral("Curso"), Twips(690, 1080, 405, 195));
+    Rotulo(m_picFondo, "Label2", QStringLiteral("Curso"), Twips(690, 1080, 405, 195));
     m_txtCurso = new QLineEdit(m_picFondo);
     m_txtCurso->setObjectName(QStringLiteral("TxtCurso"));
     m_txtCurso->setGeometry(Twips(1770, 1020, 1395, 315));
     m_txtCurso->setMaxLength(20);
 
-    Etiqueta(m_picFondo, "Label3", QStringLiteral("Responsable"), Twips(690, 1410, 930, 195));
+    Rotulo(m_picFondo, "Label3", QStringLiteral("Responsable"), Twips(690, 1410, 930, 195));
     m_comboResponsable = new QComboBox(m_picFondo);
     m_comboResponsable->setObjectName(QStringLiteral("ComboResponsable"));
     m_comboResponsable->setGeometry(Twips(1770, 1350, 3105, 315));
 
-    Etiqueta(m_picFondo, "Label4", QStringLiteral("Descripción"), Twips(690, 1710, 840, 195));
+    Rotulo(m_picFondo, "Label4", QStringLiteral("Descripción"), Twips(690, 1710, 840, 195));
     m_txtDescripcion = new QLineEdit(m_picFondo);
     m_txtDescripcion->setObjectName(QStringLiteral("TxtDescripcion"));
     m_txtDescripcion->setGeometry(Twips(1770, 1680, 3135, 315));
     m_txtDescripcion->setMaxLength(40);
 
-    m_cmdAceptar = new QPushButton(QStringLiteral("Aceptar"), m_picFondo);
-    m_cmdAceptar->setObjectName(QStringLiteral("CmdAceptar"));
-    m_cmdAceptar->setGeometry(Twips(5550, 1110, 1515, 405));
-    m_cmdCancelar = new QPushButton(QStringLiteral("Cancelar"), m_picFondo);
-    m_cmdCancelar->setObjectName(QStringLiteral("CmdCancelar"));
-    m_cmdCancelar->setGeometry(Twips(5550, 1560, 1515, 405));
     // Neither button answers Enter: a description typed and confirmed with Enter must not save.
-    for (QPushButton* b : {m_cmdAceptar, m_cmdCancelar}) {
-        b->setAutoDefault(false);
-        b->setDefault(false);
-    }
+    m_cmdAceptar = Boton(m_picFondo, "CmdAceptar", QStringLiteral("Aceptar"), Twips(5550, 1110, 1515, 405));
+    m_cmdCancelar =
+        Boton(m_picFondo, "CmdCancelar", QStringLiteral("Cancelar"), Twips(5550, 1560, 1515, 405));
     connect(m_cmdAceptar, &QPushButton::clicked, this, &FrmNMGrupo::aceptar);
     connect(m_cmdCancelar, &QPushButton::clicked, this, &QDialog::reject);
 
@@ -150,8 +124,13 @@ void FrmNMGrupo::cargar() {
         return;
     m_lblTitulo->setText(QStringLiteral("Modificar grupo"));
     const std::optional<RegistroGrupo::Grupo> grupo = RegistroGrupo::LeerGrupo(de1, m_grupo);
-    if (!grupo)
-        return; // gone meanwhile: saving says so
+    if (!grupo) {
+        // Deleted by another station since the menu listed it: nothing to modify.
+        m_cargado = false;
+        m_entorno.dialogos.aviso(parentWidget(), RegistroGrupo::TextoGrupoBorrado(),
+                                 Dialogos::Icono::Critico);
+        return;
+    }
     // A row without a date the calendar can show keeps today's.
     if (grupo->fecha.isValid()) {
         m_dtFecha->setDate(grupo->fecha);
@@ -194,7 +173,15 @@ void FrmNMGrupo::aceptar() {
     cambios.descripcion = m_txtDescripcion->text();
     if (!(m_responsableNoListado && m_comboResponsable->currentIndex() < 0))
         cambios.responsable = m_comboResponsable->currentText();
-    m_grupoGuardado = RegistroGrupo::GuardarGrupo(m_entorno.de1, m_modificar ? m_grupo : 0, cambios);
+    // The failure is answered here, not left to cross Qt's event delivery, which is not built to be
+    // unwound (what it was delivering would be lost with it).
+    try {
+        m_grupoGuardado = RegistroGrupo::GuardarGrupo(m_entorno.de1, m_modificar ? m_grupo : 0, cambios);
+    } catch (const ErrorBaseDatos& e) {
+        m_entorno.dialogos.aviso(this, QStringLiteral("No se pudo guardar el grupo.\n") + e.mensaje(),
+                                 Dialogos::Icono::Critico);
+        return;
+    }
     accept();
 }
 
@@ -210,6 +197,16 @@ void FrmNMGrupo::resizeEvent(QResizeEvent* evento) {
 void FrmNMGrupo::showEvent(QShowEvent* evento) {
     QDialog::showEvent(evento);
     pintarFondo();
+}
+
+void FrmNMGrupo::keyPressEvent(QKeyEvent* evento) {
+    // Neither Enter nor Esc answers for the operator: the form is closed with its own commands, and
+    // what was typed is not lost to a stray key.
+    if (TeclaDeBotonPorDefecto(evento)) {
+        evento->accept();
+        return;
+    }
+    QDialog::keyPressEvent(evento);
 }
 
 bool FrmNMGrupo::eventFilter(QObject* objeto, QEvent* evento) {

@@ -17,9 +17,9 @@ struct Entorno;
 // on "Aceptar". Borderless and maximized over the desktop snapshot it is given, its controls on
 // the centred, frosted panel PicFondo.
 //
-// Loading reads the database in the constructor; a failure there, or on "Aceptar", leaves as
-// ErrorBaseDatos (for the application to show), after "Aceptar" has undone what it wrote: the
-// dialog then stays open, as it was.
+// Loading reads the database in the constructor; a failure there leaves as ErrorBaseDatos (for the
+// opener or the application to show). A failure on "Aceptar" undoes what it wrote, is shown, and
+// leaves the dialog open, as it was.
 class FrmNMGrupo final : public QDialog {
     Q_OBJECT
 public:
@@ -28,6 +28,10 @@ public:
     FrmNMGrupo(Entorno& entorno, const QImage& picTemporal, const QString& modo, qint32 grupo,
                QWidget* padre = nullptr);
 
+    // False when the dialog must not be shown: the group to modify is gone (the operator has been
+    // told).
+    bool cargado() const { return m_cargado; }
+
     // CodigoGrupo written by the last "Aceptar"; 0 until then.
     qint32 grupoGuardado() const { return m_grupoGuardado; }
 
@@ -35,6 +39,7 @@ protected:
     void resizeEvent(QResizeEvent* evento) override;
     void showEvent(QShowEvent* evento) override;
     bool eventFilter(QObject* objeto, QEvent* evento) override;
+    void keyPressEvent(QKeyEvent* evento) override;
 
 private:
     void construir();
@@ -48,6 +53,7 @@ private:
     bool m_modificar;
     qint32 m_grupo;
     qint32 m_grupoGuardado = 0;
+    bool m_cargado = true;
     QTime m_hora{0, 0}; // the picker shows the date only; a modified group keeps its time of day
     // Modify: the group's responsible is none of the listed users, so the combo shows no one; the
     // group keeps him unless the operator picks someone.

@@ -172,6 +172,9 @@ void FrmNMPersona::construir() {
                            QStringLiteral("B -"), QStringLiteral("AB +"), QStringLiteral("AB -")},
                           true);
     m_comboSangre->setEditText(QString());
+    // What is typed is stored as typed: no completion from the list, nothing added to it.
+    m_comboSangre->setCompleter(nullptr);
+    m_comboSangre->setInsertPolicy(QComboBox::NoInsert);
     etiqueta(p, QStringLiteral("LblAnteojos"), QStringLiteral("Usa anteojos"), Twips(390, 2700, 3105, 195));
     m_comboAnteojos =
         lista(p, "ComboAnteojos", Twips(2550, 2640, 1575, 315), {QStringLiteral("Si"), QStringLiteral("No")});
@@ -265,9 +268,15 @@ void FrmNMPersona::cargar() {
     if (Numeros::NumeroInicial(LeerConfiguracion(de1, QStringLiteral("ChkNCiudades"))) == 1.0)
         m_cmdNCiudad->show();
 
+    // A hand-off file that stays would be taken for this person's capture and stored as his: no
+    // new person while one is left.
     QString error;
-    if (!BorrarArchivosCaptura(m_entorno.estacion, &error))
-        m_entorno.dialogos.aviso(this, error, Icono::Critico);
+    if (!BorrarArchivosCaptura(m_entorno.estacion, &error)) {
+        m_cargado = false;
+        m_entorno.dialogos.aviso(parentWidget(),
+                                 QStringLiteral("No se puede registrar una persona nueva.\n") + error,
+                                 Icono::Critico);
+    }
 
     m_comboEstadoCivil->setCurrentIndex(0);
     m_txtDomicilio->setText(QStringLiteral("Sin Datos"));
@@ -342,10 +351,20 @@ void FrmNMPersona::nuevaCiudad() {
         return;
     }
     De1& de1 = m_entorno.de1;
-    // The search compares as the server does (without regard to case), the name bound as a value.
-    const QVariant existente = de1.valor(
-        QStringLiteral("Select CodigoCiudad From Ciudades Where DescripcionCiudad = ? Order By CodigoCiudad"),
-        {nombre});
+    // Names compare without regard to case for every letter ("Ñuñoa" is "ÑUÑOA"), which SQLite's
+    // own rule does only for A to Z: the comparison is made here, the same on both engines.
+    QVariant existente;
+    QString descripcion;
+    {
+        QSqlQuery q = de1.consulta(
+            QStringLiteral("Select CodigoCiudad, DescripcionCiudad From Ciudades Order By CodigoCiudad"));
+        while (q.next())
+            if (q.value(1).toString().compare(nombre, Qt::CaseInsensitive) == 0) {
+                existente = q.value(0);
+                descripcion = q.value(1).toString();
+                break;
+            }
+    }
     if (existente.isNull()) {
         Recordset rs(de1, QStringLiteral("Ciudades"));
         rs.abrir(QStringLiteral("Select * From Ciudades Where 1 = 0"));
@@ -362,10 +381,14 @@ void FrmNMPersona::nuevaCiudad() {
         m_comboCiudad->setCurrentIndex(m_comboCiudad->count() - 1);
         return;
     }
-    // The city already listed: choose its item (by code, as the text may differ in case).
-    const int i = m_comboCiudad->findData(existente);
-    if (i >= 0)
-        m_comboCiudad->setCurrentIndex(i);
+    // The city already listed: choose its item (by code, as the text may differ in case). One
+    // that another station added after the list was filled joins it.
+    int i = m_comboCiudad->findData(existente);
+    if (i < 0) {
+        m_comboCiudad->addItem(descripcion, existente);
+        i = m_comboCiudad->count() - 1;
+    }
+    m_comboCiudad->setCurrentIndex(i);
 }
 
 void FrmNMPersona::mostrarArchivo(QLabel* destino, const QString& nombre) {
@@ -387,7 +410,12 @@ void FrmNMPersona::obtenerFirma() {
 }
 
 void FrmNMPersona::obtenerHuella() {
-    QFile::remove(m_entorno.estacion.enPrograma(ArchivosCaptura::Huella));
+    // An earlier print that stays would be stored as the one about to be taken.
+    QString error;
+    if (!BorrarArchivoCaptura(m_entorno.estacion, ArchivosCaptura::Huella, &error)) {
+        m_entorno.dialogos.aviso(this, error, Icono::Critico);
+        return;
+    }
     // The print shown must be the one that will be stored: with its file gone, so is the picture.
     m_imgHuella->clear();
     m_capturas.obtenerHuella(*this);
@@ -417,6 +445,7 @@ bool FrmNMPersona::ValidarPersona() {
     RequisitosPersona r;
     r.chkCifras = ini.LeerIni(QStringLiteral("Control"), QStringLiteral("ChkCifras"));
     r.txtCifras = ini.LeerIni(QStringLiteral("Control"), QStringLiteral("TxtCifras"));
+    r.pais = ini.LeerIni(QStringLiteral("Control"), QStringLiteral("Pais"));
     // An unreadable setting is not an image left optional: the person is not saved without it.
     QString errorConfiguracion;
     for (auto [item, valor] : {std::pair{"ChkEFoto", &r.chkEFoto}, std::pair{"ChkEFirma", &r.chkEFirma},

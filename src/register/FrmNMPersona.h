@@ -32,6 +32,10 @@ public:
         QString nombre;
         QString documento;
     };
+    // False when the dialog must not be shown: a hand-off file of an earlier person could not be
+    // deleted (the operator has been told which).
+    bool cargado() const { return m_cargado; }
+
     // The person written by "Aceptar" (codigo 0 before).
     const PersonaGuardada& personaGuardada() const { return m_guardada; }
 
@@ -61,6 +65,7 @@ private:
     AbridorCapturas& m_capturas;
     QImage m_picTemporal;
     PersonaGuardada m_guardada;
+    bool m_cargado = true;
 
     QWidget* m_picFondo = nullptr;
     QLabel* m_lblCiudad = nullptr; // Label4 [5]

@@ -7,6 +7,10 @@
 
 namespace RegistroGrupo {
 
+QString TextoGrupoBorrado() {
+    return QStringLiteral("El grupo ya no existe: otro puesto lo borró.");
+}
+
 QStringList UsuariosActivos(De1& de1) {
     QSqlQuery q = de1.consulta(QStringLiteral("Select * From Usuarios where Eliminado = 0"));
     QStringList nombres;

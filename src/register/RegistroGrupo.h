@@ -17,6 +17,9 @@ namespace RegistroGrupo {
 // The oldest date the shared database's datetime columns take; the date picker starts there.
 inline const QDate FechaMinima(1753, 1, 1);
 
+// What the operator is told when the group he works on was deleted by another station meanwhile.
+QString TextoGrupoBorrado();
+
 // NombreUsuario of the active users (Eliminado = 0), in the order the database returns them.
 QStringList UsuariosActivos(De1& de1);
 

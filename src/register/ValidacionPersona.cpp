@@ -3,6 +3,8 @@
 #include "Numeros.h"
 #include "Sistema.h"
 
+#include <algorithm>
+
 using Numeros::NumeroInicial;
 using Numeros::QuitarBlancos;
 using Numeros::RedondearPar;
@@ -31,7 +33,10 @@ std::optional<FalloValidacion> ValidarPersona(DatosPersona& d, const RequisitosP
     d.documento = QuitarBlancos(d.documento);
     if (d.documento.isEmpty())
         return fallo(2, "Debe ingresar el documento correctamente.", Icono::Critico, "TxtDocumento");
-    if (NumeroInicial(r.chkCifras) == 1.0 && d.documento.size() < NumeroInicial(r.txtCifras))
+    // The fixed length, but never more than the document box lets the operator type.
+    if (NumeroInicial(r.chkCifras) == 1.0 &&
+        d.documento.size() < std::min(NumeroInicial(r.txtCifras),
+                                      double(LargoMaximoDocumento(r.chkCifras, r.txtCifras, r.pais))))
         return fallo(3, "Debe ingresar el documento correctamente.", Icono::Critico, "TxtDocumento");
     d.nombre = NombrePropio(d.nombre);
     if (d.nombre.isEmpty())

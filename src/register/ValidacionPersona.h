@@ -24,12 +24,13 @@ struct DatosPersona {
     int ciudad = -1;
 };
 
-// What the check reads from outside the dialog: the settings file's "ChkCifras" and "TxtCifras"
-// (as read, "ERROR" when missing), the configuration items that make an image required (as read,
+// What the check reads from outside the dialog: the settings file's "ChkCifras", "TxtCifras" and
+// "Pais" (as read, "ERROR" when missing), the configuration items that make an image required (as read,
 // empty when missing) and which hand-off files exist.
 struct RequisitosPersona {
     QString chkCifras;
     QString txtCifras;
+    QString pais;
     QString chkEFoto;
     QString chkEFirma;
     QString chkEHuella;
@@ -53,7 +54,8 @@ std::optional<FalloValidacion> ValidarPersona(DatosPersona& datos, const Requisi
 // Index of "No" in ComboAnteojos ("Si", "No").
 inline constexpr int IndiceAnteojosNo = 1;
 
-// The longest document the settings allow: the fixed length of "ChkCifras"/"TxtCifras" (0, a
+// The longest document the settings allow (the document box takes no more; the length rule asks
+// for no more either, or nobody could be registered): the fixed length of "ChkCifras"/"TxtCifras" (0, a
 // negative or missing value meaning no limit), 9 in Chile, never beyond what the column holds.
 int LargoMaximoDocumento(const QString& chkCifras, const QString& txtCifras, const QString& pais);
 inline constexpr int LargoColumnaDocumento = 20;

@@ -124,9 +124,7 @@ void ExToolTip::ShowToolTip(QWidget* aWnd, const QString& Title, const QString& 
     m_TipIcon = cIcon;
     if (m_TipTitle.isEmpty())
         m_TipTitle = QStringLiteral(" ");
-    const QSize cuerpo = DibujoTip::MedirTip(m_Font, m_TipTitle, m_TipText, m_TipIcon != 0, m_IconSize);
-    m_TipWidth = cuerpo.width();
-    m_TipHeight = cuerpo.height();
+    MeasureTipText();
     if (aWnd) {
         // A target that goes takes its tip along: nothing else would ever take it down.
         connect(aWnd, &QObject::destroyed, this, [this] {
@@ -239,6 +237,12 @@ void ExToolTip::zSubclass_Proc(bool, bool&, qint32&, QObject*, qint32& uMsg, QEv
         ++m_TickCount;
 }
 
+void ExToolTip::MeasureTipText() {
+    const QSize cuerpo = DibujoTip::MedirTip(m_Font, m_TipTitle, m_TipText, m_TipIcon != 0, m_IconSize);
+    m_TipWidth = cuerpo.width();
+    m_TipHeight = cuerpo.height();
+}
+
 QPixmap ExToolTip::IconoDibujado() const {
     if (m_TipIcon == IconoPropio)
         return m_iconoPropio;
@@ -253,6 +257,9 @@ QPixmap ExToolTip::IconoDibujado() const {
 }
 
 bool ExToolTip::CreateTipWindow() {
+    // Measured with the font and icon size it is drawn with: a tip shown again after a hide has
+    // its default properties back, and a body measured for the earlier font would cut its text.
+    MeasureTipText();
     QScreen* primaria = QGuiApplication::primaryScreen();
     const QSize pantalla = primaria ? primaria->geometry().size() : QSize();
     const auto lugar =

@@ -110,6 +110,8 @@ private:
     void ToggleWatch();
     bool PointerOverWindow(const QWidget* ventana) const;
     bool CreateTipWindow();
+    // TipWidth and TipHeight of the title, text and icon in the present font and icon size.
+    void MeasureTipText();
     void DestruirTip();
     void IniciarHover();
     bool EsTick();

@@ -34,10 +34,9 @@ private:
         if (m_reloj.milisegundos() - m_inicioMs < DuracionGloboMs)
             return;
         m_espera.stop();
-        // The watching ends; a balloon on screen stays until the next notice, as before the wait
-        // ended. No tick could reach it any more, so the hover timer goes as well.
-        m_globo.StopAll();
-        m_globo.DetenerHover();
+        // The watching ends, and a balloon still on screen goes with it: no tick could ever take it
+        // down any more, and it would sit over the dialog's controls, taking their clicks.
+        m_globo.Terminar();
     }
 
     ExToolTip& m_globo;

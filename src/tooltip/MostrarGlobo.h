@@ -23,8 +23,7 @@ class Reloj;
 // - One notice at a time: a new call ends the previous notice at once, its balloon included, and
 //   starts its own full DuracionGloboMs. It is safe to call from inside any handler, also one that a
 //   pointer event of the previous notice's control runs.
-// - At the end of the wait the control is no longer watched; a balloon still on screen then stays
-//   until the next notice or until the dialog goes.
+// - At the end of the wait the control is no longer watched and a balloon still on screen goes.
 // - When the window that holds the control hides or closes, or the control or its window is
 //   destroyed, the notice ends at once and its balloon goes with it: no balloon outlives its dialog.
 // - `reloj` must outlive the notice (the program's clock, from Entorno, lives for the run); `puntero`

@@ -1,9 +1,9 @@
 #include "SubclaseMensajes.h"
 
-#include <QCoreApplication>
 #include <QEvent>
 #include <QObject>
 #include <QWidget>
+#include <QtCore/private/qobject_p.h>
 
 // The forwarding filter of one record. It reads its record's lists afresh at every message, so a
 // change made by AddMsg or DelMsg (even from inside a callback) counts from the next message on.
@@ -18,12 +18,40 @@ public:
     int m_indice;
     // Dispatches in progress through this filter; while above 0 the filter may not be deleted.
     int m_enCurso = 0;
-    // Events this filter is passing on itself: they go through it untouched.
-    QList<const QEvent*> m_reenviando;
 };
 
+namespace {
+
+// What Qt would still do with the event once this filter let it pass: offer it to the filters the
+// window had before this one (the newest first), then to the window's event(). The application's
+// filters and those installed after this one have already seen it on its way here; sending it
+// again would show it to them twice. Qt keeps no public list of a window's filters: its own is
+// read, copied first, as a filter may come or go meanwhile. True when a filter or the window took
+// it.
+bool EntregarDespuesDe(const QObject* filtro, QObject* ventana, QEvent* evento) {
+    QObjectPrivate* d = QObjectPrivate::get(ventana);
+    if (d->extraData) {
+        const QList<QPointer<QObject>> filtros = d->extraData->eventFilters;
+        bool anteriores = false;
+        for (const QPointer<QObject>& f : filtros) {
+            if (!anteriores) {
+                anteriores = f.data() == filtro;
+                continue;
+            }
+            // As Qt does: a filter of another thread is never called.
+            if (!f || f->thread() != ventana->thread())
+                continue;
+            if (f->eventFilter(ventana, evento))
+                return true;
+        }
+    }
+    return ventana->event(evento);
+}
+
+} // namespace
+
 bool ReenvioMensajes::eventFilter(QObject* ventana, QEvent* evento) {
-    if (!m_dueno || m_reenviando.contains(evento))
+    if (!m_dueno)
         return false;
     ++m_enCurso;
     qint32 uMsg = SubclaseMensajes::NumeroMensaje(evento);
@@ -51,16 +79,11 @@ bool ReenvioMensajes::eventFilter(QObject* ventana, QEvent* evento) {
         return false;
     }
 
-    // The after call needs the window's handling finished first: deliver the event now, through the
-    // filters installed before this one and the window's event(), then call back.
+    // The after call needs the window's handling finished first: finish it here, then call back.
+    // Qt's delivery ends with this filter's true; an input event the window did not accept still
+    // goes on to its parent from there, as it would have without this filter.
     QPointer<QObject> vigilada(ventana);
-    m_reenviando.append(evento);
-    lReturn = QCoreApplication::sendEvent(ventana, evento) ? 1 : 0;
-    m_reenviando.removeOne(evento);
-    // The nested delivery already offered an input event to the parents that did not accept it;
-    // accepted here, the outer delivery does not offer it a second time.
-    if (evento->isInputEvent())
-        evento->setAccepted(true);
+    lReturn = EntregarDespuesDe(this, ventana, evento) ? 1 : 0;
     if (vigilada && registro())
         m_dueno->zSubclass_Proc(false, bHandled, lReturn, ventana, uMsg, evento);
     --m_enCurso;

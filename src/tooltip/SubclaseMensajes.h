@@ -28,6 +28,9 @@ class ReenvioMensajes;
 //   does with the message, does not disturb the dispatch in progress: that message still reaches the
 //   window, and no callback of the stopped record runs after the stop.
 // - A watched window that is destroyed frees its record.
+// - A message on an after list still reaches every event filter (the application's, the window's
+//   older and newer ones) and the window once, and an input event the window does not accept goes
+//   on to its parent once.
 class SubclaseMensajes {
 public:
     static constexpr qint32 MsgMouseMove = 512;

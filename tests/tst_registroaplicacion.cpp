@@ -1,0 +1,395 @@
+// The register's dialogs as the program runs them: inside the application object, whose notify()
+// shows a database failure that leaves a handler, each dialog opened by its own opener with exec()
+// and worked from the keyboard where the operator would. What a failed save leaves behind (the
+// message, the dialog still open, nothing half written) and what the dialogs refuse to start with.
+
+#include "AbridorDialogosPrograma.h"
+#include "Aplicacion.h"
+#include "FrmAddPersonas.h"
+#include "FrmNMGrupo.h"
+#include "FrmNMPersona.h"
+#include "Globales.h"
+#include "ImagenesPersonas.h"
+#include "MenuPrincipal.h"
+#include "ModalGuionado.h"
+#include "PuestoRegistro.h"
+#include "ReceptorSimulado.h"
+#include "RegistroGrupo.h"
+
+#include <QComboBox>
+#include <QDateEdit>
+#include <QDir>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QTreeView>
+#include <QTreeWidget>
+#include <QtTest>
+#include <unistd.h>
+
+namespace {
+
+template <class T> T* hijo(QWidget& w, const char* nombre) {
+    T* c = w.findChild<T*>(QLatin1String(nombre));
+    if (!c)
+        qFatal("no control %s", nombre);
+    return c;
+}
+
+// The keyboard goes to the dialog, as the window system gives it to a window just shown.
+bool activar(QWidget& dialogo) {
+    dialogo.activateWindow();
+    return QTest::qWaitForWindowActive(&dialogo);
+}
+
+// Tab until the focus is on `destino` (at most one round of the dialog's controls).
+bool tabularHasta(QWidget& dialogo, QWidget* destino) {
+    for (int i = 0; i < 20 && dialogo.focusWidget() != destino; ++i)
+        QTest::keyClick(dialogo.focusWidget() ? dialogo.focusWidget() : &dialogo, Qt::Key_Tab);
+    return dialogo.focusWidget() == destino;
+}
+
+// Space on the control that has the focus: a button pressed from the keyboard.
+void espacio(QWidget& dialogo) {
+    QTest::keyClick(dialogo.focusWidget(), Qt::Key_Space);
+}
+
+} // namespace
+
+class TstRegistroAplicacion : public QObject {
+    Q_OBJECT
+private slots:
+    void init();
+    void cleanup();
+
+    void grupoFallaAlGuardar();
+    void grupoEscYEnterNoCierran();
+    void grupoBorradoNoSeAbre();
+    void miembrosFallanAlGuardar();
+    void miembrosDeGrupoBorrado();
+    void quitarYAgregarSoloLoSeleccionado();
+    void personaFallaAlGuardar_data();
+    void personaFallaAlGuardar();
+    void capturaAnteriorImpideNuevaPersona_data();
+    void capturaAnteriorImpideNuevaPersona();
+
+private:
+    Aplicacion* app() { return static_cast<Aplicacion*>(qApp); }
+    EstacionTemporal& est() { return *m_base->estacionTemporal(); }
+    QString programa(QLatin1String nombre) { return est().estacion().enPrograma(nombre); }
+    // Runs `accion` on the members dialog of group `grupo` opened by the program's opener; when
+    // it returns the dialog is cancelled (unless the action closed it).
+    void conMiembros(qint32 grupo, std::function<void(FrmAddPersonas&)> accion);
+    // The person dialog opened from the members dialog's "Nueva persona".
+    void conPersona(std::function<void(FrmNMPersona&)> accion);
+
+    std::unique_ptr<PuestoRegistro> m_puesto;
+    BaseDemo* m_base = nullptr;
+    MensajesGuionados* m_mensajes = nullptr;
+    std::unique_ptr<ReceptorSimulado> m_receptor;
+    std::unique_ptr<AbridorDialogosPrograma> m_abridor;
+    std::unique_ptr<MenuPrincipal> m_menu;
+};
+
+void TstRegistroAplicacion::init() {
+    m_puesto = std::make_unique<PuestoRegistro>();
+    m_base = &m_puesto->base;
+    m_mensajes = &m_puesto->mensajes;
+    ResponsableActual = 1;
+    m_receptor = std::make_unique<ReceptorSimulado>();
+    m_abridor = std::make_unique<AbridorDialogosPrograma>(m_puesto->entorno, *m_receptor);
+    m_menu = std::make_unique<MenuPrincipal>(m_puesto->entorno, *m_abridor);
+    app()->fijarDialogos(m_mensajes);
+}
+
+void TstRegistroAplicacion::cleanup() {
+    app()->fijarDialogos(nullptr);
+    m_menu.reset();
+    m_abridor.reset();
+    m_receptor.reset();
+    m_puesto.reset();
+}
+
+void TstRegistroAplicacion::conMiembros(qint32 grupo, std::function<void(FrmAddPersonas&)> accion) {
+    bool corrio = false;
+    AlAbrirseModal<FrmAddPersonas>([&](FrmAddPersonas& d) {
+        corrio = true;
+        QVERIFY(activar(d));
+        accion(d);
+        if (d.isVisible())
+            QTest::mouseClick(hijo<QPushButton>(d, "CmdCancelar"), Qt::LeftButton);
+    });
+    m_abridor->abrirMiembrosGrupo(*m_menu, grupo);
+    QVERIFY(corrio);
+}
+
+void TstRegistroAplicacion::conPersona(std::function<void(FrmNMPersona&)> accion) {
+    bool corrio = false;
+    conMiembros(2, [&](FrmAddPersonas& miembros) {
+        AlAbrirseModal<FrmNMPersona>([&](FrmNMPersona& p) {
+            corrio = true;
+            QVERIFY(activar(p));
+            accion(p);
+            if (p.isVisible())
+                QTest::mouseClick(hijo<QPushButton>(p, "CmdCancelar"), Qt::LeftButton);
+        });
+        QTest::mouseClick(hijo<QLabel>(miembros, "LblNuevaPersona"), Qt::LeftButton);
+    });
+    QVERIFY(corrio);
+}
+
+void TstRegistroAplicacion::grupoFallaAlGuardar() {
+    // The group row cannot be written after the new responsible's row was: neither stays.
+    m_base->de1().ejecutar("CREATE TRIGGER SinGrupos BEFORE INSERT ON Grupos "
+                           "BEGIN SELECT RAISE(ABORT, 'disco lleno'); END");
+    const int grupos = m_base->contar("Grupos");
+    const int responsables = m_base->contar("Responsables");
+    bool abierto = false;
+    AlAbrirseModal<FrmNMGrupo>([&](FrmNMGrupo& d) {
+        QComboBox* responsable = hijo<QComboBox>(d, "ComboResponsable");
+        responsable->setCurrentIndex(responsable->findText("Operador")); // no Responsables row yet
+        QTest::keyClicks(hijo<QLineEdit>(d, "TxtDescripcion"), "Curso de noche");
+        QTest::mouseClick(hijo<QPushButton>(d, "CmdAceptar"), Qt::LeftButton);
+        abierto = d.isVisible();
+        QCOMPARE(hijo<QLineEdit>(d, "TxtDescripcion")->text(), QStringLiteral("Curso de noche"));
+        QTest::mouseClick(hijo<QPushButton>(d, "CmdCancelar"), Qt::LeftButton);
+    });
+    m_abridor->abrirGrupo(*m_menu, "N", 0);
+    QVERIFY(abierto);
+    QCOMPARE(m_mensajes->mensajes.size(), 1);
+    QVERIFY2(m_mensajes->ultimoTexto().startsWith("No se pudo guardar el grupo.") &&
+                 m_mensajes->ultimoTexto().contains("disco lleno"),
+             qPrintable(m_mensajes->ultimoTexto()));
+    QCOMPARE(m_mensajes->mensajes.last().icono, Dialogos::Icono::Critico);
+    QCOMPARE(m_base->contar("Grupos"), grupos);
+    QCOMPARE(m_base->contar("Responsables"), responsables);
+    QVERIFY(!m_base->de1().enTransaccion());
+}
+
+void TstRegistroAplicacion::grupoEscYEnterNoCierran() {
+    bool abierto = false;
+    QString descripcion;
+    AlAbrirseModal<FrmNMGrupo>([&](FrmNMGrupo& d) {
+        QVERIFY(activar(d));
+        QLineEdit* texto = hijo<QLineEdit>(d, "TxtDescripcion");
+        QVERIFY(tabularHasta(d, texto));
+        QTest::keyClicks(texto, "Curso de noche");
+        QTest::keyClick(texto, Qt::Key_Escape);
+        QTest::keyClick(texto, Qt::Key_Return);
+        QTest::keyClick(texto, Qt::Key_Enter);
+        abierto = d.isVisible();
+        descripcion = texto->text();
+        QVERIFY(tabularHasta(d, hijo<QPushButton>(d, "CmdCancelar")));
+        espacio(d);
+    });
+    const int grupos = m_base->contar("Grupos");
+    m_abridor->abrirGrupo(*m_menu, "N", 0);
+    QVERIFY(abierto);
+    QCOMPARE(descripcion, QStringLiteral("Curso de noche"));
+    QCOMPARE(m_base->contar("Grupos"), grupos);
+    QVERIFY(m_mensajes->mensajes.isEmpty());
+}
+
+void TstRegistroAplicacion::grupoBorradoNoSeAbre() {
+    // The menu listed group 2; another station deleted it since.
+    m_base->ejecutarSql(
+        "delete from GruposPersonas where Grupo = 2; delete from Grupos where CodigoGrupo = 2");
+    bool abierto = false;
+    AlAbrirseModal<FrmNMGrupo>(
+        [&](FrmNMGrupo& d) {
+            abierto = true;
+            d.reject();
+        },
+        1);
+    m_abridor->abrirGrupo(*m_menu, "M", 2);
+    QVERIFY(!abierto);
+    QCOMPARE(m_mensajes->ultimoTexto(), RegistroGrupo::TextoGrupoBorrado());
+    QCOMPARE(m_base->contar("Grupos"), 1);
+}
+
+void TstRegistroAplicacion::miembrosFallanAlGuardar() {
+    // Castro is taken out and Núñez put in; the insert fails after the delete went through.
+    m_base->de1().ejecutar("CREATE TRIGGER SinMiembros BEFORE INSERT ON GruposPersonas "
+                           "BEGIN SELECT RAISE(ABORT, 'disco lleno'); END");
+    conMiembros(1, [&](FrmAddPersonas& d) {
+        QTreeWidget* evaluados = hijo<QTreeWidget>(d, "LvEvaluados");
+        evaluados->setCurrentItem(evaluados->topLevelItem(2));
+        QTest::mouseClick(hijo<QPushButton>(d, "CmdQuitar"), Qt::LeftButton);
+        hijo<QComboBox>(d, "ComboFiltro")->setCurrentIndex(0);
+        hijo<QLineEdit>(d, "TxtFiltro")->setText(QStringLiteral("Núñez"));
+        QTest::mouseClick(hijo<QPushButton>(d, "CmdAgregar"), Qt::LeftButton);
+        QTest::mouseClick(hijo<QPushButton>(d, "CmdAceptar"), Qt::LeftButton);
+        QVERIFY(d.isVisible());
+        QCOMPARE(evaluados->topLevelItemCount(), 5); // the edited list stays for another try
+        QVERIFY(m_mensajes->ultimoTexto().startsWith("No se pudieron guardar los integrantes del grupo."));
+        QCOMPARE(m_mensajes->mensajes.last().icono, Dialogos::Icono::Critico);
+    });
+    QCOMPARE(m_base->contar("GruposPersonas", "Grupo = 1"), 5);
+    QCOMPARE(m_base->contar("GruposPersonas", "Grupo = 1 And Persona = 3"), 1);
+    QVERIFY(!m_base->de1().enTransaccion());
+}
+
+void TstRegistroAplicacion::miembrosDeGrupoBorrado() {
+    conMiembros(2, [&](FrmAddPersonas& d) {
+        // Another station deletes the group while its members are being edited.
+        m_base->ejecutarSql(
+            "delete from GruposPersonas where Grupo = 2; delete from Grupos where CodigoGrupo = 2");
+        hijo<QComboBox>(d, "ComboFiltro")->setCurrentIndex(0);
+        QTest::keyClicks(hijo<QLineEdit>(d, "TxtFiltro"), "Acosta");
+        QTest::mouseClick(hijo<QPushButton>(d, "CmdAgregar"), Qt::LeftButton);
+        QTest::mouseClick(hijo<QPushButton>(d, "CmdAceptar"), Qt::LeftButton);
+        QVERIFY(d.isVisible());
+        QCOMPARE(m_mensajes->ultimoTexto(), RegistroGrupo::TextoGrupoBorrado());
+    });
+    QCOMPARE(m_base->contar("GruposPersonas", "Grupo = 2"), 0);
+    QVERIFY(!m_base->de1().enTransaccion());
+}
+
+void TstRegistroAplicacion::quitarYAgregarSoloLoSeleccionado() {
+    // Keyboard only: tabbing into a list makes its first row current, which chooses nobody.
+    conMiembros(1, [&](FrmAddPersonas& d) {
+        QTreeWidget* evaluados = hijo<QTreeWidget>(d, "LvEvaluados");
+        QTreeView* personas = hijo<QTreeView>(d, "LvPersonas");
+        QVERIFY(tabularHasta(d, evaluados));
+        QVERIFY(evaluados->currentItem());
+        QVERIFY(evaluados->selectedItems().isEmpty());
+        QVERIFY(tabularHasta(d, hijo<QPushButton>(d, "CmdQuitar")));
+        espacio(d);
+        QCOMPARE(evaluados->topLevelItemCount(), 5);
+
+        // The person list: Ctrl+Space takes the selection off its current row.
+        hijo<QComboBox>(d, "ComboFiltro")->setCurrentIndex(0);
+        hijo<QLineEdit>(d, "TxtFiltro")->setText(QStringLiteral("Núñez"));
+        QVERIFY(tabularHasta(d, personas));
+        QTest::keyClick(personas, Qt::Key_Space, Qt::ControlModifier);
+        QVERIFY(personas->selectionModel()->selectedRows().isEmpty());
+        QVERIFY(tabularHasta(d, hijo<QPushButton>(d, "CmdAgregar")));
+        espacio(d);
+        QCOMPARE(evaluados->topLevelItemCount(), 5);
+
+        // Chosen with Space, the member goes.
+        QVERIFY(tabularHasta(d, evaluados));
+        QTest::keyClick(evaluados, Qt::Key_Down);
+        QTest::keyClick(evaluados, Qt::Key_Space);
+        QCOMPARE(evaluados->selectedItems().size(), 1);
+        const QString elegido = evaluados->selectedItems().first()->text(0);
+        QVERIFY(tabularHasta(d, hijo<QPushButton>(d, "CmdQuitar")));
+        espacio(d);
+        QCOMPARE(evaluados->topLevelItemCount(), 4);
+        QVERIFY(evaluados->findItems(elegido, Qt::MatchExactly).isEmpty());
+        QVERIFY(tabularHasta(d, hijo<QPushButton>(d, "CmdAceptar")));
+        espacio(d);
+        QVERIFY(!d.isVisible());
+    });
+    // Only the chosen member's row went; the first member keeps his row and keypad.
+    QCOMPARE(m_base->contar("GruposPersonas", "Grupo = 1"), 4);
+    QCOMPARE(m_base->valor("select Remoto from GruposPersonas where Grupo = 1 and Persona = 1").toInt(), 2);
+}
+
+void TstRegistroAplicacion::personaFallaAlGuardar_data() {
+    QTest::addColumn<bool>("enLaConfirmacion");
+    // The signature cannot be put in the store once the photograph already is.
+    QTest::newRow("tras guardar la foto") << false;
+    // Both images are stored, then the database refuses to commit the person.
+    QTest::newRow("al confirmar") << true;
+}
+
+void TstRegistroAplicacion::personaFallaAlGuardar() {
+    QFETCH(bool, enLaConfirmacion);
+    De1& de1 = m_base->de1();
+    const qint32 siguiente =
+        std::max(m_base->valor("select seq from sqlite_sequence where name = 'Personas'").toInt(),
+                 m_base->valor("select max(CodigoPersona) from Personas").toInt()) +
+        1;
+    if (enLaConfirmacion) {
+        // A reference checked only at the commit, to a row that never exists.
+        de1.ejecutar("PRAGMA foreign_keys = ON");
+        de1.ejecutar("CREATE TABLE Ausente (Codigo INTEGER PRIMARY KEY)");
+        de1.ejecutar("CREATE TABLE Vigia (Persona INTEGER REFERENCES Ausente (Codigo) "
+                     "DEFERRABLE INITIALLY DEFERRED)");
+        de1.ejecutar("CREATE TRIGGER VigiaPersonas AFTER INSERT ON Personas "
+                     "BEGIN INSERT INTO Vigia VALUES (NEW.CodigoPersona); END");
+    } else {
+        // A folder where the signature's file must go: no rename replaces it, root's included.
+        const QString firma =
+            est().local(RutaImagenPersona(RutaTemplates, ImagenesPersonas::Firma, siguiente));
+        QVERIFY(QDir().mkpath(firma + "/ocupado"));
+    }
+    const int personas = m_base->contar("Personas");
+    conPersona([&](FrmNMPersona& p) {
+        hijo<QComboBox>(p, "ComboDocumento")->setCurrentIndex(0);
+        QTest::keyClicks(hijo<QLineEdit>(p, "TxtDocumento"), "31222333");
+        QTest::keyClicks(hijo<QLineEdit>(p, "TxtNombre"), "ruiz ana");
+        hijo<QComboBox>(p, "ComboSexo")->setCurrentIndex(1);
+        hijo<QComboBox>(p, "ComboSangre")->setEditText("0 +");
+        hijo<QComboBox>(p, "ComboCiudad")->setCurrentIndex(0);
+        // What the capture dialogs would have handed over.
+        QVERIFY(est().escribir(est().estacion().carpetaProgramaWindows() + ArchivosCaptura::Foto,
+                               JpegDeColor(Qt::green)));
+        QVERIFY(est().escribir(est().estacion().carpetaProgramaWindows() + ArchivosCaptura::Firma,
+                               JpegDeColor(Qt::black)));
+        QTest::mouseClick(hijo<QPushButton>(p, "CmdAceptar"), Qt::LeftButton);
+        QVERIFY(p.isVisible());
+        QVERIFY2(m_mensajes->ultimoTexto().startsWith("No se pudo registrar la persona."),
+                 qPrintable(m_mensajes->ultimoTexto()));
+        QCOMPARE(m_mensajes->mensajes.last().icono, Dialogos::Icono::Critico);
+        QCOMPARE(hijo<QLineEdit>(p, "TxtNombre")->text(), QStringLiteral("Ruiz Ana"));
+    });
+    QCOMPARE(m_base->contar("Personas"), personas);
+    QVERIFY(!de1.enTransaccion());
+    // Whatever reached the store under the code that was never committed is gone.
+    for (const TipoImagenPersona& t : ImagenesPersonas::Todos)
+        QVERIFY2(!QFileInfo(est().local(RutaImagenPersona(RutaTemplates, t, siguiente))).isFile(),
+                 qPrintable(t.carpeta));
+    // The hand-off files stay for another try.
+    QVERIFY(QFileInfo(programa(ArchivosCaptura::Foto)).isFile());
+}
+
+void TstRegistroAplicacion::capturaAnteriorImpideNuevaPersona_data() {
+    QTest::addColumn<bool>("carpetaSoloLectura");
+    // As the program's ordinary user: a photograph left in a program folder he cannot write.
+    QTest::newRow("carpeta de solo lectura") << true;
+    // A folder under the photograph's name, which no deletion takes away (root's neither).
+    QTest::newRow("carpeta con el nombre") << false;
+}
+
+void TstRegistroAplicacion::capturaAnteriorImpideNuevaPersona() {
+    QFETCH(bool, carpetaSoloLectura);
+    const QString carpeta = est().estacion().carpetaPrograma();
+    const QString foto = programa(ArchivosCaptura::Foto);
+    if (carpetaSoloLectura) {
+        if (geteuid() == 0)
+            QSKIP("root deletes from a read-only folder; run as an ordinary user");
+        QVERIFY(est().escribir(est().estacion().carpetaProgramaWindows() + ArchivosCaptura::Foto,
+                               JpegDeColor(Qt::red)));
+        QVERIFY(QFile::setPermissions(carpeta, QFile::ReadOwner | QFile::ExeOwner));
+    } else {
+        QVERIFY(QDir().mkpath(foto + "/anterior"));
+    }
+    bool abierta = false;
+    conMiembros(2, [&](FrmAddPersonas& d) {
+        AlAbrirseModal<FrmNMPersona>(
+            [&](FrmNMPersona& p) {
+                abierta = true;
+                p.reject();
+            },
+            1);
+        QTest::mouseClick(hijo<QLabel>(d, "LblNuevaPersona"), Qt::LeftButton);
+        QVERIFY(d.isVisible());
+    });
+    if (carpetaSoloLectura)
+        QFile::setPermissions(carpeta, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+    QVERIFY(!abierta);
+    QVERIFY2(m_mensajes->ultimoTexto().contains(QDir::toNativeSeparators(foto)),
+             qPrintable(m_mensajes->ultimoTexto()));
+    QCOMPARE(m_mensajes->mensajes.last().icono, Dialogos::Icono::Critico);
+}
+
+int main(int argc, char** argv) {
+    Aplicacion app(argc, argv);
+    TstRegistroAplicacion prueba;
+    QTEST_SET_MAIN_SOURCE_PATH
+    return QTest::qExec(&prueba, argc, argv);
+}
+
+#include "tst_registroaplicacion.moc"
