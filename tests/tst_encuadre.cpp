@@ -56,6 +56,8 @@ private slots:
     void recorteFueraDeLaImagen();
     void barrasDesplazanLaImagen_data();
     void barrasDesplazanLaImagen();
+    void teclasYRuedaComoLasFlechas_data();
+    void teclasYRuedaComoLasFlechas();
 
 private:
     // A held command for `ms` of the fake clock, the timer's ticks made by hand (one per
@@ -432,6 +434,53 @@ void TstEncuadre::barrasDesplazanLaImagen() {
     const int antesArrastre = posicion();
     barra->setSliderPosition(barra->sliderPosition() + 30);
     QCOMPARE(posicion() < antesArrastre, contraria);
+}
+
+void TstEncuadre::teclasYRuedaComoLasFlechas_data() {
+    QTest::addColumn<bool>("horizontal");
+    QTest::addColumn<int>("tecla");         // 0: the wheel turned toward the user
+    QTest::addColumn<bool>("desdeElFinal"); // the bar first taken to its right (bottom) end
+    QTest::addColumn<int>("paso");          // the value change the arrow toward the same end makes
+    QTest::newRow("derecha") << true << int(Qt::Key_Right) << false << -10;
+    QTest::newRow("izquierda") << true << int(Qt::Key_Left) << true << 10;
+    QTest::newRow("izquierda al inicio") << true << int(Qt::Key_Left) << false << 0;
+    QTest::newRow("abajo") << false << int(Qt::Key_Down) << false << -10;
+    QTest::newRow("arriba") << false << int(Qt::Key_Up) << true << 10;
+    QTest::newRow("fin") << true << int(Qt::Key_End) << false << 0;
+    QTest::newRow("rueda vertical") << false << 0 << false << -30;
+    QTest::newRow("rueda horizontal") << true << 0 << false << -30;
+}
+
+// With the focus on a bar, its keys and the wheel move the picture as its arrows do (a key also
+// moves the frame, as the editor sees every key first).
+void TstEncuadre::teclasYRuedaComoLasFlechas() {
+    QFETCH(bool, horizontal);
+    QFETCH(int, tecla);
+    QFETCH(bool, desdeElFinal);
+    QFETCH(int, paso);
+    FrmEncuadre e(m_reloj, archivo(posiciones(2000, 1500)), QSizeF(4000, 4000));
+    e.resize(800, 600);
+    e.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&e));
+    auto* barra = hijo<QScrollBar>(&e, horizontal ? "Vs2" : "Vs1");
+    barra->setFocus();
+    if (desdeElFinal)
+        barra->triggerAction(QAbstractSlider::SliderToMaximum);
+    const auto valor = [&] { return horizontal ? e.valorVs2() : e.valorVs1(); };
+    const int antes = valor();
+    if (tecla) {
+        QTest::keyClick(barra, Qt::Key(tecla));
+    } else {
+        const QPointF punto(barra->width() / 2.0, barra->height() / 2.0);
+        QWheelEvent rueda(punto, barra->mapToGlobal(punto), QPoint(), QPoint(0, -120), Qt::NoButton,
+                          Qt::NoModifier, Qt::NoScrollPhase, false);
+        QApplication::sendEvent(barra, &rueda);
+    }
+    auto* contenedor = hijo<QWidget>(&e, "PicContenedor");
+    if (tecla == Qt::Key_End)
+        QCOMPARE(valor(), GeometriaEncuadre::maximoBarra(2000 * 15.0, contenedor->width() * 15.0));
+    else
+        QCOMPARE(valor(), antes + paso);
 }
 
 QTEST_MAIN(TstEncuadre)

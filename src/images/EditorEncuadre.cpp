@@ -76,6 +76,24 @@ private:
     EditorEncuadre& m_editor;
 };
 
+// A scroll bar whose Left and Right keys move toward the end they point to, as its arrow buttons do.
+// Qt's bars invert their controls by default, so that the wheel turned toward the user scrolls
+// toward the far end; on a horizontal bar that also turns Left and Right around.
+class BarraEncuadre final : public QScrollBar {
+public:
+    using QScrollBar::QScrollBar;
+
+protected:
+    void keyPressEvent(QKeyEvent* e) override {
+        if (orientation() == Qt::Horizontal && (e->key() == Qt::Key_Left || e->key() == Qt::Key_Right)) {
+            triggerAction(e->key() == Qt::Key_Right ? SliderSingleStepAdd : SliderSingleStepSub);
+            e->accept();
+            return;
+        }
+        QScrollBar::keyPressEvent(e);
+    }
+};
+
 EditorEncuadre::EditorEncuadre(GeometriaEncuadre::Tipo tipo, Reloj& reloj, const QString& archivoLocal,
                                QSizeF vistaTwips, QWidget* padre)
     : QDialog(padre), m_geometria(tipo, vistaTwips, QSizeF()),
@@ -100,9 +118,9 @@ EditorEncuadre::EditorEncuadre(GeometriaEncuadre::Tipo tipo, Reloj& reloj, const
     m_picMap = new MapaEncuadre(*this, m_picContenedor);
     m_picMap->resize(m_imagen.imagen().size());
 
-    m_vs1 = new QScrollBar(Qt::Vertical, this);
+    m_vs1 = new BarraEncuadre(Qt::Vertical, this);
     m_vs1->setObjectName(QStringLiteral("Vs1"));
-    m_vs2 = new QScrollBar(Qt::Horizontal, this);
+    m_vs2 = new BarraEncuadre(Qt::Horizontal, this);
     m_vs2->setObjectName(QStringLiteral("Vs2"));
     m_barraVs1.barra = m_vs1;
     m_barraVs2.barra = m_vs2;
