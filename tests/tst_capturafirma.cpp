@@ -4,6 +4,7 @@
 #include "EstacionTemporal.h"
 #include "FrmEncuadreF.h"
 #include "FrmPad.h"
+#include "Iconos.h"
 #include "Imagen.h"
 #include "MensajesGuionados.h"
 #include "ModalGuionado.h"
@@ -65,13 +66,18 @@ private slots:
     void padAnchoSeReduceA700();
     void padCanceladoNoTraeLaFirmaDeOtro();
     void archivoReduceYCancelarNoCambia();
-    void escanerConservaTamanoYFalloNoDejaArchivo();
+    void archivoTransparenteQuedaBlanco();
+    void escanerConservaTamanoYFalloConservaLaFirma();
     void encuadrar();
     void cancelarNoEscribe();
+    void enterPulsaElBotonConFoco_data();
+    void enterPulsaElBotonConFoco();
 
     void padTrazo_data();
     void padTrazo();
     void padDibujarLimpiarAceptar();
+    void escNoCierraElPad();
+    void iconosDeTrazoASuTamano();
 
 private:
     QString local(const QString& archivo) { return m_puesto->est.estacion().enPrograma(archivo); }
@@ -117,7 +123,7 @@ void TstCapturaFirma::abrirMuestraElPadPrimeroYAceptarGuardaLaVista() {
     QImage vista;
     AlAbrirseModal<ObtenerFirma>([&](ObtenerFirma& d) {
         vista = d.imagenVista();
-        QTest::keyClick(&d, Qt::Key_Return);
+        hijo<QPushButton>(&d, "Command4")->click();
     });
     QCOMPARE(m_dialogo->exec(), int(QDialog::Accepted));
     QVERIFY(padPrimero);
@@ -180,16 +186,36 @@ void TstCapturaFirma::archivoReduceYCancelarNoCambia() {
     QVERIFY(QFile::exists(local(QStringLiteral("\\Firma.bmp"))));
 }
 
-void TstCapturaFirma::escanerConservaTamanoYFalloNoDejaArchivo() {
+// A picture with a transparent background is a signature on white, not on black.
+void TstCapturaFirma::archivoTransparenteQuedaBlanco() {
+    QImage transparente(200, 100, QImage::Format_ARGB32);
+    transparente.fill(Qt::transparent);
+    for (int y = 40; y < 60; ++y)
+        for (int x = 20; x < 180; ++x)
+            transparente.setPixel(x, y, qRgba(0, 0, 128, 255));
+    const QString archivo = m_puesto->est.local(QStringLiteral("C:\\Firmas\\transparente.gif"));
+    QVERIFY(m_puesto->est.escribir(QStringLiteral("C:\\Firmas\\transparente.gif"), QByteArray()));
+    QVERIFY(transparente.save(archivo, "png"));
+    m_puesto->mensajes.archivos = {archivo};
+    m_dialogo->obtenerArchivo();
+    const QImage vista = m_dialogo->imagenVista();
+    QCOMPARE(vista.size(), QSize(200, 100));
+    QCOMPARE(vista.pixel(5, 5), qRgb(255, 255, 255));
+    QCOMPARE(vista.pixel(100, 50), qRgb(0, 0, 128));
+    QCOMPARE(leer(local(QStringLiteral("\\Firma.bmp"))).pixel(5, 5), qRgb(255, 255, 255));
+}
+
+void TstCapturaFirma::escanerConservaTamanoYFalloConservaLaFirma() {
     m_escaner.imagenes = {lisa(900, 300, Qt::black)};
     m_dialogo->obtenerTwain();
     QCOMPARE(m_dialogo->imagenVista().size(), QSize(900, 300));
     QCOMPARE(leer(local(QStringLiteral("\\Firma.bmp"))).size(), QSize(900, 300));
 
+    // A source was chosen but the scan failed: the signature obtained before stays, shown and on file.
     m_dialogo->obtenerTwain();
     QCOMPARE(m_escaner.adquisiciones, 2);
-    QVERIFY(!QFile::exists(local(QStringLiteral("\\Firma.bmp"))));
-    QVERIFY(m_dialogo->imagenVista().isNull());
+    QCOMPARE(leer(local(QStringLiteral("\\Firma.bmp"))).size(), QSize(900, 300));
+    QCOMPARE(m_dialogo->imagenVista().size(), QSize(900, 300));
 }
 
 void TstCapturaFirma::encuadrar() {
@@ -229,6 +255,49 @@ void TstCapturaFirma::cancelarNoEscribe() {
     QTest::keyClick(m_dialogo.get(), Qt::Key_Escape);
     QCOMPARE(m_dialogo->result(), int(QDialog::Rejected));
     QVERIFY(!QFile::exists(local(QStringLiteral("\\Firma.jpg"))));
+}
+
+void TstCapturaFirma::enterPulsaElBotonConFoco_data() {
+    QTest::addColumn<QString>("foco");  // empty: no control has the focus
+    QTest::addColumn<int>("resultado"); // -1: the dialog stays open
+    QTest::addColumn<bool>("firmaJpg");
+    QTest::addColumn<bool>("elegirArchivo");
+    QTest::newRow("obtener desde archivo") << QStringLiteral("Command1") << -1 << false << true;
+    QTest::newRow("cancelar") << QStringLiteral("Command5") << int(QDialog::Rejected) << false << false;
+    QTest::newRow("aceptar") << QStringLiteral("Command4") << int(QDialog::Accepted) << true << false;
+    QTest::newRow("sin foco") << QString() << int(QDialog::Accepted) << true << false;
+}
+
+// Enter presses the command that has the focus; only from elsewhere does it press "Aceptar".
+void TstCapturaFirma::enterPulsaElBotonConFoco() {
+    QFETCH(QString, foco);
+    QFETCH(int, resultado);
+    QFETCH(bool, firmaJpg);
+    QFETCH(bool, elegirArchivo);
+    m_puesto->mensajes.archivos = {QString()};
+    AlAbrirseModal<FrmPad>([&](FrmPad& pad) { hijo<QPushButton>(&pad, "Command2")->click(); });
+    bool abierto = false;
+    AlAbrirseModal<ObtenerFirma>([&](ObtenerFirma& d) {
+        abierto = true;
+        if (foco.isEmpty()) {
+            if (QWidget* w = QApplication::focusWidget())
+                w->clearFocus();
+            QTest::keyClick(&d, Qt::Key_Return);
+        } else {
+            auto* boton = hijo<QPushButton>(&d, qPrintable(foco));
+            boton->setFocus();
+            QTest::keyClick(boton, Qt::Key_Return);
+        }
+        QCOMPARE(d.isVisible(), resultado == -1);
+        if (d.isVisible())
+            d.reject();
+    });
+    const int devuelto = m_dialogo->exec();
+    QVERIFY(abierto);
+    if (resultado != -1)
+        QCOMPARE(devuelto, resultado);
+    QCOMPARE(QFile::exists(local(QStringLiteral("\\Firma.jpg"))), firmaJpg);
+    QCOMPARE(m_puesto->mensajes.titulosArchivo.size(), elegirArchivo ? 1 : 0);
 }
 
 void TstCapturaFirma::padTrazo_data() {
@@ -285,6 +354,43 @@ void TstCapturaFirma::padDibujarLimpiarAceptar() {
     const QImage guardada = leer(local(QStringLiteral("\\Firma.bmp")));
     QCOMPARE(guardada.size(), p1->size());
     QCOMPARE(guardada.pixel(25, 25), qRgb(0, 0, 0));
+}
+
+// The pad ends only through "Cancelar" and its close box: Esc leaves the drawing alone.
+void TstCapturaFirma::escNoCierraElPad() {
+    bool seguia = false;
+    AlAbrirseModal<FrmPad>([&](FrmPad& pad) {
+        auto* p1 = hijo<QWidget>(&pad, "P1");
+        arrastrar(p1, QPoint(20, 30), QPoint(120, 30));
+        QTest::keyClick(&pad, Qt::Key_Escape);
+        QTest::keyClick(hijo<QPushButton>(&pad, "Command1"), Qt::Key_Escape);
+        seguia = pad.isVisible();
+        hijo<QPushButton>(&pad, "Command3")->click();
+    });
+    m_dialogo->obtenerPad();
+    QVERIFY(seguia);
+    // The stroke reached the signature.
+    QVERIFY(!todaBlanca(m_dialogo->imagenVista()));
+}
+
+// Each pen-width button shows its disc at its design size: as many dark pixels as the disc has.
+void TstCapturaFirma::iconosDeTrazoASuTamano() {
+    const auto oscuros = [](const QImage& imagen) {
+        int n = 0;
+        for (int y = 0; y < imagen.height(); ++y)
+            for (int x = 0; x < imagen.width(); ++x)
+                n += qAlpha(imagen.pixel(x, y)) > 128 && qGray(imagen.pixel(x, y)) < 40;
+        return n;
+    };
+    FrmPad pad(m_puesto->entorno);
+    pad.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&pad));
+    for (int i = 0; i < 5; ++i) {
+        auto* op = hijo<QToolButton>(&pad, qPrintable(QStringLiteral("Op%1").arg(i)));
+        const int disco = oscuros(Iconos::trazo(3 + 2 * i));
+        QCOMPARE(oscuros(op->grab().toImage()), disco);
+    }
+    QCOMPARE(oscuros(Iconos::trazo(11)), 97);
 }
 
 QTEST_MAIN(TstCapturaFirma)

@@ -11,6 +11,7 @@
 #include "RelojFalso.h"
 #include "SonidoFalso.h"
 
+#include "ImagenesPrueba.h"
 #include "Puesto.h"
 
 #include <QCheckBox>
@@ -42,16 +43,6 @@ QImage lisa(int ancho, int alto, QColor color) {
     return imagen;
 }
 
-// Left half red, right half blue: shows turns and crops.
-QImage mitades(int ancho, int alto) {
-    QImage imagen(ancho, alto, QImage::Format_RGB32);
-    imagen.fill(Qt::blue);
-    for (int y = 0; y < alto; ++y)
-        for (int x = 0; x < ancho / 2; ++x)
-            imagen.setPixel(x, y, qRgb(255, 0, 0));
-    return imagen;
-}
-
 QImage leer(const QString& ruta) {
     Imagen imagen;
     imagen.cargar(ruta);
@@ -77,7 +68,7 @@ private slots:
     void abrirBorraLoQueDejoOtraPersona();
     void escanerReduce_data();
     void escanerReduce();
-    void escanerFallidoNoDejaArchivo();
+    void escanerFallidoConservaLaFoto();
     void escanerSinFuenteNoCambiaNada();
     void webcamAjustes_data();
     void webcamAjustes();
@@ -216,18 +207,25 @@ void TstCapturaFoto::escanerReduce() {
     QCOMPARE(m_dialogo->imagenVista(), m_dialogo->imagenSinAjustes());
 }
 
-void TstCapturaFoto::escanerFallidoNoDejaArchivo() {
-    escanear(lisa(300, 300, Qt::red));
-    QVERIFY(QFile::exists(local(QStringLiteral("\\Foto.Bmp"))));
-    m_escaner.imagenes.clear();
+void TstCapturaFoto::escanerFallidoConservaLaFoto() {
+    // A failed scan with nothing obtained yet leaves nothing, and the turn then does nothing.
     hijo<QPushButton>("Command2")->click();
-    QCOMPARE(m_escaner.adquisiciones, 2);
     QVERIFY(!QFile::exists(local(QStringLiteral("\\Foto.Bmp"))));
-    QVERIFY(m_dialogo->imagenVista().isNull());
-    QVERIFY(hijo<QLineEdit>("Text1")->text().isEmpty());
-    // With nothing obtained the turn and the framing do nothing.
     hijo<QPushButton>("Command6")->click();
     QVERIFY(!QFile::exists(local(QStringLiteral("\\Tmp.Bmp"))));
+
+    escanear(lisa(300, 300, Qt::red));
+    hijo<QScrollBar>("H1")->setValue(30);
+    const QImage vista = m_dialogo->imagenVista();
+    // A source was chosen but the scan failed: the photograph obtained before stays as it was.
+    m_escaner.imagenes.clear();
+    hijo<QPushButton>("Command2")->click();
+    QCOMPARE(m_escaner.adquisiciones, 3);
+    QCOMPARE(leer(local(QStringLiteral("\\Foto.Bmp"))).pixel(10, 10), qRgb(255, 0, 0));
+    QCOMPARE(m_dialogo->imagenSinAjustes().size(), QSize(300, 300));
+    QCOMPARE(m_dialogo->imagenVista(), vista);
+    QCOMPARE(hijo<QScrollBar>("H1")->value(), 30);
+    QCOMPARE(hijo<QLineEdit>("Text1")->text(), QStringLiteral("(Obtenida desde dispositivo twain)"));
 }
 
 void TstCapturaFoto::escanerSinFuenteNoCambiaNada() {

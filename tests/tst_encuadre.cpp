@@ -1,6 +1,7 @@
 #include "FrmEncuadre.h"
 #include "FrmEncuadreF.h"
 #include "Imagen.h"
+#include "RelojFalso.h"
 
 #include <QApplication>
 #include <QKeyEvent>
@@ -11,6 +12,7 @@
 #include <QTemporaryDir>
 #include <QTest>
 
+#include <cmath>
 #include <memory>
 
 namespace {
@@ -44,15 +46,28 @@ private slots:
     void abrir_data();
     void abrir();
     void crecerMientrasSeSostieneLaTecla();
+    void crecerSostenidoTieneTope();
+    void perderLaVentanaTerminaLaOrden();
     void fotoSeDetieneEnElBorde();
     void escDuranteUnaOrdenSostenidaLaTerminaAntes();
     void botonesDeTamano();
     void arrastrarFoto();
     void arrastrarFirma();
     void recorteFueraDeLaImagen();
+    void barrasDesplazanLaImagen_data();
     void barrasDesplazanLaImagen();
+    void teclasYRuedaComoLasFlechas_data();
+    void teclasYRuedaComoLasFlechas();
 
 private:
+    // A held command for `ms` of the fake clock, the timer's ticks made by hand (one per
+    // millisecond, more than the command's pause needs).
+    void sostener(EditorEncuadre& e, int ms) {
+        for (int i = 0; i < ms; ++i) {
+            m_reloj.avanzar(1);
+            e.tic();
+        }
+    }
     QString archivo(const QImage& imagen) {
         const QString ruta = m_dir.filePath(QStringLiteral("trabajo%1.bmp").arg(++m_n));
         Imagen(imagen).guardar(ruta, Imagen::Formato::Bmp, Imagen::GuardadoTrabajo);
@@ -63,6 +78,7 @@ private:
     }
 
     QTemporaryDir m_dir;
+    RelojFalso m_reloj;
     int m_n = 0;
 };
 
@@ -81,9 +97,9 @@ void TstEncuadre::abrir() {
     const QString ruta = archivo(posiciones(600, 450));
     std::unique_ptr<EditorEncuadre> e;
     if (foto)
-        e = std::make_unique<FrmEncuadre>(ruta, QSizeF(4000, 4000));
+        e = std::make_unique<FrmEncuadre>(m_reloj, ruta, QSizeF(4000, 4000));
     else
-        e = std::make_unique<FrmEncuadreF>(ruta, QSizeF(3500, 2000));
+        e = std::make_unique<FrmEncuadreF>(m_reloj, ruta, QSizeF(3500, 2000));
     e->show();
     QVERIFY(QTest::qWaitForWindowExposed(e.get()));
     QVERIFY(e->imagenLeida());
@@ -114,13 +130,13 @@ void TstEncuadre::abrir() {
     for (const char* nombre : {"CExp0", "CExp1", "L3", "L4"})
         QVERIFY2(caja->rect().contains(hijo<QWidget>(caja, nombre)->geometry()), nombre);
     // Both bars go from 0 to their minimum 50: the picture starts 500 twips in.
-    QCOMPARE(hijo<QScrollBar>(e.get(), "Vs1")->value(), 50);
-    QCOMPARE(hijo<QScrollBar>(e.get(), "Vs2")->value(), 50);
+    QCOMPARE(e->valorVs1(), 50);
+    QCOMPARE(e->valorVs2(), 50);
     QCOMPARE(hijo<QWidget>(e.get(), "picMap")->geometry(), QRect(33, 33, 600, 450));
 }
 
 void TstEncuadre::crecerMientrasSeSostieneLaTecla() {
-    FrmEncuadreF e(archivo(posiciones(300, 200)), QSizeF(3500, 2000));
+    FrmEncuadreF e(m_reloj, archivo(posiciones(300, 200)), QSizeF(3500, 2000));
     e.show();
     QVERIFY(QTest::qWaitForWindowExposed(&e));
     auto* foco = QApplication::focusWidget();
@@ -128,13 +144,21 @@ void TstEncuadre::crecerMientrasSeSostieneLaTecla() {
     QVERIFY(e.pulsado());
     QVERIFY(!e.marcasVisibles());
     QCOMPARE(e.anchoBorde(), 1);
-    QTRY_VERIFY(e.geometria().ancho() > 3600);
+    // One step per 2 ms pause: 1% each.
+    e.tic();
+    QCOMPARE(e.geometria().ancho(), 3500.0f);
+    sostener(e, 10);
+    GeometriaEncuadre cinco(GeometriaEncuadre::Tipo::Firma, QSizeF(3500, 2000), QSizeF(4500, 3000));
+    for (int i = 0; i < 5; ++i)
+        cinco.paso(GeometriaEncuadre::Orden::Crecer);
+    QCOMPARE(e.geometria().ancho(), cinco.ancho());
     // The key's repeats neither stop the command nor start a second one.
     tecla(foco, QEvent::KeyRelease, Qt::Key_PageUp, true);
     tecla(foco, QEvent::KeyPress, Qt::Key_PageUp, true);
     QVERIFY(e.pulsado());
     const float antes = e.geometria().ancho();
-    QTRY_VERIFY(e.geometria().ancho() > antes);
+    sostener(e, 2);
+    QVERIFY(e.geometria().ancho() > antes);
     tecla(foco, QEvent::KeyRelease, Qt::Key_PageUp);
     QVERIFY(!e.pulsado());
     QVERIFY(e.marcasVisibles());
@@ -142,57 +166,106 @@ void TstEncuadre::crecerMientrasSeSostieneLaTecla() {
     const float final = e.geometria().ancho();
     QCOMPARE(hijo<QLabel>(&e, "L3")->text(),
              QStringLiteral(" Ancho: ") + GeometriaEncuadre::textoNumero(final));
-    QTest::qWait(20);
+    sostener(e, 20);
     QCOMPARE(e.geometria().ancho(), final);
     // Grown about its centre.
     QVERIFY(qAbs(e.geometria().izquierda() + final / 2 - (100 + 1750)) < 1);
 }
 
+// Held for ten minutes, grow stops at its limit: the frame's numbers stay finite and "Aceptar" gives
+// the frame's part on the picture, no larger than the picture, with no huge allocation on the way.
+void TstEncuadre::crecerSostenidoTieneTope() {
+    const QImage fuente = posiciones(300, 200);
+    FrmEncuadreF e(m_reloj, archivo(fuente), QSizeF(3500, 2000));
+    e.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&e));
+    tecla(QApplication::focusWidget(), QEvent::KeyPress, Qt::Key_PageUp);
+    for (int s = 0; s < 600; ++s)
+        sostener(e, 1000);
+    const auto& g = e.geometria();
+    // Four times the larger of picture (4500 twips) and preview (3500): 18000 twips.
+    QCOMPARE(g.tope(), 18000.0f);
+    QVERIFY(std::isfinite(g.ancho()) && std::isfinite(g.alto()));
+    QVERIFY(g.ancho() <= g.tope() && g.alto() <= g.tope());
+    QVERIFY(g.ancho() * 1.01f > g.tope());
+    QVERIFY(!e.pulsado());
+    QVERIFY(e.marcasVisibles());
+    hijo<QPushButton>(&e, "Command1")->click();
+    QCOMPARE(e.result(), int(QDialog::Accepted));
+    // The frame now covers the whole picture: the crop is the picture.
+    QCOMPARE(e.recorte().size(), fuente.size());
+    QCOMPARE(e.recorte().pixel(299, 199), fuente.pixel(299, 199));
+}
+
+void TstEncuadre::perderLaVentanaTerminaLaOrden() {
+    FrmEncuadreF e(m_reloj, archivo(posiciones(300, 200)), QSizeF(3500, 2000));
+    e.show();
+    e.activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(&e));
+    tecla(QApplication::focusWidget(), QEvent::KeyPress, Qt::Key_PageUp);
+    sostener(e, 4);
+    QVERIFY(e.pulsado());
+    // The focus goes to another window while the key is held: its release goes there.
+    QWidget otra;
+    otra.show();
+    otra.activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(&otra));
+    QVERIFY(!e.pulsado());
+    QVERIFY(e.marcasVisibles());
+    const float alSalir = e.geometria().ancho();
+    sostener(e, 1000);
+    QCOMPARE(e.geometria().ancho(), alSalir);
+}
+
 void TstEncuadre::fotoSeDetieneEnElBorde() {
     // 300 pixels = 4500 twips: a 4000-twip frame moves right until its edge passes 4499.
-    FrmEncuadre e(archivo(posiciones(300, 300)), QSizeF(4000, 4000));
+    FrmEncuadre e(m_reloj, archivo(posiciones(300, 300)), QSizeF(4000, 4000));
     e.show();
     QVERIFY(QTest::qWaitForWindowExposed(&e));
     tecla(QApplication::focusWidget(), QEvent::KeyPress, Qt::Key_Right);
-    QTRY_VERIFY(!e.pulsado());
+    sostener(e, 100);
+    QVERIFY(!e.pulsado());
     QCOMPARE(e.geometria().izquierda(), 500.0f);
     QVERIFY(e.marcasVisibles());
     QCOMPARE(e.anchoBorde(), 3);
     // At the corner it cannot grow at all.
-    FrmEncuadre otro(archivo(posiciones(300, 300)), QSizeF(4000, 4000));
+    FrmEncuadre otro(m_reloj, archivo(posiciones(300, 300)), QSizeF(4000, 4000));
     otro.show();
     QVERIFY(QTest::qWaitForWindowExposed(&otro));
     tecla(hijo<QWidget>(&otro, "Vs1"), QEvent::KeyPress, Qt::Key_PageUp);
     QVERIFY(otro.pulsado());
-    QTRY_VERIFY(!otro.pulsado());
+    sostener(otro, 2);
+    QVERIFY(!otro.pulsado());
     QCOMPARE(otro.geometria().ancho(), 4000.0f);
 }
 
 void TstEncuadre::escDuranteUnaOrdenSostenidaLaTerminaAntes() {
-    FrmEncuadreF e(archivo(posiciones(300, 200)), QSizeF(3500, 2000));
+    FrmEncuadreF e(m_reloj, archivo(posiciones(300, 200)), QSizeF(3500, 2000));
     e.show();
     QVERIFY(QTest::qWaitForWindowExposed(&e));
     auto* foco = QApplication::focusWidget();
     tecla(foco, QEvent::KeyPress, Qt::Key_PageDown);
-    QTRY_VERIFY(e.geometria().ancho() < 3400);
+    sostener(e, 8);
+    QVERIFY(e.geometria().ancho() < 3400);
     tecla(foco, QEvent::KeyPress, Qt::Key_Escape);
     QVERIFY(!e.pulsado());
     QVERIFY(!e.isVisible());
     QCOMPARE(e.result(), int(QDialog::Rejected));
     QVERIFY(e.recorte().isNull());
     const float alCerrar = e.geometria().ancho();
-    QTest::qWait(20);
+    sostener(e, 20);
     QCOMPARE(e.geometria().ancho(), alCerrar);
 }
 
 void TstEncuadre::botonesDeTamano() {
-    FrmEncuadre e(archivo(posiciones(600, 600)), QSizeF(4000, 4000));
+    FrmEncuadre e(m_reloj, archivo(posiciones(600, 600)), QSizeF(4000, 4000));
     e.show();
     QVERIFY(QTest::qWaitForWindowExposed(&e));
     auto* encoger = hijo<QPushButton>(&e, "CExp1");
     QTest::mousePress(encoger, Qt::LeftButton);
     QVERIFY(e.pulsado());
-    QTRY_VERIFY(e.geometria().ancho() <= 3960);
+    sostener(e, 10);
+    QCOMPARE(e.geometria().ancho(), 3960.0f);
     QTest::mouseRelease(encoger, Qt::LeftButton);
     QVERIFY(!e.pulsado());
     // The photograph shrinks by 8 twips a step, 4 off each side, and stays square.
@@ -202,7 +275,7 @@ void TstEncuadre::botonesDeTamano() {
 }
 
 void TstEncuadre::arrastrarFoto() {
-    FrmEncuadre e(archivo(posiciones(600, 600)), QSizeF(4000, 4000));
+    FrmEncuadre e(m_reloj, archivo(posiciones(600, 600)), QSizeF(4000, 4000));
     e.show();
     QVERIFY(QTest::qWaitForWindowExposed(&e));
     auto* mapa = hijo<QWidget>(&e, "picMap");
@@ -230,7 +303,7 @@ void TstEncuadre::arrastrarFoto() {
 }
 
 void TstEncuadre::arrastrarFirma() {
-    FrmEncuadreF e(archivo(posiciones(300, 200)), QSizeF(3500, 2000));
+    FrmEncuadreF e(m_reloj, archivo(posiciones(300, 200)), QSizeF(3500, 2000));
     e.show();
     QVERIFY(QTest::qWaitForWindowExposed(&e));
     auto* mapa = hijo<QWidget>(&e, "picMap");
@@ -253,40 +326,161 @@ void TstEncuadre::arrastrarFirma() {
 
 void TstEncuadre::recorteFueraDeLaImagen() {
     const QImage fuente = posiciones(300, 300);
-    FrmEncuadre e(archivo(fuente), QSizeF(4000, 4000));
+    FrmEncuadre e(m_reloj, archivo(fuente), QSizeF(4000, 4000));
     e.show();
     QVERIFY(QTest::qWaitForWindowExposed(&e));
     auto* mapa = hijo<QWidget>(&e, "picMap");
-    // Drag the frame 200 pixels right: 167 of its 267 columns lie off the 300-pixel picture.
+    // Drag the frame 200 pixels right: 167 of its 267 columns lie off the 300-pixel picture, and
+    // only the 100 on it are cropped.
     raton(mapa, QEvent::MouseButtonPress, QPoint(10, 10), Qt::LeftButton);
     raton(mapa, QEvent::MouseMove, QPoint(210, 10), Qt::LeftButton);
     raton(mapa, QEvent::MouseButtonRelease, QPoint(210, 10), Qt::NoButton);
     hijo<QPushButton>(&e, "Command1")->click();
     QCOMPARE(e.result(), int(QDialog::Accepted));
     const QImage r = e.recorte();
-    QCOMPARE(r.size(), QSize(267, 267));
+    QCOMPARE(r.size(), QSize(100, 267));
     QCOMPARE(r.pixel(0, 0), fuente.pixel(200, 0));
     QCOMPARE(r.pixel(99, 266), fuente.pixel(299, 266));
-    QCOMPARE(r.pixel(100, 0), e.palette().color(QPalette::Base).rgb());
+
+    // Wholly off the picture there is nothing to crop: "Aceptar" gives nothing back.
+    FrmEncuadre fuera(m_reloj, archivo(fuente), QSizeF(4000, 4000));
+    fuera.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&fuera));
+    mapa = hijo<QWidget>(&fuera, "picMap");
+    // The photograph's frame follows while the pointer stays inside it: two moves.
+    raton(mapa, QEvent::MouseButtonPress, QPoint(10, 10), Qt::LeftButton);
+    raton(mapa, QEvent::MouseMove, QPoint(200, 10), Qt::LeftButton);
+    raton(mapa, QEvent::MouseMove, QPoint(310, 10), Qt::LeftButton);
+    raton(mapa, QEvent::MouseButtonRelease, QPoint(310, 10), Qt::NoButton);
+    QCOMPARE(fuera.geometria().izquierda(), 4500.0f);
+    hijo<QPushButton>(&fuera, "Command1")->click();
+    QVERIFY(!fuera.isVisible());
+    QCOMPARE(fuera.result(), int(QDialog::Rejected));
+    QVERIFY(fuera.recorte().isNull());
 }
 
+void TstEncuadre::barrasDesplazanLaImagen_data() {
+    QTest::addColumn<bool>("horizontal");
+    QTest::addColumn<QSize>("imagen");
+    QTest::addColumn<int>("accion");
+    QTest::addColumn<bool>("desdeElFinal"); // the bar first taken to its right (bottom) end
+    QTest::addColumn<int>("paso");          // the bar's value change the action makes
+    using A = QAbstractSlider::SliderAction;
+    const QSize grande(2000, 1500), chica(200, 150);
+    // A picture larger than the grey area: the bar runs from 50 at its left end down to a negative
+    // maximum at its right end, and moving toward the right brings the picture's right part in.
+    QTest::newRow("flecha derecha") << true << grande << int(A::SliderSingleStepAdd) << false << -10;
+    QTest::newRow("pista a la derecha") << true << grande << int(A::SliderPageStepAdd) << false << -100;
+    QTest::newRow("flecha izquierda al inicio")
+        << true << grande << int(A::SliderSingleStepSub) << false << 0;
+    QTest::newRow("flecha izquierda") << true << grande << int(A::SliderSingleStepSub) << true << 10;
+    QTest::newRow("pista a la izquierda") << true << grande << int(A::SliderPageStepSub) << true << 100;
+    QTest::newRow("flecha derecha al final") << true << grande << int(A::SliderSingleStepAdd) << true << 0;
+    QTest::newRow("flecha abajo") << false << grande << int(A::SliderSingleStepAdd) << false << -10;
+    QTest::newRow("pista arriba") << false << grande << int(A::SliderPageStepSub) << true << 100;
+    // A picture smaller than the grey area: from 50 at the left end up to the maximum at the right.
+    QTest::newRow("chica flecha derecha") << true << chica << int(A::SliderSingleStepAdd) << false << 10;
+    QTest::newRow("chica pista izquierda") << true << chica << int(A::SliderPageStepSub) << true << -100;
+}
+
+// Each action the bar offers (arrows, clicks in the track; the keys and the wheel make the same
+// actions) moves the thumb and the picture the way dragging the thumb there would.
 void TstEncuadre::barrasDesplazanLaImagen() {
-    FrmEncuadre e(archivo(posiciones(2000, 1500)), QSizeF(4000, 4000));
+    QFETCH(bool, horizontal);
+    QFETCH(QSize, imagen);
+    QFETCH(int, accion);
+    QFETCH(bool, desdeElFinal);
+    QFETCH(int, paso);
+    FrmEncuadre e(m_reloj, archivo(posiciones(imagen.width(), imagen.height())), QSizeF(4000, 4000));
     e.resize(800, 600);
     e.show();
     QVERIFY(QTest::qWaitForWindowExposed(&e));
-    auto* vs2 = hijo<QScrollBar>(&e, "Vs2");
+    auto* barra = hijo<QScrollBar>(&e, horizontal ? "Vs2" : "Vs1");
     auto* contenedor = hijo<QWidget>(&e, "PicContenedor");
-    const int maximo = GeometriaEncuadre::maximoBarra(2000 * 15.0, contenedor->width() * 15.0);
-    QCOMPARE(vs2->minimum(), maximo);
-    QCOMPARE(vs2->maximum(), 50);
-    // The minimum 50 lies at the left end.
-    QVERIFY(vs2->invertedAppearance());
-    vs2->setValue(maximo);
     auto* mapa = hijo<QWidget>(&e, "picMap");
-    QCOMPARE(mapa->x(), int(std::nearbyint(maximo * 10 / 15.0)));
-    // At that end the picture's right edge lies about 1000 twips inside the container's.
-    QVERIFY(qAbs(contenedor->width() - (mapa->x() + mapa->width()) - 1000 / 15) <= 2);
+    const auto valor = [&] { return horizontal ? e.valorVs2() : e.valorVs1(); };
+    const auto posicion = [&] { return horizontal ? mapa->x() : mapa->y(); };
+    const int ladoImagen = horizontal ? imagen.width() : imagen.height();
+    const int ladoContenedor = horizontal ? contenedor->width() : contenedor->height();
+    const int maximo = GeometriaEncuadre::maximoBarra(ladoImagen * 15.0, ladoContenedor * 15.0);
+    QVERIFY(!barra->invertedAppearance());
+    QCOMPARE(valor(), 50);
+    if (desdeElFinal) {
+        barra->triggerAction(QAbstractSlider::SliderToMaximum);
+        QCOMPARE(valor(), maximo);
+    }
+    QCOMPARE(posicion(), int(std::nearbyint(valor() * 10 / 15.0)));
+    // A picture larger than the grey area moves against the thumb, a smaller one with it.
+    const bool contraria = ladoImagen * 15 + 1000 > ladoContenedor * 15;
+    const int valorAntes = valor();
+    const int thumbAntes = barra->sliderPosition();
+    const int posicionAntes = posicion();
+    barra->triggerAction(QAbstractSlider::SliderAction(accion));
+    QCOMPARE(valor(), valorAntes + paso);
+    QCOMPARE(posicion(), int(std::nearbyint(valor() * 10 / 15.0)));
+    const int thumb = barra->sliderPosition() - thumbAntes;
+    if (paso == 0)
+        QCOMPARE(thumb, 0);
+    else
+        QCOMPARE(thumb > 0, contraria ? posicion() < posicionAntes : posicion() > posicionAntes);
+    if (desdeElFinal && contraria) {
+        // At that end the picture's far edge lies about 1000 twips inside the container's.
+        barra->triggerAction(QAbstractSlider::SliderToMaximum);
+        const int fin = posicion() + (horizontal ? mapa->width() : mapa->height());
+        QVERIFY(qAbs(ladoContenedor - fin - 1000 / 15) <= 2);
+    }
+    // Dragging the thumb toward the right (bottom) end moves the picture the same way.
+    barra->triggerAction(QAbstractSlider::SliderToMinimum);
+    const int antesArrastre = posicion();
+    barra->setSliderPosition(barra->sliderPosition() + 30);
+    QCOMPARE(posicion() < antesArrastre, contraria);
+}
+
+void TstEncuadre::teclasYRuedaComoLasFlechas_data() {
+    QTest::addColumn<bool>("horizontal");
+    QTest::addColumn<int>("tecla");         // 0: the wheel turned toward the user
+    QTest::addColumn<bool>("desdeElFinal"); // the bar first taken to its right (bottom) end
+    QTest::addColumn<int>("paso");          // the value change the arrow toward the same end makes
+    QTest::newRow("derecha") << true << int(Qt::Key_Right) << false << -10;
+    QTest::newRow("izquierda") << true << int(Qt::Key_Left) << true << 10;
+    QTest::newRow("izquierda al inicio") << true << int(Qt::Key_Left) << false << 0;
+    QTest::newRow("abajo") << false << int(Qt::Key_Down) << false << -10;
+    QTest::newRow("arriba") << false << int(Qt::Key_Up) << true << 10;
+    QTest::newRow("fin") << true << int(Qt::Key_End) << false << 0;
+    QTest::newRow("rueda vertical") << false << 0 << false << -30;
+    QTest::newRow("rueda horizontal") << true << 0 << false << -30;
+}
+
+// With the focus on a bar, its keys and the wheel move the picture as its arrows do (a key also
+// moves the frame, as the editor sees every key first).
+void TstEncuadre::teclasYRuedaComoLasFlechas() {
+    QFETCH(bool, horizontal);
+    QFETCH(int, tecla);
+    QFETCH(bool, desdeElFinal);
+    QFETCH(int, paso);
+    FrmEncuadre e(m_reloj, archivo(posiciones(2000, 1500)), QSizeF(4000, 4000));
+    e.resize(800, 600);
+    e.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&e));
+    auto* barra = hijo<QScrollBar>(&e, horizontal ? "Vs2" : "Vs1");
+    barra->setFocus();
+    if (desdeElFinal)
+        barra->triggerAction(QAbstractSlider::SliderToMaximum);
+    const auto valor = [&] { return horizontal ? e.valorVs2() : e.valorVs1(); };
+    const int antes = valor();
+    if (tecla) {
+        QTest::keyClick(barra, Qt::Key(tecla));
+    } else {
+        const QPointF punto(barra->width() / 2.0, barra->height() / 2.0);
+        QWheelEvent rueda(punto, barra->mapToGlobal(punto), QPoint(), QPoint(0, -120), Qt::NoButton,
+                          Qt::NoModifier, Qt::NoScrollPhase, false);
+        QApplication::sendEvent(barra, &rueda);
+    }
+    auto* contenedor = hijo<QWidget>(&e, "PicContenedor");
+    if (tecla == Qt::Key_End)
+        QCOMPARE(valor(), GeometriaEncuadre::maximoBarra(2000 * 15.0, contenedor->width() * 15.0));
+    else
+        QCOMPARE(valor(), antes + paso);
 }
 
 QTEST_MAIN(TstEncuadre)

@@ -25,6 +25,8 @@ private slots:
     void guardarFallidoNoDejaArchivo();
     void recorte_data();
     void recorte();
+    void transparenteSobreBlanco_data();
+    void transparenteSobreBlanco();
 
     void marcoInicial();
     void pasos_data();
@@ -32,6 +34,8 @@ private slots:
     void bordesDeLaFoto_data();
     void bordesDeLaFoto();
     void firmaCreceSobreSuCentroSinBordes();
+    void crecerTieneTope_data();
+    void crecerTieneTope();
     void encogerTerminaBajo50();
     void marcas_data();
     void marcas();
@@ -173,31 +177,64 @@ void TstImagen::guardarFallidoNoDejaArchivo() {
 
 void TstImagen::recorte_data() {
     QTest::addColumn<QRect>("bloque");
-    QTest::addColumn<QPoint>("dentro"); // a point of the result that shows the picture (or -1,-1)
-    QTest::addColumn<QPoint>("afuera"); // a point of the result off the picture (or -1,-1)
-    QTest::newRow("dentro") << QRect(2, 3, 4, 4) << QPoint(0, 0) << QPoint(-1, -1);
-    QTest::newRow("sale por izquierda y arriba") << QRect(-2, -3, 5, 5) << QPoint(2, 3) << QPoint(1, 2);
-    QTest::newRow("sale por derecha y abajo") << QRect(8, 6, 5, 5) << QPoint(1, 1) << QPoint(2, 2);
-    QTest::newRow("toda afuera") << QRect(20, 20, 3, 3) << QPoint(-1, -1) << QPoint(0, 0);
+    QTest::addColumn<QRect>("esperado"); // the part of the 10 x 8 picture copied (empty: none)
+    QTest::newRow("dentro") << QRect(2, 3, 4, 4) << QRect(2, 3, 4, 4);
+    QTest::newRow("sale por izquierda y arriba") << QRect(-2, -3, 5, 5) << QRect(0, 0, 3, 2);
+    QTest::newRow("sale por derecha y abajo") << QRect(8, 6, 5, 5) << QRect(8, 6, 2, 2);
+    QTest::newRow("toda afuera") << QRect(20, 20, 3, 3) << QRect();
+    // A block far larger than any memory: only the picture is copied.
+    QTest::newRow("enorme") << QRect(-(1 << 28), -(1 << 28), 1 << 29, 1 << 29) << QRect(0, 0, 10, 8);
 }
 
 void TstImagen::recorte() {
     QFETCH(QRect, bloque);
-    QFETCH(QPoint, dentro);
-    QFETCH(QPoint, afuera);
+    QFETCH(QRect, esperado);
     // Each pixel of a 10 x 8 picture carries its own position.
     QImage fuente(10, 8, QImage::Format_RGB32);
     for (int y = 0; y < 8; ++y)
         for (int x = 0; x < 10; ++x)
             fuente.setPixel(x, y, qRgb(x * 20, y * 20, 99));
-    const QImage r = Imagen(fuente).recorte(bloque, Qt::white);
-    QCOMPARE(r.size(), bloque.size());
-    if (dentro.x() >= 0) {
-        const QPoint origen = dentro + bloque.topLeft();
-        QCOMPARE(r.pixel(dentro), qRgb(origen.x() * 20, origen.y() * 20, 99));
+    const QImage r = Imagen(fuente).recorte(bloque);
+    if (esperado.isEmpty()) {
+        QVERIFY(r.isNull());
+        return;
     }
-    if (afuera.x() >= 0)
-        QCOMPARE(r.pixel(afuera), qRgb(255, 255, 255));
+    QCOMPARE(r.size(), esperado.size());
+    for (int y = 0; y < r.height(); ++y)
+        for (int x = 0; x < r.width(); ++x)
+            QCOMPARE(r.pixel(x, y), fuente.pixel(esperado.topLeft() + QPoint(x, y)));
+}
+
+void TstImagen::transparenteSobreBlanco_data() {
+    QTest::addColumn<bool>("archivo"); // through a PNG file named like a GIF, as a chosen picture
+    QTest::newRow("imagen") << false;
+    QTest::newRow("archivo") << true;
+}
+
+// Transparent parts come out white, never black; half-transparent ones are blended with white.
+void TstImagen::transparenteSobreBlanco() {
+    QFETCH(bool, archivo);
+    QImage fuente(4, 1, QImage::Format_ARGB32);
+    fuente.setPixel(0, 0, qRgba(0, 0, 0, 0));
+    fuente.setPixel(1, 0, qRgba(200, 0, 0, 255));
+    fuente.setPixel(2, 0, qRgba(0, 0, 0, 128));
+    fuente.setPixel(3, 0, qRgba(0, 0, 255, 0));
+    Imagen imagen;
+    if (archivo) {
+        QTemporaryDir dir;
+        QVERIFY(dir.isValid());
+        const QString ruta = dir.filePath(QStringLiteral("firma.gif"));
+        QVERIFY(fuente.save(ruta, "png"));
+        QVERIFY(imagen.cargar(ruta));
+    } else {
+        imagen.cargar(fuente);
+    }
+    const QImage r = imagen.imagen();
+    QCOMPARE(r.format(), QImage::Format_RGB32);
+    QCOMPARE(r.pixel(0, 0), qRgb(255, 255, 255));
+    QCOMPARE(r.pixel(1, 0), qRgb(200, 0, 0));
+    QCOMPARE(r.pixel(2, 0), qRgb(127, 127, 127));
+    QCOMPARE(r.pixel(3, 0), qRgb(255, 255, 255));
 }
 
 void TstImagen::marcoInicial() {
@@ -282,7 +319,7 @@ void TstImagen::bordesDeLaFoto() {
 }
 
 void TstImagen::firmaCreceSobreSuCentroSinBordes() {
-    GeometriaEncuadre g(Tipo::Firma, QSizeF(3500, 2000), QSizeF(150, 150));
+    GeometriaEncuadre g(Tipo::Firma, QSizeF(3500, 2000), QSizeF(90000, 90000));
     const QPointF centro(100 + 1750, 100 + 1000);
     for (int i = 0; i < 200; ++i) {
         QVERIFY(!g.enBorde(Orden::Crecer));
@@ -292,6 +329,32 @@ void TstImagen::firmaCreceSobreSuCentroSinBordes() {
     QVERIFY(qAbs(g.izquierda() + g.ancho() / 2 - centro.x()) < 1);
     QVERIFY(qAbs(g.arriba() + g.alto() / 2 - centro.y()) < 1);
     QVERIFY(qAbs(g.ancho() / g.alto() - 1.75) < 0.001);
+}
+
+void TstImagen::crecerTieneTope_data() {
+    QTest::addColumn<QSizeF>("imagen");
+    QTest::addColumn<float>("tope");
+    // Four times the longest side of the picture or of the preview (3500 x 2000), whichever is longer.
+    QTest::newRow("imagen chica") << QSizeF(150, 150) << 14000.0f;
+    QTest::newRow("imagen alta") << QSizeF(3000, 6000) << 24000.0f;
+}
+
+// However long grow is held, the frame stops at its limit and can still shrink back.
+void TstImagen::crecerTieneTope() {
+    QFETCH(QSizeF, imagen);
+    QFETCH(float, tope);
+    GeometriaEncuadre g(Tipo::Firma, QSizeF(3500, 2000), imagen);
+    QCOMPARE(g.tope(), tope);
+    int pasos = 0;
+    while (g.paso(Orden::Crecer))
+        QVERIFY2(++pasos < 1000, "grow never stopped");
+    QVERIFY(g.ancho() <= tope && g.alto() <= tope);
+    QVERIFY(g.ancho() * 1.01f > tope);
+    const QRectF antes(g.izquierda(), g.arriba(), g.ancho(), g.alto());
+    QVERIFY(!g.paso(Orden::Crecer));
+    QCOMPARE(QRectF(g.izquierda(), g.arriba(), g.ancho(), g.alto()), antes);
+    QVERIFY(g.paso(Orden::Encoger));
+    QVERIFY(g.ancho() < antes.width());
 }
 
 void TstImagen::encogerTerminaBajo50() {
@@ -350,6 +413,9 @@ void TstImagen::bloque_data() {
     // 22.5 / 15 = 1.5 goes to 2, 37.5 / 15 = 2.5 goes to 2: halves to the even neighbour.
     QTest::newRow("mitades") << QRectF(22.5, 37.5, 52.5, 67.5) << QRect(2, 2, 4, 4);
     QTest::newRow("fuera por la izquierda") << QRectF(-100, -30, 150, 150) << QRect(-7, -2, 10, 10);
+    // A frame dragged absurdly far gives whole numbers an int holds, not an undefined conversion.
+    QTest::newRow("lejisimo") << QRectF(1e30, -1e30, 3e38, 1e12)
+                              << QRect(1 << 28, -(1 << 28), 1 << 28, 1 << 28);
 }
 
 void TstImagen::bloque() {

@@ -2,6 +2,7 @@
 
 #include "ControlesCaptura.h"
 #include "Iconos.h"
+#include "Reloj.h"
 #include "Twips.h"
 
 #include <QApplication>
@@ -75,10 +76,28 @@ private:
     EditorEncuadre& m_editor;
 };
 
-EditorEncuadre::EditorEncuadre(GeometriaEncuadre::Tipo tipo, const QString& archivoLocal, QSizeF vistaTwips,
-                               QWidget* padre)
+// A scroll bar whose Left and Right keys move toward the end they point to, as its arrow buttons do.
+// Qt's bars invert their controls by default, so that the wheel turned toward the user scrolls
+// toward the far end; on a horizontal bar that also turns Left and Right around.
+class BarraEncuadre final : public QScrollBar {
+public:
+    using QScrollBar::QScrollBar;
+
+protected:
+    void keyPressEvent(QKeyEvent* e) override {
+        if (orientation() == Qt::Horizontal && (e->key() == Qt::Key_Left || e->key() == Qt::Key_Right)) {
+            triggerAction(e->key() == Qt::Key_Right ? SliderSingleStepAdd : SliderSingleStepSub);
+            e->accept();
+            return;
+        }
+        QScrollBar::keyPressEvent(e);
+    }
+};
+
+EditorEncuadre::EditorEncuadre(GeometriaEncuadre::Tipo tipo, Reloj& reloj, const QString& archivoLocal,
+                               QSizeF vistaTwips, QWidget* padre)
     : QDialog(padre), m_geometria(tipo, vistaTwips, QSizeF()),
-      m_regla(tipo == GeometriaEncuadre::Tipo::Foto ? Regla::B : Regla::A) {
+      m_regla(tipo == GeometriaEncuadre::Tipo::Foto ? Regla::B : Regla::A), m_reloj(reloj) {
     m_imagen.cargar(archivoLocal);
     m_geometria = GeometriaEncuadre(
         tipo, vistaTwips, QSizeF(m_imagen.ancho() * Twips::PorPixel, m_imagen.alto() * Twips::PorPixel));
@@ -99,10 +118,12 @@ EditorEncuadre::EditorEncuadre(GeometriaEncuadre::Tipo tipo, const QString& arch
     m_picMap = new MapaEncuadre(*this, m_picContenedor);
     m_picMap->resize(m_imagen.imagen().size());
 
-    m_vs1 = new QScrollBar(Qt::Vertical, this);
+    m_vs1 = new BarraEncuadre(Qt::Vertical, this);
     m_vs1->setObjectName(QStringLiteral("Vs1"));
-    m_vs2 = new QScrollBar(Qt::Horizontal, this);
+    m_vs2 = new BarraEncuadre(Qt::Horizontal, this);
     m_vs2->setObjectName(QStringLiteral("Vs2"));
+    m_barraVs1.barra = m_vs1;
+    m_barraVs2.barra = m_vs2;
     for (QScrollBar* b : {m_vs1, m_vs2}) {
         b->setRange(0, 32767);
         b->setValue(0);
@@ -171,7 +192,7 @@ EditorEncuadre::EditorEncuadre(GeometriaEncuadre::Tipo tipo, const QString& arch
     (foto ? static_cast<QWidget*>(m_vs1) : m_vertice)->setFocus();
 
     m_bucle.setTimerType(Qt::PreciseTimer);
-    connect(&m_bucle, &QTimer::timeout, this, &EditorEncuadre::pasoOrden);
+    connect(&m_bucle, &QTimer::timeout, this, &EditorEncuadre::tic);
 
     // The editor sees every key before the control that has the focus.
     qApp->installEventFilter(this);
@@ -204,33 +225,44 @@ void EditorEncuadre::disponer() {
     m_vertice->setGeometry(ancho - lado, alto - lado, lado, lado);
     m_vs1->setGeometry(ancho - lado, 0, lado, std::max(0, alto - lado));
     m_vs2->setGeometry(0, alto - lado, std::max(0, ancho - lado), lado);
-    fijarRango(m_vs1, m_maximoVs1,
+    fijarRango(m_barraVs1,
                GeometriaEncuadre::maximoBarra(m_picMap->height() * Twips::PorPixel, alto * Twips::PorPixel));
-    fijarRango(m_vs2, m_maximoVs2,
+    fijarRango(m_barraVs2,
                GeometriaEncuadre::maximoBarra(m_picMap->width() * Twips::PorPixel, ancho * Twips::PorPixel));
     colocarMapa();
 }
 
+int EditorEncuadre::Barra::valor() const {
+    return signo * barra->value();
+}
+
+int EditorEncuadre::valorVs1() const {
+    return m_barraVs1.valor();
+}
+
+int EditorEncuadre::valorVs2() const {
+    return m_barraVs2.valor();
+}
+
 // The bars' minimum 50 usually lies above their maximum: the bar then runs from 50 at its top (left)
-// end down to the maximum. The minimum is set before the maximum, each keeping the value between
-// the two ends, so the first layout brings both values from 0 up to 50.
-void EditorEncuadre::fijarRango(QScrollBar* barra, int& maximoAnterior, int maximo) {
+// end down to the maximum, and the Qt bar holds the negated value so that its own left-to-right
+// order is the rule's. The minimum is set before the maximum, each keeping the value between the two
+// ends, so the first layout brings both values from 0 up to 50.
+void EditorEncuadre::fijarRango(Barra& b, int maximo) {
     constexpr int Minimo = 50;
-    int valor = barra->value();
-    valor = std::clamp(valor, std::min(Minimo, maximoAnterior), std::max(Minimo, maximoAnterior));
+    int valor = b.valor();
+    valor = std::clamp(valor, std::min(Minimo, b.maximo), std::max(Minimo, b.maximo));
     valor = std::clamp(valor, std::min(Minimo, maximo), std::max(Minimo, maximo));
-    maximoAnterior = maximo;
-    const bool invertida = maximo < Minimo;
-    barra->blockSignals(true);
-    barra->setInvertedAppearance(invertida);
-    barra->setInvertedControls(invertida);
-    barra->setRange(std::min(Minimo, maximo), std::max(Minimo, maximo));
-    barra->blockSignals(false);
-    barra->setValue(valor);
+    b.maximo = maximo;
+    b.signo = maximo < Minimo ? -1 : 1;
+    b.barra->blockSignals(true);
+    b.barra->setRange(b.signo * Minimo, b.signo * maximo);
+    b.barra->blockSignals(false);
+    b.barra->setValue(b.signo * valor);
 }
 
 void EditorEncuadre::colocarMapa() {
-    m_picMap->move(Twips::aPixeles(m_vs2->value() * 10.0), Twips::aPixeles(m_vs1->value() * 10.0));
+    m_picMap->move(Twips::aPixeles(m_barraVs2.valor() * 10.0), Twips::aPixeles(m_barraVs1.valor() * 10.0));
 }
 
 void EditorEncuadre::colocarMarcas(Regla regla) {
@@ -281,6 +313,14 @@ bool EditorEncuadre::eventFilter(QObject* objeto, QEvent* evento) {
     return false;
 }
 
+// A key held while the focus goes to another window has its release delivered there: the command
+// would run on for ever. Leaving the active window ends it, as the release would.
+void EditorEncuadre::changeEvent(QEvent* evento) {
+    QDialog::changeEvent(evento);
+    if (evento->type() == QEvent::ActivationChange && !isActiveWindow() && m_pulsado)
+        terminarOrden();
+}
+
 void EditorEncuadre::iniciarOrden(Orden orden) {
     // Repeats of a held key, and any other command while one runs, join the running command
     // instead of starting another.
@@ -290,14 +330,28 @@ void EditorEncuadre::iniciarOrden(Orden orden) {
     m_orden = orden;
     m_marcasVisibles = false;
     m_anchoBorde = 1;
-    const bool escala = orden == Orden::Crecer || orden == Orden::Encoger;
-    m_bucle.start(escala ? 2 : 1);
+    m_ultimoPasoMs = m_reloj.milisegundos();
+    m_bucle.start(pausaMs(orden));
     m_picMap->update();
 }
 
-void EditorEncuadre::pasoOrden() {
+void EditorEncuadre::tic() {
     if (!m_pulsado)
         return;
+    // One step per tick once its pause has passed, so the time spent repainting slows a held
+    // command as it always did.
+    const qint64 ahora = m_reloj.milisegundos();
+    if (ahora - m_ultimoPasoMs < pausaMs(m_orden))
+        return;
+    m_ultimoPasoMs = ahora;
+    pasoOrden();
+}
+
+int EditorEncuadre::pausaMs(Orden orden) {
+    return orden == Orden::Crecer || orden == Orden::Encoger ? 2 : 1;
+}
+
+void EditorEncuadre::pasoOrden() {
     if (m_geometria.enBorde(m_orden) || !m_geometria.paso(m_orden)) {
         terminarOrden();
         return;
@@ -382,7 +436,14 @@ void EditorEncuadre::soltar() {
 void EditorEncuadre::aceptar() {
     if (m_pulsado)
         terminarOrden();
-    m_recorte = m_imagen.recorte(m_geometria.bloque(), palette().color(QPalette::Base));
+    // Only the frame's part on the picture is copied: the result is never larger than the picture.
+    // A frame that covers none of it has nothing to give, and the opener keeps what it had.
+    const QImage recorte = m_imagen.recorte(m_geometria.bloque());
+    if (recorte.isNull()) {
+        reject();
+        return;
+    }
+    m_recorte = recorte;
     accept();
 }
 

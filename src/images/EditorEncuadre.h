@@ -10,6 +10,7 @@
 
 class QLabel;
 class QPushButton;
+class Reloj;
 class QScrollBar;
 class QWidget;
 
@@ -19,11 +20,14 @@ class QWidget;
 // Page Down) for as long as the button or key is held.
 //
 // What the opener may rely on: the editor reads the working file once, when it is built, and writes
-// no file. exec() returns Accepted only from "Aceptar"; recorte() then holds the pixels under the
-// frame, exactly the frame's size (parts of the frame off the picture come out in the system window
-// colour). "Cancelar", Esc and the close box return Rejected and leave recorte() null. When the
-// working file cannot be read as a picture, imagenLeida() is false and the opener should not show
-// the editor.
+// no file. exec() returns Accepted only from "Aceptar" with the frame over some of the picture;
+// recorte() then holds the pixels of the picture under the frame (the frame's part on the picture,
+// so never larger than the picture). "Cancelar", Esc, the close box, and "Aceptar" with the frame
+// wholly off the picture return Rejected and leave recorte() null: the opener keeps what it had.
+// When the working file cannot be read as a picture, imagenLeida() is false and the opener should
+// not show the editor. A held command steps once per pause of `reloj`, which must outlive the
+// editor; it ends when its key or button is released, or when the editor stops being the active
+// window (a release that goes to another window never arrives here).
 class EditorEncuadre : public QDialog {
     Q_OBJECT
 public:
@@ -32,7 +36,15 @@ public:
     bool imagenLeida() const { return !m_imagen.vacia(); }
     QImage recorte() const { return m_recorte; }
 
+    // Reads the clock and, while a command is held and its pause has passed, makes one step; the
+    // timer calls it.
+    void tic();
+
     // For tests and the painting: the frame and the state of a held command.
+    // The scroll bars' values as the layout rule states them (a bar runs from 50 at its top or left
+    // end to its maximum at the other end, whichever is larger).
+    int valorVs1() const;
+    int valorVs2() const;
     const GeometriaEncuadre& geometria() const { return m_geometria; }
     bool pulsado() const { return m_pulsado; }
     bool arrastrando() const { return m_arrastrando; }
@@ -44,10 +56,11 @@ public:
     void reject() override;
 
 protected:
-    EditorEncuadre(GeometriaEncuadre::Tipo tipo, const QString& archivoLocal, QSizeF vistaTwips,
+    EditorEncuadre(GeometriaEncuadre::Tipo tipo, Reloj& reloj, const QString& archivoLocal, QSizeF vistaTwips,
                    QWidget* padre);
 
     bool eventFilter(QObject* objeto, QEvent* evento) override;
+    void changeEvent(QEvent* evento) override;
     void resizeEvent(QResizeEvent* evento) override;
 
 private:
@@ -55,9 +68,20 @@ private:
 
     bool esFoto() const { return m_geometria.tipo() == GeometriaEncuadre::Tipo::Foto; }
     void disponer();
-    void fijarRango(QScrollBar* barra, int& maximoAnterior, int maximo);
+    // A scroll bar and how its value maps to the layout rule's: Qt's bars grow toward their right
+    // (bottom) end, while the rule's bar runs from 50 at that end's opposite to its maximum, which is
+    // usually the smaller. Such a bar holds the value negated, so arrows, track clicks, keys and the
+    // wheel move the picture the same way as dragging the thumb does.
+    struct Barra {
+        QScrollBar* barra = nullptr;
+        int maximo = 32767;
+        int signo = 1;
+        int valor() const;
+    };
+    void fijarRango(Barra& b, int maximo);
     void colocarMapa();
     void colocarMarcas(GeometriaEncuadre::Regla regla);
+    static int pausaMs(GeometriaEncuadre::Orden orden);
     void iniciarOrden(GeometriaEncuadre::Orden orden);
     void pasoOrden();
     void terminarOrden();
@@ -78,8 +102,10 @@ private:
     GeometriaEncuadre::Regla m_regla;
     GeometriaEncuadre::Orden m_orden = GeometriaEncuadre::Orden::Crecer;
     float m_difX = 0, m_difY = 0;
+    Reloj& m_reloj;
     QTimer m_bucle;
-    int m_maximoVs1 = 32767, m_maximoVs2 = 32767;
+    qint64 m_ultimoPasoMs = 0;
+    Barra m_barraVs1, m_barraVs2;
 
     QWidget* m_picBarra;
     QLabel* m_label1;

@@ -1,4 +1,4 @@
 #include "FrmEncuadre.h"
 
-FrmEncuadre::FrmEncuadre(const QString& archivoLocal, QSizeF vistaTwips, QWidget* padre)
-    : EditorEncuadre(GeometriaEncuadre::Tipo::Foto, archivoLocal, vistaTwips, padre) {}
+FrmEncuadre::FrmEncuadre(Reloj& reloj, const QString& archivoLocal, QSizeF vistaTwips, QWidget* padre)
+    : EditorEncuadre(GeometriaEncuadre::Tipo::Foto, reloj, archivoLocal, vistaTwips, padre) {}

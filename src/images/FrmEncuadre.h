@@ -7,5 +7,5 @@
 class FrmEncuadre final : public EditorEncuadre {
     Q_OBJECT
 public:
-    FrmEncuadre(const QString& archivoLocal, QSizeF vistaTwips, QWidget* padre = nullptr);
+    FrmEncuadre(Reloj& reloj, const QString& archivoLocal, QSizeF vistaTwips, QWidget* padre = nullptr);
 };

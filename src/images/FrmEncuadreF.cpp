@@ -1,4 +1,4 @@
 #include "FrmEncuadreF.h"
 
-FrmEncuadreF::FrmEncuadreF(const QString& archivoLocal, QSizeF vistaTwips, QWidget* padre)
-    : EditorEncuadre(GeometriaEncuadre::Tipo::Firma, archivoLocal, vistaTwips, padre) {}
+FrmEncuadreF::FrmEncuadreF(Reloj& reloj, const QString& archivoLocal, QSizeF vistaTwips, QWidget* padre)
+    : EditorEncuadre(GeometriaEncuadre::Tipo::Firma, reloj, archivoLocal, vistaTwips, padre) {}

@@ -7,5 +7,5 @@
 class FrmEncuadreF final : public EditorEncuadre {
     Q_OBJECT
 public:
-    FrmEncuadreF(const QString& archivoLocal, QSizeF vistaTwips, QWidget* padre = nullptr);
+    FrmEncuadreF(Reloj& reloj, const QString& archivoLocal, QSizeF vistaTwips, QWidget* padre = nullptr);
 };

@@ -10,6 +10,7 @@
 #include "Imagen.h"
 #include "Numeros.h"
 
+#include <QKeyEvent>
 #include <QMouseEvent>
 #include <QPainter>
 #include <QToolButton>
@@ -83,8 +84,8 @@ FrmPad::FrmPad(Entorno& entorno, QWidget* padre) : QDialog(padre), m_entorno(ent
         op->setObjectName(QStringLiteral("Op%1").arg(i));
         op->setCheckable(true);
         op->setAutoExclusive(true);
-        op->setIcon(QIcon(QPixmap::fromImage(Iconos::trazo(3 + 2 * i))));
-        op->setIconSize(QSize(16, 16));
+        op->setIcon(Iconos::botonTrazo(3 + 2 * i));
+        op->setIconSize(QSize(Iconos::LadoBotonTrazo, Iconos::LadoBotonTrazo));
         op->setGeometry(Twips::rect(lefts[i], 90, 315, 315));
         connect(op, &QToolButton::toggled, this, [this, i](bool elegido) {
             if (elegido)
@@ -131,6 +132,15 @@ void FrmPad::resizeEvent(QResizeEvent* evento) {
             indice = int(*n);
     }
     m_op[indice]->setChecked(true);
+}
+
+void FrmPad::keyPressEvent(QKeyEvent* evento) {
+    // Only "Cancelar" and the close box end the pad: Esc must not throw the drawing away.
+    if (evento->key() == Qt::Key_Escape) {
+        evento->accept();
+        return;
+    }
+    QDialog::keyPressEvent(evento);
 }
 
 void FrmPad::elegirTrazo(int indice) {

@@ -17,7 +17,7 @@ struct Entorno;
 // What the opener may rely on: exec() shows it maximized; "Aceptar" replaces "\Firma.bmp" of the
 // program folder in one step with the surface (white background and strokes, at the surface's
 // size) and returns Accepted; if the file cannot be written the pad stays open. "Cancelar" and the
-// close box write nothing and return Rejected.
+// close box write nothing and return Rejected; Esc does nothing.
 class FrmPad final : public QDialog {
     Q_OBJECT
 public:
@@ -29,6 +29,7 @@ public:
     int anchoTrazo() const;
 
 protected:
+    void keyPressEvent(QKeyEvent* evento) override;
     void resizeEvent(QResizeEvent* evento) override;
 
 private:

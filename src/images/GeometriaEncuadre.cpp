@@ -3,8 +3,27 @@
 #include "Numeros.h"
 #include "Twips.h"
 
+#include <algorithm>
+#include <cmath>
+
+namespace {
+
+// Far beyond any picture, and small enough that a rectangle's far edge still fits an int.
+constexpr double LimitePixeles = 1 << 28;
+
+int pixeles(double twips) {
+    const double p = Numeros::RedondearPar(twips / Twips::PorPixel);
+    if (!std::isfinite(p))
+        return 0;
+    return static_cast<int>(std::clamp(p, -LimitePixeles, LimitePixeles));
+}
+
+} // namespace
+
 GeometriaEncuadre::GeometriaEncuadre(Tipo tipo, QSizeF tamanoVista, QSizeF imagen)
-    : m_tipo(tipo), m_pw(float(imagen.width())), m_ph(float(imagen.height())) {
+    : m_tipo(tipo), m_pw(float(imagen.width())), m_ph(float(imagen.height())),
+      m_tope(float(VecesTope *
+                   std::max({imagen.width(), imagen.height(), tamanoVista.width(), tamanoVista.height()}))) {
     const float inicio = tipo == Tipo::Foto ? 0.0f : 100.0f;
     fijar(inicio, inicio, float(tamanoVista.width()), float(tamanoVista.height()));
 }
@@ -55,6 +74,8 @@ bool GeometriaEncuadre::paso(Orden orden) {
     const bool foto = m_tipo == Tipo::Foto;
     switch (orden) {
     case Orden::Crecer:
+        if (!creceDentroDelTope())
+            return false;
         if (foto) {
             m_w = m_w + 8.0f;
             m_l = m_l - 4.0f;
@@ -125,7 +146,15 @@ std::array<QRectF, GeometriaEncuadre::Marcas> GeometriaEncuadre::marcas(Regla re
 }
 
 QRect GeometriaEncuadre::bloque() const {
-    return QRect(Twips::aPixeles(m_l), Twips::aPixeles(m_t), Twips::aPixeles(m_w), Twips::aPixeles(m_h));
+    return QRect(pixeles(m_l), pixeles(m_t), pixeles(m_w), pixeles(m_h));
+}
+
+// Whether one more grow step keeps both sides within the limit.
+bool GeometriaEncuadre::creceDentroDelTope() const {
+    const bool foto = m_tipo == Tipo::Foto;
+    const double ancho = foto ? double(m_w) + 8 : double(m_w) * 1.01;
+    const double alto = foto ? double(m_h) + 8 : double(m_h) * 1.01;
+    return ancho <= m_tope && alto <= m_tope;
 }
 
 int GeometriaEncuadre::maximoBarra(double ladoImagen, double ladoContenedor) {

@@ -22,6 +22,11 @@ public:
     // clockwise, then the middles of the left, top, right and bottom sides.
     enum Marca { SupIzq, SupDer, InfDer, InfIzq, MedIzq, MedSup, MedDer, MedInf, Marcas };
 
+    // How far the frame may grow: this many times the larger of the picture's and the preview's
+    // longest side. It keeps every number finite and the frame's size within reach of the picture
+    // however long a grow command is held.
+    static constexpr double VecesTope = 4;
+
     // tamanoVista: the opener's preview box (the frame's size at load); imagen: the picture's size
     // in twips.
     GeometriaEncuadre(Tipo tipo, QSizeF tamanoVista, QSizeF imagen);
@@ -42,14 +47,17 @@ public:
     // signature has no edges; shrinking is never stopped here.
     bool enBorde(Orden orden) const;
     // One step of a held command. False when the command ends instead (shrinking below a width of
-    // 50 twips); the frame is then left as it was.
+    // 50 twips, growing past the limit tope()); the frame is then left as it was.
     bool paso(Orden orden);
+    // The longest side the frame may reach by growing, twips.
+    float tope() const { return m_tope; }
 
     // Where each mark goes for marks of size `marca` (twips).
     std::array<QRectF, Marcas> marcas(Regla regla, QSizeF marca) const;
 
     // The block of picture pixels under the frame: left, top, width and height each divided by the
-    // twips per pixel and rounded half to even.
+    // twips per pixel and rounded half to even (a frame dragged absurdly far is held to a range an
+    // int keeps). It may reach beyond the picture; what is cropped is its part on the picture.
     QRect bloque() const;
 
     // A scroll bar's far end for a picture side and its container's side (twips), rounded half to
@@ -62,7 +70,10 @@ public:
     static QString textoNumero(float valor);
 
 private:
+    bool creceDentroDelTope() const;
+
     Tipo m_tipo;
     float m_l = 0, m_t = 0, m_w = 0, m_h = 0;
     float m_pw, m_ph; // the picture, twips
+    float m_tope;
 };

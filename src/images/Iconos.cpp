@@ -79,4 +79,11 @@ QImage trazo(int diametro) {
     return imagen;
 }
 
+QIcon botonTrazo(int diametro) {
+    // The disc's centre (15, 16) at the middle of the smaller picture.
+    constexpr int desde = LadoBotonTrazo / 2;
+    return QIcon(
+        QPixmap::fromImage(trazo(diametro).copy(15 - desde, 16 - desde, LadoBotonTrazo, LadoBotonTrazo)));
+}
+
 } // namespace Iconos

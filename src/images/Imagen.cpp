@@ -45,8 +45,30 @@ bool Imagen::cargar(const QString& rutaLocal) {
 }
 
 void Imagen::cargar(const QImage& imagen) {
-    m_imagen = imagen.isNull() ? QImage() : imagen.convertToFormat(QImage::Format_RGB32);
-    m_imagen.setDevicePixelRatio(1.0);
+    if (imagen.isNull()) {
+        m_imagen = QImage();
+        return;
+    }
+    if (!imagen.hasAlphaChannel()) {
+        m_imagen = imagen.convertToFormat(QImage::Format_RGB32);
+        m_imagen.setDevicePixelRatio(1.0);
+        return;
+    }
+    // Each pixel over white: c * a + 255 * (1 - a), per channel.
+    const QImage fuente = imagen.convertToFormat(QImage::Format_ARGB32);
+    m_imagen = QImage(fuente.size(), QImage::Format_RGB32);
+    if (m_imagen.isNull())
+        return;
+    for (int y = 0; y < fuente.height(); ++y) {
+        const auto* origen = reinterpret_cast<const QRgb*>(fuente.constScanLine(y));
+        auto* destino = reinterpret_cast<QRgb*>(m_imagen.scanLine(y));
+        for (int x = 0; x < fuente.width(); ++x) {
+            const QRgb p = origen[x];
+            const int a = qAlpha(p);
+            const auto sobreBlanco = [a](int c) { return (c * a + 255 * (255 - a) + 127) / 255; };
+            destino[x] = qRgb(sobreBlanco(qRed(p)), sobreBlanco(qGreen(p)), sobreBlanco(qBlue(p)));
+        }
+    }
 }
 
 bool Imagen::guardar(const QString& rutaLocal, Formato formato, ValoresGuardado) const {
@@ -158,20 +180,17 @@ void Imagen::reducirA(int limite) {
     redimensionar(nuevo.width(), nuevo.height());
 }
 
-QImage Imagen::recorte(const QRect& bloque, const QColor& fuera) const {
-    if (bloque.width() <= 0 || bloque.height() <= 0)
-        return QImage();
-    QImage resultado(bloque.size(), QImage::Format_RGB32);
-    resultado.fill(fuera);
+QImage Imagen::recorte(const QRect& bloque) const {
     const QRect dentro = bloque.intersected(m_imagen.rect());
     if (dentro.isEmpty())
-        return resultado;
-    const int bytes = dentro.width() * int(sizeof(QRgb));
+        return QImage();
+    QImage resultado(dentro.size(), QImage::Format_RGB32);
+    if (resultado.isNull())
+        return QImage();
+    const qsizetype bytes = qsizetype(dentro.width()) * qsizetype(sizeof(QRgb));
     for (int y = dentro.top(); y <= dentro.bottom(); ++y) {
         const auto* origen = reinterpret_cast<const QRgb*>(m_imagen.constScanLine(y)) + dentro.left();
-        auto* destino =
-            reinterpret_cast<QRgb*>(resultado.scanLine(y - bloque.top())) + (dentro.left() - bloque.left());
-        std::memcpy(destino, origen, bytes);
+        std::memcpy(resultado.scanLine(y - dentro.top()), origen, size_t(bytes));
     }
     return resultado;
 }

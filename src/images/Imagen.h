@@ -1,6 +1,5 @@
 #pragma once
 
-#include <QColor>
 #include <QImage>
 #include <QRect>
 #include <QSize>
@@ -37,6 +36,8 @@ public:
 
     // A BMP, JPEG or GIF file, told by its content rather than its name (BMP bytes often sit under
     // a .jpg name). False, and the current image left empty, when the file cannot be read.
+    // Transparent parts of a picture are laid on white, as the picture shows on a page, so a
+    // transparent background never turns black.
     bool cargar(const QString& rutaLocal);
     void cargar(const QImage& imagen);
 
@@ -60,9 +61,10 @@ public:
     // reducir() applied to the current image.
     void reducirA(int limite);
 
-    // A plain pixel copy of `bloque` of the current image. The part of the block outside the image
-    // comes out in the colour `fuera`, so the result always has the block's size.
-    QImage recorte(const QRect& bloque, const QColor& fuera) const;
+    // A plain pixel copy of the part of `bloque` that lies on the current image: never larger than
+    // the image, whatever the block. A null image when the block misses the image or the copy cannot
+    // be allocated.
+    QImage recorte(const QRect& bloque) const;
 
 private:
     QImage m_imagen;

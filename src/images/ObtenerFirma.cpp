@@ -34,6 +34,11 @@ ObtenerFirma::ObtenerFirma(Entorno& entorno, Escaner& escaner, QWidget* padre)
     m_command5 = boton(this, "Command5", QStringLiteral("Cancelar"), {5100, 1650, 1245, 405});
     // Below the visible area: out of sight, yet enabled and reachable with Tab.
     m_command2 = boton(this, "Command2", QStringLiteral("Dispositivo TWAIN"), {2910, 3840, 2565, 405});
+    // Enter presses the command that has the focus, and "Aceptar" only from elsewhere, as in the
+    // dialogs of the system the operators know: the signature is never handed over by an Enter
+    // meant for another command.
+    for (QPushButton* b : {m_command6, m_command1, m_command3, m_command4, m_command5, m_command2})
+        b->setAutoDefault(true);
 
     connect(m_command6, &QPushButton::clicked, this, &ObtenerFirma::obtenerPad);
     connect(m_command1, &QPushButton::clicked, this, &ObtenerFirma::obtenerArchivo);
@@ -115,23 +120,21 @@ void ObtenerFirma::obtenerArchivo() {
     mostrarTrabajo(imagen);
 }
 
-// A scanned signature keeps its size.
+// A scanned signature keeps its size. A failed scan changes nothing: the signature obtained so far
+// is replaced only once a new one is in hand.
 void ObtenerFirma::obtenerTwain() {
     if (!m_escaner.elegirFuente(this))
         return;
-    ControlesCaptura::borrar(local(Archivos::Firma));
     const Imagen imagen(m_escaner.adquirir());
-    if (imagen.vacia()) {
-        sinFirma();
+    if (imagen.vacia())
         return;
-    }
     mostrarTrabajo(imagen);
 }
 
 void ObtenerFirma::encuadrar() {
     if (!QFile::exists(local(Archivos::Firma)))
         return;
-    FrmEncuadreF editor(local(Archivos::Firma), m_p1->tamanoTwips(), this);
+    FrmEncuadreF editor(m_entorno.reloj, local(Archivos::Firma), m_p1->tamanoTwips(), this);
     // A working file that cannot be read is treated like a missing one.
     if (!editor.imagenLeida())
         return;

@@ -16,7 +16,8 @@ struct Entorno;
 //   "\Firma.jpg" of the program folder.
 // - Building it deletes the working file "\Firma.bmp", so nothing an earlier person left behind can
 //   be handed over for this one.
-// - "Aceptar" (Enter) replaces "\Firma.jpg" in one step with a 233 x 133 JPEG of the preview (the
+// - "Aceptar" (Enter, unless the focus is on another command, which Enter then presses) replaces
+//   "\Firma.jpg" in one step with a 233 x 133 JPEG of the preview (the
 //   empty box when nothing was obtained) and returns Accepted; if the file cannot be written the
 //   operator is told and the dialog stays open. "Cancelar" (Esc) and the close box return Rejected
 //   and write no "\Firma.jpg".

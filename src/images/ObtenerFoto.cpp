@@ -189,14 +189,16 @@ void ObtenerFoto::mostrarAjustes() {
     check1Click();
 }
 
+// A failed scan changes nothing: the photograph obtained so far is replaced only once a new one is
+// in hand.
 void ObtenerFoto::obtenerTwain() {
     if (!m_escaner.elegirFuente(this))
         return;
-    ControlesCaptura::borrar(local(Archivos::Foto));
     Imagen imagen(m_escaner.adquirir());
+    if (imagen.vacia())
+        return;
     imagen.reducirA(600);
-    if (imagen.vacia() ||
-        !imagen.guardar(local(Archivos::Foto), Imagen::Formato::Bmp, Imagen::GuardadoTrabajo)) {
+    if (!imagen.guardar(local(Archivos::Foto), Imagen::Formato::Bmp, Imagen::GuardadoTrabajo)) {
         sinFoto();
         return;
     }
@@ -319,7 +321,7 @@ void ObtenerFoto::deshacer() {
 void ObtenerFoto::encuadrar() {
     if (m_text1->text().isEmpty() || !hayFoto())
         return;
-    FrmEncuadre editor(local(Archivos::Foto), m_p1->tamanoTwips(), this);
+    FrmEncuadre editor(m_entorno.reloj, local(Archivos::Foto), m_p1->tamanoTwips(), this);
     // A working file that cannot be read is treated like a missing one.
     if (!editor.imagenLeida())
         return;
