@@ -214,10 +214,6 @@ void TstCapturasPersona::capturaHastaElAlmacen() {
     }
     QTest::mouseClick(hijo<QLabel>(f, etiqueta), Qt::LeftButton);
     QVERIFY2(m_puesto->mensajes.mensajes.isEmpty(), qPrintable(m_puesto->mensajes.ultimoTexto()));
-    // Opened with exec(), the fingerprint dialog's modal run ends as soon as it starts waiting for a
-    // finger (it then puts itself on top, which changes a window flag and hides it for a moment),
-    // so no print reaches the person dialog. Left to the fingerprint dialog's owners to mend.
-    QEXPECT_FAIL("huella", "the fingerprint dialog's exec() returns as soon as it waits for a finger", Abort);
     QVERIFY(!hijo<QLabel>(f, imagen)->pixmap().isNull());
     QFile entregado(est().estacion().enPrograma(tipo.archivoCaptura));
     QVERIFY(entregado.open(QIODevice::ReadOnly));
