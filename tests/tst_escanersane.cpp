@@ -164,12 +164,13 @@ void TstEscanerSane::fotoDeExtremoAExtremo() {
     QCOMPARE(dialogo.findChild<QLineEdit*>(QStringLiteral("Text1"))->text(),
              QStringLiteral("(Obtenida desde dispositivo twain)"));
 
-    // The next scan fails while reading: the earlier scan's working file does not survive it.
+    // The next scan fails while reading: the photograph already obtained stays, file and view.
     escaner.fijarOpcion("enable-test-options", true);
     escaner.fijarOpcion("read-return-value", QByteArray("SANE_STATUS_IO_ERROR"));
     twain->click();
-    QVERIFY(!QFile::exists(foto));
-    QVERIFY(dialogo.imagenVista().isNull());
+    QVERIFY(trabajo.cargar(foto));
+    QCOMPARE(QSize(trabajo.ancho(), trabajo.alto()), QSize(599, 747));
+    QVERIFY(!dialogo.imagenVista().isNull());
 
     // A good scan again, then "Aceptar".
     escaner.fijarOpcion("read-return-value", QByteArray("Default"));

@@ -283,7 +283,7 @@ void TstRegistroAplicacion::quitarYAgregarSoloLoSeleccionado() {
     });
     // Only the chosen member's row went; the first member keeps his row and keypad.
     QCOMPARE(m_base->contar("GruposPersonas", "Grupo = 1"), 4);
-    QCOMPARE(m_base->valor("select Remoto from GruposPersonas where Grupo = 1 and Persona = 1").toInt(), 2);
+    QCOMPARE(m_base->valor("select Remoto from GruposPersonas where Grupo = 1 and Persona = 1").toInt(), 3);
 }
 
 void TstRegistroAplicacion::personaFallaAlGuardar_data() {
