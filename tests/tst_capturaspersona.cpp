@@ -12,7 +12,7 @@
 #include "ObtenerHuella.h"
 
 #include "ImagenesPrueba.h"
-#include "PuestoPersonas.h"
+#include "PuestoRegistro.h"
 
 #include <QBuffer>
 #include <QComboBox>
@@ -108,15 +108,14 @@ private:
     void firma();
     void huella();
 
-    std::unique_ptr<PuestoPersonas> m_puesto;
+    std::unique_ptr<PuestoRegistro> m_puesto;
     std::unique_ptr<EscanerFalso> m_escaner;
     std::unique_ptr<LectorHuellasFalso> m_lector;
     std::unique_ptr<CapturasConDispositivosFalsos> m_capturas;
 };
 
 void TstCapturasPersona::init() {
-    m_puesto = std::make_unique<PuestoPersonas>();
-    QVERIFY(m_puesto->valido());
+    m_puesto = std::make_unique<PuestoRegistro>();
     m_escaner = std::make_unique<EscanerFalso>();
     m_lector = std::make_unique<LectorHuellasFalso>();
     m_capturas = std::make_unique<CapturasConDispositivosFalsos>(m_puesto->entorno, *m_escaner, *m_lector);
