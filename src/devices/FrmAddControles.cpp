@@ -2,6 +2,7 @@
 #include "Formulario.h"
 
 #include "De1.h"
+#include "Dialecto.h"
 #include "Dialogos.h"
 #include "Entorno.h"
 #include "ErrorBaseDatos.h"
@@ -342,11 +343,14 @@ void FrmAddControles::aceptar() {
 }
 
 bool FrmAddControles::miembrosIntactos() {
-    // Read after the updates. On the embedded engine they hold the database's write lock, so no
-    // station removes a member between this check and the commit; on a server the check still
-    // sees every removal committed before it, the hidden members' included.
-    QSqlQuery consulta = m_entorno.de1.consulta(
-        QStringLiteral("SELECT CodigoGrupoPersona FROM GruposPersonas WHERE Grupo = ?"), {m_grupo});
+    // Read after the updates, under the write lock (the transaction's on the embedded engine, the
+    // read's own range lock on a server), so no station removes a member, hidden ones included,
+    // between this check and the commit.
+    De1& de1 = m_entorno.de1;
+    QSqlQuery consulta = de1.consulta(
+        QStringLiteral("SELECT CodigoGrupoPersona FROM %1 WHERE Grupo = ?")
+            .arg(Dialecto::tablaParaInsertar(de1.motor(), QStringLiteral("GruposPersonas"))),
+        {m_grupo});
     QSet<qint32> presentes;
     while (consulta.next())
         presentes.insert(consulta.value(0).toInt());
