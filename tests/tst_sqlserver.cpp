@@ -1,21 +1,38 @@
+#include "AbridorDialogosPrograma.h"
+#include "Aplicacion.h"
 #include "BancoExamenes.h"
 #include "BaseDemo.h"
 #include "De1.h"
 #include "ErrorBaseDatos.h"
 #include "EstacionTemporal.h"
+#include "FrmAddControles.h"
+#include "FrmAddPersonas.h"
+#include "FrmNMPersona.h"
+#include "Globales.h"
+#include "ImagenesPersonas.h"
+#include "MenuPrincipal.h"
 #include "MiembrosGrupo.h"
+#include "ModalGuionado.h"
+#include "PuestoRegistro.h"
+#include "ReceptorSimulado.h"
 #include "RegistroGrupo.h"
 #include "RegistroResultados.h"
 #include "RelojFalso.h"
 #include "ServidorTds.h"
 #include "TablaTeclas.h"
 
+#include <QComboBox>
+#include <QDateEdit>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
 #include <QRandomGenerator>
 #include <QSqlDatabase>
 #include <QSqlError>
 #include <QSqlField>
 #include <QSqlQuery>
 #include <QSqlRecord>
+#include <QTreeWidget>
 #include <QtTest>
 
 // The SQL Server path: the program's own data layer through Qt's ODBC driver and FreeTDS to a TDS
@@ -28,6 +45,7 @@ private slots:
     void filaCambiadaPorOtroProgramaConNocount_data();
     void filaCambiadaPorOtroProgramaConNocount();
     void corridaIgualEnAmbosMotores();
+    void dialogosDelRegistroIgualEnAmbosMotores();
     void sentenciasDeCadaConexion();
     void loginConOtraClaveNoEntra();
     void elDriverSinLasMedidasDelPrograma();
@@ -80,6 +98,43 @@ QStringList filasDelArchivo(const QString& archivo, const QString& sql) {
     }
     QSqlDatabase::removeDatabase(QStringLiteral("volcado"));
     return r;
+}
+
+// The register's station whose dialogs work on the embedded file or on the stand-in over it, opened
+// by the program's own opener from the main menu.
+struct PuestoDialogos {
+    explicit PuestoDialogos(bool sqlServer) {
+        if (sqlServer) {
+            registro.base.de1().desconectar();
+            servidor = std::make_unique<ServidorTds>(registro.base.archivo(), QLatin1String(De1::Usuario),
+                                                     QLatin1String(De1::PasswordPorDefecto));
+            de1remoto = std::make_unique<De1>();
+            de1remoto->configurar(servidor->servidor(), QLatin1String(De1::PasswordPorDefecto),
+                                  registro.est().estacion());
+        }
+        entorno = std::make_unique<Entorno>(Entorno{registro.est().estacion(), registro.est().ini(), de1(),
+                                                    registro.mensajes, registro.reloj, registro.sonido});
+        abridor = std::make_unique<AbridorDialogosPrograma>(*entorno, receptor);
+        menu = std::make_unique<MenuPrincipal>(*entorno, *abridor);
+        static_cast<Aplicacion*>(qApp)->fijarDialogos(&registro.mensajes);
+    }
+    ~PuestoDialogos() { static_cast<Aplicacion*>(qApp)->fijarDialogos(nullptr); }
+    De1& de1() { return de1remoto ? *de1remoto : registro.base.de1(); }
+
+    PuestoRegistro registro;
+    std::unique_ptr<ServidorTds> servidor;
+    std::unique_ptr<De1> de1remoto;
+    std::unique_ptr<Entorno> entorno;
+    ReceptorSimulado receptor;
+    std::unique_ptr<AbridorDialogosPrograma> abridor;
+    std::unique_ptr<MenuPrincipal> menu;
+};
+
+template <class T> T* hijo(QWidget& w, const char* nombre) {
+    T* c = w.findChild<T*>(QLatin1String(nombre));
+    if (!c)
+        qFatal("no control %s", nombre);
+    return c;
 }
 
 QByteArray bytesAlAzar(qsizetype n, quint32 semilla) {
@@ -305,6 +360,117 @@ void TstSqlServer::corridaIgualEnAmbosMotores() {
     QCOMPARE(volcados[1], volcados[0]);
 }
 
+// The register's dialogs, opened from the menu by the program's opener and saved through their own
+// "Aceptar", write the same rows on both engines: a new person with a name outside Latin-1 and a
+// photograph, from the members dialog; that person and another added to the group; the keypads.
+void TstSqlServer::dialogosDelRegistroIgualEnAmbosMotores() {
+    QStringList volcados[2];
+    for (const bool sqlServer : {false, true}) {
+        PuestoDialogos p(sqlServer);
+        EstacionTemporal& est = p.registro.est();
+        MensajesGuionados& mensajes = p.registro.mensajes;
+        ResponsableActual = 1;
+        const int antes =
+            p.registro.base.contar(QStringLiteral("GruposPersonas"), QStringLiteral("Grupo = 2"));
+        if (sqlServer)
+            p.servidor->borrarRegistro();
+
+        bool personaGuardada = false;
+        bool miembrosGuardados = false;
+        qint32 nueva = 0;
+        QStringList listados;
+        AlAbrirseModal<FrmAddPersonas>([&](FrmAddPersonas& d) {
+            AlAbrirseModal<FrmNMPersona>([&](FrmNMPersona& f) {
+                hijo<QComboBox>(f, "ComboDocumento")->setCurrentIndex(0);
+                QTest::keyClicks(hijo<QLineEdit>(f, "TxtDocumento"), QStringLiteral("31222333"));
+                // Put in as an input method would: QTest's key clicks take ASCII only.
+                hijo<QLineEdit>(f, "TxtNombre")->insert(QStringLiteral("pop ștefan"));
+                hijo<QComboBox>(f, "ComboSexo")->setCurrentIndex(1);
+                hijo<QComboBox>(f, "ComboSangre")->setEditText(QStringLiteral("0 +"));
+                hijo<QDateEdit>(f, "DtNac")->setDate(QDate(1990, 5, 17));
+                hijo<QComboBox>(f, "ComboCiudad")->setCurrentIndex(0);
+                // What the photograph's capture dialog would have handed over.
+                est.escribir(est.estacion().carpetaProgramaWindows() + ArchivosCaptura::Foto,
+                             JpegDeColor(Qt::green));
+                QTest::mouseClick(hijo<QPushButton>(f, "CmdAceptar"), Qt::LeftButton);
+                personaGuardada = !f.isVisible();
+                if (f.isVisible())
+                    QTest::mouseClick(hijo<QPushButton>(f, "CmdCancelar"), Qt::LeftButton);
+                else
+                    nueva = f.personaGuardada().codigo;
+            });
+            QTest::mouseClick(hijo<QLabel>(d, "LblNuevaPersona"), Qt::LeftButton);
+            QTreeWidget* evaluados = hijo<QTreeWidget>(d, "LvEvaluados");
+            for (const QString& nombre : {QStringLiteral("Pop Ștefan"), QStringLiteral("Núñez")}) {
+                hijo<QComboBox>(d, "ComboFiltro")->setCurrentIndex(0);
+                hijo<QLineEdit>(d, "TxtFiltro")->setText(nombre);
+                QTest::mouseClick(hijo<QPushButton>(d, "CmdAgregar"), Qt::LeftButton);
+            }
+            for (int i = 0; i < evaluados->topLevelItemCount(); ++i)
+                listados << evaluados->topLevelItem(i)->text(0);
+            QTest::mouseClick(hijo<QPushButton>(d, "CmdAceptar"), Qt::LeftButton);
+            miembrosGuardados = !d.isVisible();
+            if (d.isVisible())
+                QTest::mouseClick(hijo<QPushButton>(d, "CmdCancelar"), Qt::LeftButton);
+        });
+        p.abridor->abrirMiembrosGrupo(*p.menu, 2);
+        QVERIFY2(personaGuardada && miembrosGuardados, qPrintable(mensajes.ultimoTexto()));
+        QVERIFY(nueva > 0);
+        QCOMPARE(listados.size(), antes + 2);
+        QVERIFY2(listados.contains(QStringLiteral("Pop Ștefan")) &&
+                     listados.contains(QStringLiteral("Núñez Patricia")),
+                 qPrintable(listados.join(u',')));
+
+        bool controlesGuardados = false;
+        AlAbrirseModal<FrmAddControles>([&](FrmAddControles& f) {
+            QTest::mouseClick(hijo<QPushButton>(f, "Command1"), Qt::LeftButton);
+            controlesGuardados = !f.isVisible();
+            if (f.isVisible())
+                f.reject();
+        });
+        p.abridor->abrirAsignacionControles(*p.menu, 2);
+        QVERIFY2(controlesGuardados, qPrintable(mensajes.ultimoTexto()));
+        QVERIFY2(mensajes.mensajes.isEmpty(), qPrintable(mensajes.ultimoTexto()));
+        QVERIFY(!p.de1().enTransaccion());
+
+        if (sqlServer) {
+            // The checks before the inserts and the re-read of the keypads' save take their locks
+            // on the server itself.
+            const QStringList bloqueos = p.servidor->pedidos(QStringLiteral("WITH (UPDLOCK, HOLDLOCK)"));
+            const QString todo = p.servidor->registro().join(u'\n');
+            for (const QString& tabla :
+                 {QStringLiteral("From Grupos WITH"), QStringLiteral("From GruposPersonas WITH"),
+                  QStringLiteral("FROM GruposPersonas WITH")})
+                QVERIFY2(std::any_of(bloqueos.cbegin(), bloqueos.cend(),
+                                     [&](const QString& b) { return b.contains(tabla); }),
+                         qPrintable(todo));
+            QCOMPARE(p.servidor->pedidos(QStringLiteral("UPDATE GruposPersonas SET Remoto")).size(),
+                     antes + 2);
+            QVERIFY2(p.servidor->pedidos(QStringLiteral("error:")).isEmpty(), qPrintable(todo));
+        }
+        p.de1().desconectar();
+        p.registro.base.de1().desconectar();
+
+        const QString archivo = p.registro.base.archivo();
+        QCOMPARE(
+            filasDelArchivo(archivo, QStringLiteral("select NombrePersona, Documento, FechaNac from Personas "
+                                                    "where CodigoPersona = %1")
+                                         .arg(nueva)),
+            QStringList{"Pop Ștefan|31222333|1990-05-17 00:00:00"});
+        QCOMPARE(
+            filasDelArchivo(archivo, QStringLiteral("select count(*) from GruposPersonas where Grupo = 2 "
+                                                    "and Remoto is not null")),
+            QStringList{QString::number(antes + 2)});
+        QVERIFY(
+            QFileInfo(est.local(RutaImagenPersona(RutaTemplates, ImagenesPersonas::Foto, nueva))).isFile());
+        QStringList& v = volcados[sqlServer ? 1 : 0];
+        v << filasDelArchivo(archivo, QStringLiteral("select * from Personas order by CodigoPersona"));
+        v << filasDelArchivo(archivo,
+                             QStringLiteral("select * from GruposPersonas order by CodigoGrupoPersona"));
+    }
+    QCOMPARE(volcados[1], volcados[0]);
+}
+
 // Every connection asks for pictures and long texts whole and for row counts, before anything else.
 void TstSqlServer::sentenciasDeCadaConexion() {
     Puesto p(true);
@@ -382,5 +548,12 @@ void TstSqlServer::elDriverSinLasMedidasDelPrograma() {
     QSqlDatabase::removeDatabase(QStringLiteral("desnuda"));
 }
 
-QTEST_MAIN(TstSqlServer)
+int main(int argc, char** argv) {
+    // The dialogs' tests need the program's application object: a failure escaping a handler is
+    // shown through its notify().
+    Aplicacion app(argc, argv);
+    TstSqlServer prueba;
+    QTEST_SET_MAIN_SOURCE_PATH
+    return QTest::qExec(&prueba, argc, argv);
+}
 #include "tst_sqlserver.moc"
