@@ -264,7 +264,7 @@ void TstDosEstaciones::comprobarAntesDeInsertarBloquea() {
     QFETCH(bool, sqlServer);
     QFETCH(QString, esperada);
     const De1::Motor motor = sqlServer ? De1::Motor::SqlServer : De1::Motor::SQLite;
-    QCOMPARE(Dialecto::tablaParaInsertar(motor, QStringLiteral("GruposPersonas")), esperada);
+    QCOMPARE(Dialecto::tablaBloqueada(motor, QStringLiteral("GruposPersonas")), esperada);
 }
 
 void TstDosEstaciones::itemAgregadoPorOtraEstacionNoSeDuplica() {

@@ -349,7 +349,7 @@ bool FrmAddControles::miembrosIntactos() {
     De1& de1 = m_entorno.de1;
     QSqlQuery consulta = de1.consulta(
         QStringLiteral("SELECT CodigoGrupoPersona FROM %1 WHERE Grupo = ?")
-            .arg(Dialecto::tablaParaInsertar(de1.motor(), QStringLiteral("GruposPersonas"))),
+            .arg(Dialecto::tablaBloqueada(de1.motor(), QStringLiteral("GruposPersonas"))),
         {m_grupo});
     QSet<qint32> presentes;
     while (consulta.next())

@@ -78,7 +78,7 @@ void GuardarConfiguracion(De1& de1, const QString& item, const QString& valor) {
 }
 
 void BuscarOAgregarConBloqueo(De1& de1, Recordset& rs, const QString& columna, const QString& valor) {
-    rs.abrir(QStringLiteral("Select * From ") + Dialecto::tablaParaInsertar(de1.motor(), rs.tabla()));
+    rs.abrir(QStringLiteral("Select * From ") + Dialecto::tablaBloqueada(de1.motor(), rs.tabla()));
     if (!rs.buscar(columna, valor)) {
         rs.agregarNuevo();
         rs.fijar(columna, valor);

@@ -189,8 +189,8 @@ QString LeerConfiguracion(De1& de1, const QString& item);
 std::optional<QString> LeerConfiguracionComprobada(De1& de1, const QString& item, QString* error = nullptr);
 // Sets the Valor of the item's row, adding the row when missing; nothing for an empty name.
 void GuardarConfiguracion(De1& de1, const QString& item, const QString& valor);
-// A check-then-insert on a table: opens rs on its whole base table, read under the insert lock
-// (Dialecto::tablaParaInsertar), and makes current the first row whose columna equals valor (text
+// A check-then-insert on a table: opens rs on its whole base table, read under the check's lock
+// (Dialecto::tablaBloqueada), and makes current the first row whose columna equals valor (text
 // compared without regard to case), adding it with only that column set when there is none. To
 // be called inside a transaction, which keeps the lock until it ends. Throws ErrorBaseDatos.
 void BuscarOAgregarConBloqueo(De1& de1, Recordset& rs, const QString& columna, const QString& valor);

@@ -318,7 +318,7 @@ QVariant Dialecto::desdeBase(Motor motor, const QVariant& valor, const QString& 
     return valor;
 }
 
-QString Dialecto::tablaParaInsertar(Motor motor, const QString& tabla) {
+QString Dialecto::tablaBloqueada(Motor motor, const QString& tabla) {
     return motor == Motor::SqlServer ? tabla + QStringLiteral(" WITH (UPDLOCK, HOLDLOCK)") : tabla;
 }
 

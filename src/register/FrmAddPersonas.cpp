@@ -265,7 +265,7 @@ void FrmAddPersonas::aceptar() {
         // Members of a group that no longer exists would belong to nobody.
         // Read under the lock, so a station deleting the group now waits for this save.
         if (de1.valor(QStringLiteral("Select Count(*) From %1 Where CodigoGrupo = ?")
-                          .arg(Dialecto::tablaParaInsertar(de1.motor(), QStringLiteral("Grupos"))),
+                          .arg(Dialecto::tablaBloqueada(de1.motor(), QStringLiteral("Grupos"))),
                       {m_grupo})
                 .toInt() == 0) {
             de1.deshacerTransaccion();
@@ -283,7 +283,7 @@ void FrmAddPersonas::aceptar() {
             // its lock until the commit, so a station saving the same group now waits for it.
             const QVariant ya = de1.valor(
                 QStringLiteral("Select Count(*) From %1 Where Grupo = ? And Persona = ?")
-                    .arg(Dialecto::tablaParaInsertar(de1.motor(), QStringLiteral("GruposPersonas"))),
+                    .arg(Dialecto::tablaBloqueada(de1.motor(), QStringLiteral("GruposPersonas"))),
                 {m_grupo, codigo});
             if (ya.toInt() == 0)
                 de1.ejecutar(QStringLiteral("Insert Into GruposPersonas (Grupo, Persona) Values (?, ?)"),
