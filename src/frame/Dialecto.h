@@ -89,11 +89,12 @@ public:
 
     // The table as a check names it when what the check finds must still hold at the commit: a
     // check-then-insert (a count, a lookup by name), so that two stations cannot both find nothing
-    // and both insert, or a check that rows are still there (another station's deletion waits). SQL Server: with the hints that keep what
-    // the check read, and the gap where the row would go, locked until the transaction ends; the
-    // other station's check waits there. SQLite: the bare name; the transaction took the database's
-    // write lock when it began, before the check. Only inside a transaction does it lock anything.
-    // The table is a name written in the program, never a value typed by the operator.
+    // and both insert, or a check that rows are still there (another station's deletion waits).
+    // SQL Server: with the hints that keep what the check read, and the gap where the row would go,
+    // locked until the transaction ends; the other station's check waits there. SQLite: the bare
+    // name; the transaction took the database's write lock when it began, before the check. Only
+    // inside a transaction does it lock anything. The table is a name written in the program, never
+    // a value typed by the operator.
     static QString tablaBloqueada(Motor motor, const QString& tabla);
 
     // The greatest value of a key column, read so that the caller can hand out the next one. Run in
