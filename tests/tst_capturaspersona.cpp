@@ -1,6 +1,8 @@
 #include "AbridorCapturas.h"
 #include "AbridorWebcam.h"
 #include "EscanerFalso.h"
+#include "FrmEncuadre.h"
+#include "FrmEncuadreF.h"
 #include "FrmNMPersona.h"
 #include "FrmPad.h"
 #include "Globales.h"
@@ -81,6 +83,31 @@ int oscuros(const QImage& imagen) {
     return n;
 }
 
+// The smallest rectangle holding every dark pixel.
+QRect zonaOscura(const QImage& imagen) {
+    QRect zona;
+    for (int y = 0; y < imagen.height(); ++y)
+        for (int x = 0; x < imagen.width(); ++x)
+            if (qGray(imagen.pixel(x, y)) < 100)
+                zona |= QRect(x, y, 1, 1);
+    return zona;
+}
+
+// A black square on light grey, smaller than either preview box.
+QImage conCuadrado(int ancho, int alto, int lado) {
+    QImage imagen(ancho, alto, QImage::Format_RGB32);
+    imagen.fill(qRgb(200, 200, 200));
+    for (int y = 10; y < 10 + lado; ++y)
+        for (int x = 20; x < 20 + lado; ++x)
+            imagen.setPixel(x, y, qRgb(0, 0, 0));
+    return imagen;
+}
+
+// Each side of a dark square after JPEG: within a pixel of `lado`.
+bool cuadradoDeLado(const QRect& zona, int lado) {
+    return qAbs(zona.width() - lado) <= 1 && qAbs(zona.height() - lado) <= 1;
+}
+
 } // namespace
 
 // What the operator accepts in a capture dialog is what the person dialog stores for the person:
@@ -93,6 +120,8 @@ private slots:
     void cleanup();
     void capturaHastaElAlmacen_data();
     void capturaHastaElAlmacen();
+    void encuadreSinCambiosHastaElAlmacen_data();
+    void encuadreSinCambiosHastaElAlmacen();
 
 private:
     EstacionTemporal& est() { return m_puesto->est(); }
@@ -107,6 +136,12 @@ private:
     void foto();
     void firma();
     void huella();
+    // A scan of `imagen`, framed as the editor opens, then "Aceptar" in the capture dialog.
+    void fotoEncuadrada(const QImage& imagen);
+    void firmaEncuadrada(const QImage& imagen);
+    // Saves the person and gives back what the store holds for `tipo`, after checking that it is
+    // byte for byte the hand-off file the capture dialog wrote.
+    QImage guardarYLeerAlmacen(FrmNMPersona& f, const TipoImagenPersona& tipo);
 
     std::unique_ptr<PuestoRegistro> m_puesto;
     std::unique_ptr<EscanerFalso> m_escaner;
@@ -163,6 +198,38 @@ void TstCapturasPersona::firma() {
     AlAbrirseModal<ObtenerFirma>([this](ObtenerFirma& d) { hijo<QPushButton>(d, "Command4")->click(); });
 }
 
+void TstCapturasPersona::fotoEncuadrada(const QImage& imagen) {
+    m_escaner->imagenes = {imagen};
+    AlAbrirseModal<ObtenerFoto>([this](ObtenerFoto& d) {
+        hijo<QPushButton>(d, "Command2")->click();
+        bool encuadrado = false;
+        AlAbrirseModal<FrmEncuadre>([&](FrmEncuadre& e) {
+            encuadrado = true;
+            hijo<QPushButton>(e, "Command1")->click();
+        });
+        hijo<QPushButton>(d, "Command3")->click();
+        QVERIFY(encuadrado);
+        hijo<QPushButton>(d, "Command4")->click();
+    });
+}
+
+// The pad is cancelled; the signature comes from the scanner, which keeps its size.
+void TstCapturasPersona::firmaEncuadrada(const QImage& imagen) {
+    m_escaner->imagenes = {imagen};
+    AlAbrirseModal<FrmPad>([this](FrmPad& pad) { hijo<QPushButton>(pad, "Command2")->click(); });
+    AlAbrirseModal<ObtenerFirma>([this](ObtenerFirma& d) {
+        hijo<QPushButton>(d, "Command2")->click();
+        bool encuadrado = false;
+        AlAbrirseModal<FrmEncuadreF>([&](FrmEncuadreF& e) {
+            encuadrado = true;
+            hijo<QPushButton>(e, "Command1")->click();
+        });
+        hijo<QPushButton>(d, "Command3")->click();
+        QVERIFY(encuadrado);
+        hijo<QPushButton>(d, "Command4")->click();
+    });
+}
+
 // A finger on the reader; the fake clock then runs until the dialog has taken it and closed.
 void TstCapturasPersona::huella() {
     AlAbrirseModal<ObtenerHuella>([this](ObtenerHuella& d) {
@@ -214,21 +281,9 @@ void TstCapturasPersona::capturaHastaElAlmacen() {
     QTest::mouseClick(hijo<QLabel>(f, etiqueta), Qt::LeftButton);
     QVERIFY2(m_puesto->mensajes.mensajes.isEmpty(), qPrintable(m_puesto->mensajes.ultimoTexto()));
     QVERIFY(!hijo<QLabel>(f, imagen)->pixmap().isNull());
-    QFile entregado(est().estacion().enPrograma(tipo.archivoCaptura));
-    QVERIFY(entregado.open(QIODevice::ReadOnly));
-    const QByteArray bytes = entregado.readAll();
-    entregado.close();
-
-    hijo<QPushButton>(f, "CmdAceptar")->click();
-    QVERIFY2(m_puesto->mensajes.mensajes.isEmpty(), qPrintable(m_puesto->mensajes.ultimoTexto()));
-    QCOMPARE(f.result(), int(QDialog::Accepted));
-
-    // The store holds the accepted picture byte for byte, and it is what was captured.
-    const qint32 codigo = f.personaGuardada().codigo;
-    QFile guardado(est().local(RutaImagenPersona(RutaTemplates, tipo, codigo)));
-    QVERIFY2(guardado.open(QIODevice::ReadOnly), qPrintable(guardado.fileName()));
-    QCOMPARE(guardado.readAll(), bytes);
-    const QImage almacenada = decodificar(bytes);
+    // The store holds what was captured.
+    const QImage almacenada = guardarYLeerAlmacen(f, tipo);
+    QVERIFY(!almacenada.isNull());
     if (captura == QLatin1String("Foto")) {
         QCOMPARE(almacenada.size(), QSize(267, 267));
         QVERIFY(parecido(almacenada.pixel(60, 130), qRgb(255, 0, 0)));
@@ -242,6 +297,63 @@ void TstCapturasPersona::capturaHastaElAlmacen() {
         QCOMPARE(almacenada.size(), QSize(ObtenerHuella::LadoHuella, ObtenerHuella::LadoHuella));
         QVERIFY(oscuros(almacenada) > 50);
     }
+}
+
+QImage TstCapturasPersona::guardarYLeerAlmacen(FrmNMPersona& f, const TipoImagenPersona& tipo) {
+    QFile entregado(est().estacion().enPrograma(tipo.archivoCaptura));
+    if (!entregado.open(QIODevice::ReadOnly))
+        return QImage();
+    const QByteArray bytes = entregado.readAll();
+    entregado.close();
+
+    hijo<QPushButton>(f, "CmdAceptar")->click();
+    if (!m_puesto->mensajes.mensajes.isEmpty() || f.result() != QDialog::Accepted) {
+        qWarning("not saved: %s", qPrintable(m_puesto->mensajes.ultimoTexto()));
+        return QImage();
+    }
+    // Byte for byte the accepted hand-off file.
+    QFile guardado(est().local(RutaImagenPersona(RutaTemplates, tipo, f.personaGuardada().codigo)));
+    if (!guardado.open(QIODevice::ReadOnly) || guardado.readAll() != bytes) {
+        qWarning("store differs: %s", qPrintable(guardado.fileName()));
+        return QImage();
+    }
+    return decodificar(bytes);
+}
+
+void TstCapturasPersona::encuadreSinCambiosHastaElAlmacen_data() {
+    QTest::addColumn<bool>("esFoto");
+    QTest::addColumn<QSize>("imagen"); // smaller than the preview box, so the frame passes its edges
+    QTest::addColumn<QSize>("almacenada");
+    QTest::newRow("fotografía") << true << QSize(120, 90) << QSize(267, 267);
+    QTest::newRow("firma") << false << QSize(120, 60) << QSize(233, 133);
+}
+
+// A small picture framed as the editor opens it: its frame, the size of the preview box, passes the
+// picture's edges. The preview shows the crop pixel for pixel, so a square is stored square and as
+// large as it was.
+void TstCapturasPersona::encuadreSinCambiosHastaElAlmacen() {
+    QFETCH(bool, esFoto);
+    QFETCH(QSize, imagen);
+    QFETCH(QSize, almacenada);
+    const int lado = 30;
+    FrmNMPersona f(m_puesto->entorno, *m_capturas, QImage());
+    f.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&f));
+    completar(f);
+    const QImage fuente = conCuadrado(imagen.width(), imagen.height(), lado);
+    if (esFoto)
+        fotoEncuadrada(fuente);
+    else
+        firmaEncuadrada(fuente);
+    QTest::mouseClick(hijo<QLabel>(f, esFoto ? "LblFoto" : "Lblfirma"), Qt::LeftButton);
+    QVERIFY2(m_puesto->mensajes.mensajes.isEmpty(), qPrintable(m_puesto->mensajes.ultimoTexto()));
+    const QImage guardada = guardarYLeerAlmacen(f, esFoto ? ImagenesPersonas::Foto : ImagenesPersonas::Firma);
+    QCOMPARE(guardada.size(), almacenada);
+    const QRect zona = zonaOscura(guardada);
+    QVERIFY2(cuadradoDeLado(zona, lado),
+             qPrintable(QStringLiteral("%1 x %2").arg(zona.width()).arg(zona.height())));
+    // Where the frame passes the picture, the window colour: white, as the empty preview.
+    QVERIFY(parecido(guardada.pixel(almacenada.width() - 3, almacenada.height() - 3), qRgb(255, 255, 255)));
 }
 
 QTEST_MAIN(TstCapturasPersona)

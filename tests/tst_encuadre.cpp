@@ -173,7 +173,7 @@ void TstEncuadre::crecerMientrasSeSostieneLaTecla() {
 }
 
 // Held for ten minutes, grow stops at its limit: the frame's numbers stay finite and "Aceptar" gives
-// the frame's part on the picture, no larger than the picture, with no huge allocation on the way.
+// a crop of the frame's size, which that limit keeps small.
 void TstEncuadre::crecerSostenidoTieneTope() {
     const QImage fuente = posiciones(300, 200);
     FrmEncuadreF e(m_reloj, archivo(fuente), QSizeF(3500, 2000));
@@ -192,9 +192,13 @@ void TstEncuadre::crecerSostenidoTieneTope() {
     QVERIFY(e.marcasVisibles());
     hijo<QPushButton>(&e, "Command1")->click();
     QCOMPARE(e.result(), int(QDialog::Accepted));
-    // The frame now covers the whole picture: the crop is the picture.
-    QCOMPARE(e.recorte().size(), fuente.size());
-    QCOMPARE(e.recorte().pixel(299, 199), fuente.pixel(299, 199));
+    // The frame now covers the whole picture: the crop is the frame, the picture inside it on the
+    // window colour.
+    const QRect bloque = g.bloque();
+    QVERIFY(bloque.contains(QRect(QPoint(0, 0), fuente.size())));
+    QCOMPARE(e.recorte().size(), bloque.size());
+    QCOMPARE(e.recorte().pixel(QPoint(299, 199) - bloque.topLeft()), fuente.pixel(299, 199));
+    QCOMPARE(e.recorte().pixel(0, 0), e.palette().color(QPalette::Base).rgb());
 }
 
 void TstEncuadre::perderLaVentanaTerminaLaOrden() {
@@ -330,17 +334,20 @@ void TstEncuadre::recorteFueraDeLaImagen() {
     e.show();
     QVERIFY(QTest::qWaitForWindowExposed(&e));
     auto* mapa = hijo<QWidget>(&e, "picMap");
-    // Drag the frame 200 pixels right: 167 of its 267 columns lie off the 300-pixel picture, and
-    // only the 100 on it are cropped.
+    // Drag the frame 200 pixels right: 167 of its 267 columns lie off the 300-pixel picture. The
+    // crop keeps the frame's size, the picture's 100 columns then the window colour.
     raton(mapa, QEvent::MouseButtonPress, QPoint(10, 10), Qt::LeftButton);
     raton(mapa, QEvent::MouseMove, QPoint(210, 10), Qt::LeftButton);
     raton(mapa, QEvent::MouseButtonRelease, QPoint(210, 10), Qt::NoButton);
     hijo<QPushButton>(&e, "Command1")->click();
     QCOMPARE(e.result(), int(QDialog::Accepted));
     const QImage r = e.recorte();
-    QCOMPARE(r.size(), QSize(100, 267));
+    QCOMPARE(r.size(), QSize(267, 267));
     QCOMPARE(r.pixel(0, 0), fuente.pixel(200, 0));
     QCOMPARE(r.pixel(99, 266), fuente.pixel(299, 266));
+    const QRgb ventana = e.palette().color(QPalette::Base).rgb();
+    QCOMPARE(r.pixel(100, 0), ventana);
+    QCOMPARE(r.pixel(266, 266), ventana);
 
     // Wholly off the picture there is nothing to crop: "Aceptar" gives nothing back.
     FrmEncuadre fuera(m_reloj, archivo(fuente), QSizeF(4000, 4000));

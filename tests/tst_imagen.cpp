@@ -177,32 +177,37 @@ void TstImagen::guardarFallidoNoDejaArchivo() {
 
 void TstImagen::recorte_data() {
     QTest::addColumn<QRect>("bloque");
-    QTest::addColumn<QRect>("esperado"); // the part of the 10 x 8 picture copied (empty: none)
-    QTest::newRow("dentro") << QRect(2, 3, 4, 4) << QRect(2, 3, 4, 4);
-    QTest::newRow("sale por izquierda y arriba") << QRect(-2, -3, 5, 5) << QRect(0, 0, 3, 2);
-    QTest::newRow("sale por derecha y abajo") << QRect(8, 6, 5, 5) << QRect(8, 6, 2, 2);
-    QTest::newRow("toda afuera") << QRect(20, 20, 3, 3) << QRect();
-    // A block far larger than any memory: only the picture is copied.
-    QTest::newRow("enorme") << QRect(-(1 << 28), -(1 << 28), 1 << 29, 1 << 29) << QRect(0, 0, 10, 8);
+    QTest::addColumn<bool>("nulo"); // nothing comes back
+    QTest::newRow("dentro") << QRect(2, 3, 4, 4) << false;
+    QTest::newRow("sale por izquierda y arriba") << QRect(-2, -3, 5, 5) << false;
+    QTest::newRow("sale por derecha y abajo") << QRect(8, 6, 5, 5) << false;
+    QTest::newRow("cubre toda la imagen") << QRect(-1, -2, 12, 11) << false;
+    QTest::newRow("toda afuera") << QRect(20, 20, 3, 3) << true;
+    // A block far larger than any memory cannot be copied: no attempt, no crash.
+    QTest::newRow("enorme") << QRect(-(1 << 28), -(1 << 28), 1 << 29, 1 << 29) << true;
 }
 
+// The copy is exactly the block: the picture's pixels where it lies on it, the background elsewhere.
 void TstImagen::recorte() {
     QFETCH(QRect, bloque);
-    QFETCH(QRect, esperado);
+    QFETCH(bool, nulo);
     // Each pixel of a 10 x 8 picture carries its own position.
     QImage fuente(10, 8, QImage::Format_RGB32);
     for (int y = 0; y < 8; ++y)
         for (int x = 0; x < 10; ++x)
             fuente.setPixel(x, y, qRgb(x * 20, y * 20, 99));
-    const QImage r = Imagen(fuente).recorte(bloque);
-    if (esperado.isEmpty()) {
+    const QColor fondo(1, 2, 3);
+    const QImage r = Imagen(fuente).recorte(bloque, fondo);
+    if (nulo) {
         QVERIFY(r.isNull());
         return;
     }
-    QCOMPARE(r.size(), esperado.size());
+    QCOMPARE(r.size(), bloque.size());
     for (int y = 0; y < r.height(); ++y)
-        for (int x = 0; x < r.width(); ++x)
-            QCOMPARE(r.pixel(x, y), fuente.pixel(esperado.topLeft() + QPoint(x, y)));
+        for (int x = 0; x < r.width(); ++x) {
+            const QPoint p = bloque.topLeft() + QPoint(x, y);
+            QCOMPARE(r.pixel(x, y), fuente.rect().contains(p) ? fuente.pixel(p) : fondo.rgb());
+        }
 }
 
 void TstImagen::transparenteSobreBlanco_data() {

@@ -436,9 +436,11 @@ void EditorEncuadre::soltar() {
 void EditorEncuadre::aceptar() {
     if (m_pulsado)
         terminarOrden();
-    // Only the frame's part on the picture is copied: the result is never larger than the picture.
-    // A frame that covers none of it has nothing to give, and the opener keeps what it had.
-    const QImage recorte = m_imagen.recorte(m_geometria.bloque());
+    // The crop is as large as the frame, so the opener's preview shows it at one pixel per pixel
+    // like the frame did: a frame reaching past the picture gets the window colour there rather
+    // than a smaller crop the preview would stretch out of shape. The growth limit keeps it small.
+    // A frame that covers none of the picture has nothing to give, and the opener keeps what it had.
+    const QImage recorte = m_imagen.recorte(m_geometria.bloque(), palette().color(QPalette::Base));
     if (recorte.isNull()) {
         reject();
         return;

@@ -21,9 +21,10 @@ class QWidget;
 //
 // What the opener may rely on: the editor reads the working file once, when it is built, and writes
 // no file. exec() returns Accepted only from "Aceptar" with the frame over some of the picture;
-// recorte() then holds the pixels of the picture under the frame (the frame's part on the picture,
-// so never larger than the picture). "Cancelar", Esc, the close box, and "Aceptar" with the frame
-// wholly off the picture return Rejected and leave recorte() null: the opener keeps what it had.
+// recorte() then holds the pixels under the frame, exactly the frame's size in pixels, with the
+// window colour where the frame lies off the picture. "Cancelar", Esc, the close box, and "Aceptar"
+// with the frame wholly off the picture return Rejected and leave recorte() null: the opener keeps
+// what it had.
 // When the working file cannot be read as a picture, imagenLeida() is false and the opener should
 // not show the editor. A held command steps once per pause of `reloj`, which must outlive the
 // editor; it ends when its key or button is released, or when the editor stops being the active

@@ -57,7 +57,7 @@ public:
 
     // The block of picture pixels under the frame: left, top, width and height each divided by the
     // twips per pixel and rounded half to even (a frame dragged absurdly far is held to a range an
-    // int keeps). It may reach beyond the picture; what is cropped is its part on the picture.
+    // int keeps). It may reach beyond the picture.
     QRect bloque() const;
 
     // A scroll bar's far end for a picture side and its container's side (twips), rounded half to

@@ -180,17 +180,21 @@ void Imagen::reducirA(int limite) {
     redimensionar(nuevo.width(), nuevo.height());
 }
 
-QImage Imagen::recorte(const QRect& bloque) const {
+QImage Imagen::recorte(const QRect& bloque, const QColor& fondo) const {
     const QRect dentro = bloque.intersected(m_imagen.rect());
     if (dentro.isEmpty())
         return QImage();
-    QImage resultado(dentro.size(), QImage::Format_RGB32);
+    QImage resultado(bloque.size(), QImage::Format_RGB32);
     if (resultado.isNull())
         return QImage();
+    if (dentro != bloque)
+        resultado.fill(fondo);
+    const QPoint desde = dentro.topLeft() - bloque.topLeft();
     const qsizetype bytes = qsizetype(dentro.width()) * qsizetype(sizeof(QRgb));
     for (int y = dentro.top(); y <= dentro.bottom(); ++y) {
         const auto* origen = reinterpret_cast<const QRgb*>(m_imagen.constScanLine(y)) + dentro.left();
-        std::memcpy(resultado.scanLine(y - dentro.top()), origen, size_t(bytes));
+        auto* destino = reinterpret_cast<QRgb*>(resultado.scanLine(y - bloque.top())) + desde.x();
+        std::memcpy(destino, origen, size_t(bytes));
     }
     return resultado;
 }

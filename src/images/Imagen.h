@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QColor>
 #include <QImage>
 #include <QRect>
 #include <QSize>
@@ -61,10 +62,10 @@ public:
     // reducir() applied to the current image.
     void reducirA(int limite);
 
-    // A plain pixel copy of the part of `bloque` that lies on the current image: never larger than
-    // the image, whatever the block. A null image when the block misses the image or the copy cannot
+    // A plain pixel copy of `bloque`, exactly its size: where the block passes the image's edges the
+    // copy holds `fondo`. A null image when the block misses the image altogether or the copy cannot
     // be allocated.
-    QImage recorte(const QRect& bloque) const;
+    QImage recorte(const QRect& bloque, const QColor& fondo) const;
 
 private:
     QImage m_imagen;
