@@ -25,6 +25,10 @@ int main(int argc, char* argv[]) {
     De1 de1;
     DialogosQt dialogos;
     const QString titulo = QStringLiteral("Test de trevimo");
+    // A second copy on this program folder would share its hand-off files with the first.
+    const std::unique_ptr<CopiaUnica> copia = Arranque::ocuparEstacion(estacion, dialogos, titulo);
+    if (!copia)
+        return 1;
 
     // The whole command line, as one text, is the responsible person's number.
     const QString lineaComandos = Aplicacion::arguments().mid(1).join(QLatin1Char(' '));

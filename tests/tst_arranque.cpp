@@ -3,8 +3,29 @@
 #include "De1.h"
 #include "EstacionTemporal.h"
 #include "Globales.h"
+#include "MensajesGuionados.h"
 
+#include <QProcess>
 #include <QtTest>
+
+namespace {
+
+const QString Titulo = QStringLiteral("Test de trevimo");
+
+// Start-up as the program runs it, up to the main menu: the station first, then the rest. Null
+// when it stopped; what it said is in `mensajes`.
+std::unique_ptr<CopiaUnica> arrancar(EstacionTemporal& est, De1& de1, MensajesGuionados& mensajes) {
+    auto copia = Arranque::ocuparEstacion(est.estacion(), mensajes, Titulo);
+    QString error;
+    if (!copia || !Arranque::Main(est.estacion(), est.ini(), de1, "15", &error)) {
+        if (!error.isEmpty())
+            qWarning("%s", qPrintable(error));
+        return nullptr;
+    }
+    return copia;
+}
+
+} // namespace
 
 class TstArranque : public QObject {
     Q_OBJECT
@@ -46,6 +67,73 @@ private slots:
         QVERIFY2(error.contains(nombrado), qPrintable(error));
         QVERIFY2(!error.contains("Secreta1"), qPrintable(error));
         QCOMPARE(ResponsableActual, 99); // start-up stopped before reading the command line
+    }
+
+    // A second copy on the same station is refused before it touches anything; the first keeps
+    // the station, and once it has ended the station is free again.
+    void segundaCopiaNoArranca() {
+        EstacionTemporal est;
+        BaseDemo base(est.estacion(), BaseDemo::Contenido::Demo);
+        QVERIFY(est.ini().EscribirIni("Control", "Server", BaseDemo::servidor()));
+        MensajesGuionados mensajes;
+        De1 primeraBase;
+        auto primera = arrancar(est, primeraBase, mensajes);
+        QVERIFY(primera);
+        QVERIFY(mensajes.mensajes.isEmpty());
+
+        De1 segundaBase;
+        ResponsableActual = 99;
+        QVERIFY(!arrancar(est, segundaBase, mensajes));
+        QCOMPARE(mensajes.mensajes.size(), 1);
+        QCOMPARE(mensajes.ultimoTexto(), QStringLiteral("El programa ya está abierto en esta estación."));
+        QCOMPARE(mensajes.mensajes.last().icono, Dialogos::Icono::Exclamacion);
+        QCOMPARE(mensajes.mensajes.last().botones, Dialogos::Botones::Aceptar);
+        QCOMPARE(mensajes.mensajes.last().titulo, Titulo);
+        QCOMPARE(ResponsableActual, 99); // stopped before the rest of start-up
+        QVERIFY(!segundaBase.conectado());
+
+        // The refused copy left the first one's hold as it was: a third is refused too.
+        QVERIFY(primera->tomada());
+        QVERIFY(!Arranque::ocuparEstacion(est.estacion(), mensajes, Titulo));
+        QCOMPARE(mensajes.mensajes.size(), 2);
+
+        primera.reset();
+        De1 terceraBase;
+        QVERIFY(arrancar(est, terceraBase, mensajes));
+        QCOMPARE(mensajes.mensajes.size(), 2);
+    }
+
+    // The hold is per program folder: another folder on the same station root is another station.
+    void otraCarpetaDeProgramaArranca() {
+        EstacionTemporal est;
+        MensajesGuionados mensajes;
+        const auto primera = Arranque::ocuparEstacion(est.estacion(), mensajes, Titulo);
+        QVERIFY(primera && primera->tomada());
+        const Estacion otra(est.raiz(), QStringLiteral("C:\\Zunderbalk\\EVX2"));
+        QVERIFY(QDir().mkpath(otra.carpetaPrograma()));
+        const auto segunda = Arranque::ocuparEstacion(otra, mensajes, Titulo);
+        QVERIFY(segunda && segunda->tomada());
+        QVERIFY(mensajes.mensajes.isEmpty());
+    }
+
+    // A copy that died, killed outright, leaves its lock file behind but does not keep the next
+    // copy out; while it ran, it did.
+    void copiaMuertaNoBloquea() {
+        EstacionTemporal est;
+        QProcess otra;
+        otra.start(QStringLiteral(OCUPAR_ESTACION), {est.raiz()});
+        QVERIFY2(otra.waitForReadyRead(30000), qPrintable(otra.errorString()));
+        QCOMPARE(otra.readAllStandardOutput().trimmed(), QByteArray("ocupada"));
+        MensajesGuionados mensajes;
+        QVERIFY(!Arranque::ocuparEstacion(est.estacion(), mensajes, Titulo));
+        QCOMPARE(mensajes.mensajes.size(), 1);
+
+        otra.kill();
+        QVERIFY(otra.waitForFinished(30000));
+        QVERIFY(QFile::exists(est.estacion().enPrograma(CopiaUnica::archivoWindows())));
+        const auto copia = Arranque::ocuparEstacion(est.estacion(), mensajes, Titulo);
+        QVERIFY(copia && copia->tomada());
+        QCOMPARE(mensajes.mensajes.size(), 1);
     }
 };
 

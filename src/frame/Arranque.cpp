@@ -2,6 +2,7 @@
 
 #include "ArchivoIni.h"
 #include "De1.h"
+#include "Dialogos.h"
 #include "ErrorBaseDatos.h"
 #include "Estacion.h"
 #include "Globales.h"
@@ -20,6 +21,16 @@ QString Arranque::rutaTemplates(const Estacion& estacion, const ArchivoIni& ini)
 
 qint32 Arranque::responsable(const QString& lineaComandos) {
     return Numeros::A32(Numeros::NumeroInicial(lineaComandos)).value_or(0);
+}
+
+std::unique_ptr<CopiaUnica> Arranque::ocuparEstacion(const Estacion& estacion, Dialogos& dialogos,
+                                                     const QString& titulo) {
+    auto copia = std::make_unique<CopiaUnica>(estacion);
+    if (!copia->ocupada())
+        return copia;
+    dialogos.aviso(nullptr, QStringLiteral("El programa ya está abierto en esta estación."),
+                   Dialogos::Icono::Exclamacion, titulo);
+    return nullptr;
 }
 
 bool Arranque::Main(const Estacion& estacion, const ArchivoIni& ini, De1& de1, const QString& lineaComandos,

@@ -1,9 +1,14 @@
 #pragma once
 
+#include "CopiaUnica.h"
+
 #include <QString>
+
+#include <memory>
 
 class ArchivoIni;
 class De1;
+class Dialogos;
 class Estacion;
 
 // Start-up up to the main menu: fixes the process-wide state every screen reads and brings the
@@ -12,6 +17,12 @@ class Arranque {
 public:
     // The settings file every LeerIni and EscribirIni of the run uses.
     static QString rutaArchivoIni() { return QStringLiteral("C:\\Zunderbalk\\ZunderbalkEVX.ini"); }
+
+    // First of all, before the database or the program folder is touched: this copy takes the
+    // station's program folder for its run. Null when another running copy holds it: the operator
+    // has then been told through `dialogos` (under `titulo`) and the program must end.
+    static std::unique_ptr<CopiaUnica> ocuparEstacion(const Estacion& estacion, Dialogos& dialogos,
+                                                      const QString& titulo);
 
     // Steps 2 to 8: HidEventTarget, RutaTemplates, the data source of de1, the schema upgrade,
     // ResponsableActual from the command line. False with a message for the operator when the
