@@ -137,8 +137,7 @@ private:
     void firma();
     void huella();
     // A scan of `imagen`, framed as the editor opens, then "Aceptar" in the capture dialog.
-    void fotoEncuadrada(const QImage& imagen);
-    void firmaEncuadrada(const QImage& imagen);
+    template <class Dialogo, class Editor> void escanearEncuadrarYAceptar(const QImage& imagen);
     // Saves the person and gives back what the store holds for `tipo`, after checking that it is
     // byte for byte the hand-off file the capture dialog wrote.
     QImage guardarYLeerAlmacen(FrmNMPersona& f, const TipoImagenPersona& tipo);
@@ -198,29 +197,14 @@ void TstCapturasPersona::firma() {
     AlAbrirseModal<ObtenerFirma>([this](ObtenerFirma& d) { hijo<QPushButton>(d, "Command4")->click(); });
 }
 
-void TstCapturasPersona::fotoEncuadrada(const QImage& imagen) {
+// Both dialogs: Command2 scans, Command3 frames, Command4 accepts.
+template <class Dialogo, class Editor>
+void TstCapturasPersona::escanearEncuadrarYAceptar(const QImage& imagen) {
     m_escaner->imagenes = {imagen};
-    AlAbrirseModal<ObtenerFoto>([this](ObtenerFoto& d) {
+    AlAbrirseModal<Dialogo>([this](Dialogo& d) {
         hijo<QPushButton>(d, "Command2")->click();
         bool encuadrado = false;
-        AlAbrirseModal<FrmEncuadre>([&](FrmEncuadre& e) {
-            encuadrado = true;
-            hijo<QPushButton>(e, "Command1")->click();
-        });
-        hijo<QPushButton>(d, "Command3")->click();
-        QVERIFY(encuadrado);
-        hijo<QPushButton>(d, "Command4")->click();
-    });
-}
-
-// The pad is cancelled; the signature comes from the scanner, which keeps its size.
-void TstCapturasPersona::firmaEncuadrada(const QImage& imagen) {
-    m_escaner->imagenes = {imagen};
-    AlAbrirseModal<FrmPad>([this](FrmPad& pad) { hijo<QPushButton>(pad, "Command2")->click(); });
-    AlAbrirseModal<ObtenerFirma>([this](ObtenerFirma& d) {
-        hijo<QPushButton>(d, "Command2")->click();
-        bool encuadrado = false;
-        AlAbrirseModal<FrmEncuadreF>([&](FrmEncuadreF& e) {
+        AlAbrirseModal<Editor>([&](Editor& e) {
             encuadrado = true;
             hijo<QPushButton>(e, "Command1")->click();
         });
@@ -341,10 +325,13 @@ void TstCapturasPersona::encuadreSinCambiosHastaElAlmacen() {
     QVERIFY(QTest::qWaitForWindowExposed(&f));
     completar(f);
     const QImage fuente = conCuadrado(imagen.width(), imagen.height(), lado);
-    if (esFoto)
-        fotoEncuadrada(fuente);
-    else
-        firmaEncuadrada(fuente);
+    if (esFoto) {
+        escanearEncuadrarYAceptar<ObtenerFoto, FrmEncuadre>(fuente);
+    } else {
+        // The pad is cancelled: the signature comes from the scanner, which keeps its size.
+        AlAbrirseModal<FrmPad>([this](FrmPad& pad) { hijo<QPushButton>(pad, "Command2")->click(); });
+        escanearEncuadrarYAceptar<ObtenerFirma, FrmEncuadreF>(fuente);
+    }
     QTest::mouseClick(hijo<QLabel>(f, esFoto ? "LblFoto" : "Lblfirma"), Qt::LeftButton);
     QVERIFY2(m_puesto->mensajes.mensajes.isEmpty(), qPrintable(m_puesto->mensajes.ultimoTexto()));
     const QImage guardada = guardarYLeerAlmacen(f, esFoto ? ImagenesPersonas::Foto : ImagenesPersonas::Firma);
