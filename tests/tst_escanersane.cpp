@@ -17,10 +17,13 @@
 #include <QTemporaryDir>
 #include <QTest>
 
+#include <atomic>
 #include <cerrno>
 #include <csignal>
-#include <thread>
+#include <ctime>
 #include <dlfcn.h>
+#include <pthread.h>
+#include <thread>
 #include <unistd.h>
 
 // The scanner through SANE's own test device: SANE_CONFIG_DIR points at a folder of ours whose
@@ -37,6 +40,7 @@ private slots:
     void opcionInexistente();
     void fotoDeExtremoAExtremo();
     void tuberiaCerrada();
+    void bibliotecaConCancelacionAsincrona();
 
 private:
     void dispositivos(int cuantos) {
@@ -208,6 +212,33 @@ void TstEscanerSane::tuberiaCerrada() {
     QCOMPARE(sigaction(SIGPIPE, nullptr, &despues), 0);
     QVERIFY(despues.sa_handler == antes.sa_handler);
     QCOMPARE(despues.sa_flags, antes.sa_flags);
+}
+
+// A library loaded into the program that asks for asynchronous cancellation gets it: its thread,
+// spinning with no cancellation point, ends when cancelled. The join is bounded so that a thread
+// kept on deferred cancellation fails the test instead of hanging it.
+void TstEscanerSane::bibliotecaConCancelacionAsincrona() {
+    void* biblioteca = dlopen(TREVIMO_HILO_CANCELABLE, RTLD_NOW | RTLD_LOCAL);
+    QVERIFY2(biblioteca, dlerror());
+    using Hilo = void* (*)(void*);
+    const auto hilo = reinterpret_cast<Hilo>(dlsym(biblioteca, "hiloSinPuntosDeCancelacion"));
+    QVERIFY(hilo);
+    std::atomic<int> estado[2] = {0, 0};
+    pthread_t id;
+    QCOMPARE(pthread_create(&id, nullptr, hilo, estado), 0);
+    QTRY_COMPARE_WITH_TIMEOUT(estado[0].load(), 1, 10000);
+    QCOMPARE(pthread_cancel(id), 0);
+    timespec limite{};
+    clock_gettime(CLOCK_REALTIME, &limite);
+    limite.tv_sec += 10;
+    void* resultado = nullptr;
+    const int unido = pthread_timedjoin_np(id, &resultado, &limite);
+    if (unido == ETIMEDOUT) {
+        estado[1].store(1);
+        pthread_join(id, &resultado);
+    }
+    QCOMPARE(unido, 0);
+    QCOMPARE(resultado, PTHREAD_CANCELED);
 }
 
 QTEST_MAIN(TstEscanerSane)
