@@ -6,7 +6,7 @@ set -euo pipefail
 # Building and running the program (xvfb and xauth: the demo on a machine without a display).
 PROGRAMA=(
     cmake ninja-build g++ pkg-config
-    qt6-base-dev qt6-base-private-dev libqt6sql6-sqlite libqt6sql6-odbc unixodbc-dev tdsodbc qt6-multimedia-dev
+    qt6-base-dev libqt6sql6-sqlite libqt6sql6-odbc unixodbc-dev tdsodbc qt6-multimedia-dev
     libhidapi-dev libudev-dev libsane-dev libfprint-2-dev libsqlite3-dev
     xvfb xauth fonts-dejavu-core fonts-liberation
 )

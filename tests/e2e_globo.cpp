@@ -5,6 +5,7 @@
 
 #include "ExToolTip.h"
 #include "MostrarGlobo.h"
+#include "PruebaConAplicacion.h"
 #include "Reloj.h"
 
 #include <QApplication>
@@ -92,5 +93,5 @@ private slots:
     }
 };
 
-QTEST_MAIN(E2eGlobo)
+TREVIMO_MAIN_CON_APLICACION(E2eGlobo)
 #include "e2e_globo.moc"

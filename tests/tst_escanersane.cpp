@@ -17,10 +17,13 @@
 #include <QTemporaryDir>
 #include <QTest>
 
+#include <atomic>
 #include <cerrno>
 #include <csignal>
-#include <thread>
+#include <ctime>
 #include <dlfcn.h>
+#include <pthread.h>
+#include <thread>
 #include <unistd.h>
 
 // The scanner through SANE's own test device: SANE_CONFIG_DIR points at a folder of ours whose
@@ -37,6 +40,8 @@ private slots:
     void opcionInexistente();
     void fotoDeExtremoAExtremo();
     void tuberiaCerrada();
+    void cancelacionSegunLaBiblioteca_data();
+    void cancelacionSegunLaBiblioteca();
 
 private:
     void dispositivos(int cuantos) {
@@ -208,6 +213,48 @@ void TstEscanerSane::tuberiaCerrada() {
     QCOMPARE(sigaction(SIGPIPE, nullptr, &despues), 0);
     QVERIFY(despues.sa_handler == antes.sa_handler);
     QCOMPARE(despues.sa_flags, antes.sa_flags);
+}
+
+void TstEscanerSane::cancelacionSegunLaBiblioteca_data() {
+    QTest::addColumn<QByteArray>("biblioteca");
+    QTest::addColumn<bool>("asincrona");
+    QTest::newRow("otra biblioteca") << QByteArray(TREVIMO_HILO_CANCELABLE) << true;
+    QTest::newRow("backend de SANE") << QByteArray(TREVIMO_HILO_SANE) << false;
+}
+
+// A library loaded into the program that asks for asynchronous cancellation gets it: its thread,
+// spinning with no cancellation point, ends when cancelled. A SANE backend's reader is kept on
+// deferred cancellation (cancelled inside the allocator it would leave its lock held): it goes on
+// spinning, and ends at its next cancellation point. The joins are bounded, so a thread that is not
+// ended fails the test instead of hanging it.
+void TstEscanerSane::cancelacionSegunLaBiblioteca() {
+    QFETCH(QByteArray, biblioteca);
+    QFETCH(bool, asincrona);
+    void* modulo = dlopen(biblioteca.constData(), RTLD_NOW | RTLD_LOCAL);
+    QVERIFY2(modulo, dlerror());
+    using Hilo = void* (*)(void*);
+    const auto hilo = reinterpret_cast<Hilo>(dlsym(modulo, "hiloSinPuntosDeCancelacion"));
+    QVERIFY(hilo);
+    std::atomic<int> estado[2] = {0, 0};
+    pthread_t id;
+    QCOMPARE(pthread_create(&id, nullptr, hilo, estado), 0);
+    QTRY_COMPARE_WITH_TIMEOUT(estado[0].load(), 1, 10000);
+    QCOMPARE(pthread_cancel(id), 0);
+    const auto unirEn = [&](int segundos, void** resultado) {
+        timespec limite{};
+        clock_gettime(CLOCK_REALTIME, &limite);
+        limite.tv_sec += segundos;
+        return pthread_timedjoin_np(id, resultado, &limite);
+    };
+    void* resultado = nullptr;
+    const int unido = unirEn(asincrona ? 10 : 1, &resultado);
+    if (unido == ETIMEDOUT) {
+        // Still spinning: let it out to its cancellation point.
+        estado[1].store(1);
+        QCOMPARE(unirEn(10, &resultado), 0);
+    }
+    QCOMPARE(unido, asincrona ? 0 : ETIMEDOUT);
+    QCOMPARE(resultado, PTHREAD_CANCELED);
 }
 
 QTEST_MAIN(TstEscanerSane)

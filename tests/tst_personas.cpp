@@ -10,6 +10,7 @@
 #include "MensajesGuionados.h"
 #include "MenuPrincipal.h"
 #include "MostrarGlobo.h"
+#include "PruebaConAplicacion.h"
 #include "PuestoRegistro.h"
 #include "ReceptorSimulado.h"
 #include "RelojFalso.h"
@@ -608,5 +609,5 @@ void TstPersonas::abridorMuestraDialogo() {
     QCOMPARE(grupo, QStringLiteral("Grupo Curso de manejo tarde"));
 }
 
-QTEST_MAIN(TstPersonas)
+TREVIMO_MAIN_CON_APLICACION(TstPersonas)
 #include "tst_personas.moc"

@@ -2,6 +2,7 @@
 // calls around the window and the filters it already had, the record table's reuse, the lists, and
 // stopping from inside a callback.
 
+#include "PruebaConAplicacion.h"
 #include "SubclaseMensajes.h"
 
 #include <QMouseEvent>
@@ -23,12 +24,15 @@ class VentanaPrueba : public QWidget {
 public:
     using QWidget::QWidget;
     int recibidos = 0;
+    std::function<void()> alRecibir;
 
 protected:
     bool event(QEvent* e) override {
         if (e->type() == EventoPrueba || e->type() == QEvent::MouseMove) {
             ++recibidos;
             Bitacora << QStringLiteral("ventana %1").arg(objectName());
+            if (alRecibir)
+                alRecibir();
         }
         return QWidget::event(e);
     }
@@ -114,6 +118,24 @@ private slots:
         Bitacora.clear();
         Enviar(&w);
         QCOMPARE(Bitacora, (QStringList{"ventana w", "v after " + m + " w 1"}));
+    }
+
+    void envioAnidadoTerminaPrimero() {
+        // A window that, handling a watched message, sends one to another watched window: the inner
+        // message's after call comes at the end of its own delivery, before the outer one's.
+        VentanaPrueba x, y;
+        x.setObjectName("x");
+        y.setObjectName("y");
+        Vigia v("v");
+        for (VentanaPrueba* w : {&x, &y}) {
+            v.Start(w);
+            v.AddMsg(w, MsgPrueba(), SubclaseMensajes::MsgAfter);
+        }
+        x.alRecibir = [&] { Enviar(&y); };
+        Enviar(&x);
+        const QString m = QString::number(MsgPrueba());
+        QCOMPARE(Bitacora,
+                 (QStringList{"ventana x", "ventana y", "v after " + m + " y 1", "v after " + m + " x 1"}));
     }
 
     void movimientoQueNadieAceptaLlegaUnaVezAlPadre() {
@@ -371,5 +393,5 @@ private slots:
     }
 };
 
-QTEST_MAIN(TstSubclase)
+TREVIMO_MAIN_CON_APLICACION(TstSubclase)
 #include "tst_subclase.moc"

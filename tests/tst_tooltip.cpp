@@ -4,6 +4,7 @@
 
 #include "ExToolTip.h"
 #include "MostrarGlobo.h"
+#include "PruebaConAplicacion.h"
 #include "PunteroFalso.h"
 #include "RelojFalso.h"
 
@@ -374,5 +375,5 @@ private slots:
     }
 };
 
-QTEST_MAIN(TstToolTip)
+TREVIMO_MAIN_CON_APLICACION(TstToolTip)
 #include "tst_tooltip.moc"

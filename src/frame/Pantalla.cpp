@@ -1,31 +1,106 @@
 #include "Pantalla.h"
 
+#include <QApplication>
+#include <QEvent>
 #include <QGuiApplication>
 #include <QPainter>
 #include <QPixmap>
+#include <QPointer>
 #include <QScreen>
 #include <QWidget>
 #include <QWindow>
+
+namespace {
+
+bool EsSiempreVisible(const QWidget* w) {
+    return w->isVisible() && w->windowFlags().testFlag(Qt::WindowStaysOnTopHint);
+}
+
+// The shown top-most window that w's window is or belongs to, if any.
+QWidget* DuenoSiempreVisible(QWidget* w) {
+    for (w = w ? w->window() : nullptr; w; w = w->parentWidget() ? w->parentWidget()->window() : nullptr)
+        if (EsSiempreVisible(w))
+            return w;
+    return nullptr;
+}
+
+// A window manager keeps a top-most window above the others. Without one (a bare X server) nothing
+// does: a window mapped later covers it. So whenever one of the program's windows is shown, its
+// top-most windows are raised again, each followed by the windows it owns (the dialogs it opens stay
+// over it), the modal one last. Popups and tips are left alone: they go over everything anyway.
+class GuardiaSiempreVisible final : public QObject {
+public:
+    explicit GuardiaSiempreVisible(QObject* padre) : QObject(padre) {}
+
+    bool eventFilter(QObject* objeto, QEvent* evento) override {
+        if (evento->type() != QEvent::Show || !objeto->isWidgetType() || m_pendiente)
+            return false;
+        const auto* w = static_cast<QWidget*>(objeto);
+        if (!w->isWindow() || w->windowType() == Qt::Popup || w->windowType() == Qt::ToolTip)
+            return false;
+        // Show comes before the window is mapped: the raise waits until the mapping was asked for.
+        m_pendiente = true;
+        QMetaObject::invokeMethod(this, &GuardiaSiempreVisible::elevar, Qt::QueuedConnection);
+        return false;
+    }
+
+    void elevar() {
+        m_pendiente = false;
+        const QWidgetList ventanas = QApplication::topLevelWidgets();
+        QWidget* modal = QApplication::activeModalWidget();
+        for (QWidget* superior : ventanas) {
+            if (!EsSiempreVisible(superior) || DuenoSiempreVisible(superior->parentWidget()))
+                continue;
+            superior->raise();
+            for (QWidget* propia : ventanas)
+                if (propia != superior && propia != modal && propia->isVisible() &&
+                    DuenoSiempreVisible(propia) == superior)
+                    propia->raise();
+            if (modal && DuenoSiempreVisible(modal) == superior)
+                modal->raise();
+        }
+    }
+
+private:
+    bool m_pendiente = false;
+};
+
+GuardiaSiempreVisible* Guardia() {
+    static QPointer<GuardiaSiempreVisible> guardia;
+    if (!guardia && qApp) {
+        guardia = new GuardiaSiempreVisible(qApp);
+        qApp->installEventFilter(guardia);
+    }
+    return guardia;
+}
+
+} // namespace
 
 void SiempreVisible(QWidget* ventana, bool siempre) {
     if (!ventana)
         return;
     QWidget* w = ventana->window();
     Qt::WindowFlags banderas = w->windowFlags();
-    if (banderas.testFlag(Qt::WindowStaysOnTopHint) == siempre)
-        return;
-    banderas.setFlag(Qt::WindowStaysOnTopHint, siempre);
-    QWindow* nativa = w->windowHandle();
-    if (!nativa) {
-        // No native window yet: the flag is simply taken when the window is first shown.
-        w->setWindowFlags(banderas);
-        return;
+    if (banderas.testFlag(Qt::WindowStaysOnTopHint) != siempre) {
+        banderas.setFlag(Qt::WindowStaysOnTopHint, siempre);
+        if (QWindow* nativa = w->windowHandle()) {
+            // QWidget::setWindowFlags would recreate the native window, hiding it on the way, and
+            // hiding a dialog ends its exec(). The widget only records the flag; the native window
+            // takes it as it is (under X11 the window manager is told through _NET_WM_STATE, without
+            // unmapping the window).
+            w->overrideWindowFlags(banderas);
+            nativa->setFlags(banderas);
+        } else {
+            // No native window yet: the flag is simply taken when the window is first shown.
+            w->setWindowFlags(banderas);
+        }
     }
-    // QWidget::setWindowFlags would recreate the native window, hiding it on the way, and hiding a
-    // dialog ends its exec(). The widget only records the flag; the native window takes it as it is
-    // (under X11 the window manager is told through _NET_WM_STATE, without unmapping the window).
-    w->overrideWindowFlags(banderas);
-    nativa->setFlags(banderas);
+    if (!siempre)
+        return;
+    // A shown window goes over the others at once, as where the flag alone does it.
+    GuardiaSiempreVisible* guardia = Guardia();
+    if (guardia && w->isVisible())
+        guardia->elevar();
 }
 
 QImage CapturarEscritorio(bool ajustar, const QWidget* ventanaPropia, const QColor& relleno) {

@@ -6,7 +6,10 @@ class QWidget;
 
 // SiempreVisible: keeps a window above all windows that are not top-most (true) or back among the
 // others (false). The window keeps its position, size and state; a hidden window stays hidden and
-// a shown one is never hidden on the way (a dialog in exec() goes on running).
+// a shown one is never hidden on the way (a dialog in exec() goes on running). Where no window
+// manager keeps it on top (a bare X server), it is raised when marked and whenever another of the
+// program's windows is shown, the windows it owns (its dialogs) over it; other programs' windows
+// are not watched.
 void SiempreVisible(QWidget* ventana, bool siempre);
 
 // CapturarEscritorio: a snapshot of the primary screen, the image the program keeps as PicTemporal.

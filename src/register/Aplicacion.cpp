@@ -1,6 +1,7 @@
 #include "Aplicacion.h"
 
 #include "Dialogos.h"
+#include "EntregaEventos.h"
 #include "ErrorBaseDatos.h"
 
 #include <QDebug>
@@ -18,7 +19,10 @@ Aplicacion::Aplicacion(int& argc, char** argv) : QApplication(argc, argv) {
 
 bool Aplicacion::notify(QObject* receptor, QEvent* evento) {
     try {
-        return QApplication::notify(receptor, evento);
+        // What the filters asked to run once this event is delivered runs here (the tooltip's
+        // after calls, for one).
+        EntregaEventos entrega;
+        return entrega.terminar(QApplication::notify(receptor, evento));
     } catch (const ErrorBaseDatos& e) {
         qWarning().noquote() << "Error de la base de datos:" << e.mensaje();
         if (m_dialogos)

@@ -1,9 +1,12 @@
 #include "SubclaseMensajes.h"
 
+#include "EntregaEventos.h"
+
+#include <QDebug>
 #include <QEvent>
 #include <QObject>
+#include <QPointer>
 #include <QWidget>
-#include <QtCore/private/qobject_p.h>
 
 // The forwarding filter of one record. It reads its record's lists afresh at every message, so a
 // change made by AddMsg or DelMsg (even from inside a callback) counts from the next message on.
@@ -12,43 +15,23 @@ public:
     ReenvioMensajes(SubclaseMensajes* dueno, int indice) : m_dueno(dueno), m_indice(indice) {}
 
     bool eventFilter(QObject* ventana, QEvent* evento) override;
+    void despues(QObject* ventana, QEvent* evento, qint32 uMsg, bool resultado);
 
     // Set to null when the record is stopped: a dispatch still running finishes without callbacks.
     SubclaseMensajes* m_dueno;
     int m_indice;
     // Dispatches in progress through this filter; while above 0 the filter may not be deleted.
     int m_enCurso = 0;
-};
 
-namespace {
-
-// What Qt would still do with the event once this filter let it pass: offer it to the filters the
-// window had before this one (the newest first), then to the window's event(). The application's
-// filters and those installed after this one have already seen it on its way here; sending it
-// again would show it to them twice. Qt keeps no public list of a window's filters: its own is
-// read, copied first, as a filter may come or go meanwhile. True when a filter or the window took
-// it.
-bool EntregarDespuesDe(const QObject* filtro, QObject* ventana, QEvent* evento) {
-    QObjectPrivate* d = QObjectPrivate::get(ventana);
-    if (d->extraData) {
-        const QList<QPointer<QObject>> filtros = d->extraData->eventFilters;
-        bool anteriores = false;
-        for (const QPointer<QObject>& f : filtros) {
-            if (!anteriores) {
-                anteriores = f.data() == filtro;
-                continue;
-            }
-            // As Qt does: a filter of another thread is never called.
-            if (!f || f->thread() != ventana->thread())
-                continue;
-            if (f->eventFilter(ventana, evento))
-                return true;
-        }
+private:
+    // The record, while this filter still serves it.
+    const SubclaseMensajes::SubclassRecord* registro() const {
+        if (!m_dueno)
+            return nullptr;
+        const auto& r = m_dueno->m_registros.at(size_t(m_indice));
+        return r.ForwardProc == this ? &r : nullptr;
     }
-    return ventana->event(evento);
-}
-
-} // namespace
+};
 
 bool ReenvioMensajes::eventFilter(QObject* ventana, QEvent* evento) {
     if (!m_dueno)
@@ -58,36 +41,44 @@ bool ReenvioMensajes::eventFilter(QObject* ventana, QEvent* evento) {
     bool bHandled = false;
     qint32 lReturn = 0;
 
-    const auto registro = [this]() -> const SubclaseMensajes::SubclassRecord* {
-        if (!m_dueno)
-            return nullptr;
-        const auto& r = m_dueno->m_registros.at(size_t(m_indice));
-        return r.ForwardProc == this ? &r : nullptr;
-    };
-
     if (const auto* r = registro(); r && SubclaseMensajes::EnLista(uMsg, r->BeforeList, r->BeforeCount))
         m_dueno->zSubclass_Proc(true, bHandled, lReturn, ventana, uMsg, evento);
-    if (bHandled) {
-        --m_enCurso;
+    --m_enCurso;
+    if (bHandled)
         return true;
-    }
 
     const auto* r = registro();
-    if (!r || !SubclaseMensajes::EnLista(uMsg, r->AfterList, r->AfterCount)) {
-        // Nothing to do after the window: Qt goes on delivering the event as it would without us.
-        --m_enCurso;
+    if (!r || !SubclaseMensajes::EnLista(uMsg, r->AfterList, r->AfterCount))
         return false;
-    }
 
-    // The after call needs the window's handling finished first: finish it here, then call back.
-    // Qt's delivery ends with this filter's true; an input event the window did not accept still
-    // goes on to its parent from there, as it would have without this filter.
+    // The after call waits until Qt has delivered the event the usual way: to the filters the
+    // window had before this one, to the window, and on to its parents when it is input nobody
+    // accepted. Only the application sees that end; the filter and the window may be gone by then.
+    QPointer<ReenvioMensajes> filtro(this);
     QPointer<QObject> vigilada(ventana);
-    lReturn = EntregarDespuesDe(this, ventana, evento) ? 1 : 0;
-    if (vigilada && registro())
-        m_dueno->zSubclass_Proc(false, bHandled, lReturn, ventana, uMsg, evento);
+    const bool pedida = EntregaEventos::alTerminar([filtro, vigilada, evento, uMsg](bool resultado) {
+        if (filtro && vigilada)
+            filtro->despues(vigilada, evento, uMsg, resultado);
+    });
+    if (!pedida) {
+        static bool avisado = false;
+        if (!avisado) {
+            avisado = true;
+            qWarning("SubclaseMensajes: la aplicación no entrega los eventos por EntregaEventos; las "
+                     "llamadas posteriores no se hacen");
+        }
+    }
+    return false;
+}
+
+void ReenvioMensajes::despues(QObject* ventana, QEvent* evento, qint32 uMsg, bool resultado) {
+    if (!registro())
+        return;
+    ++m_enCurso;
+    bool bHandled = false;
+    qint32 lReturn = resultado ? 1 : 0;
+    m_dueno->zSubclass_Proc(false, bHandled, lReturn, ventana, uMsg, evento);
     --m_enCurso;
-    return true;
 }
 
 SubclaseMensajes::~SubclaseMensajes() {

@@ -12,8 +12,9 @@ class ReenvioMensajes;
 // Watching a window's messages from outside it. For every window given to Start a forwarding filter
 // goes in front of what the window already had; for the messages named in the window's two lists it
 // calls zSubclass_Proc: the "before" list before the window (and the filters installed before this
-// one) see the message, the "after" list once the window's own event() has run. The newest Start on a
-// window runs first and its after call runs last, as nested window procedures do.
+// one) see the message, the "after" list once the application has delivered it (EntregaEventos: the
+// application object must deliver through it, as the program's does). The newest Start on a window
+// runs first and its after call runs last, as nested window procedures do.
 //
 // Messages are numbered as the tooltip logic knows them: MsgMouseMove for a pointer move and MsgTimer
 // for a timer event; any other event is numbered OtrosEventos + its QEvent type, so -1 (every message)
@@ -27,10 +28,11 @@ class ReenvioMensajes;
 // - A StopWnd or StopAll (or the object's end) from inside zSubclass_Proc, or from anything the window
 //   does with the message, does not disturb the dispatch in progress: that message still reaches the
 //   window, and no callback of the stopped record runs after the stop.
-// - A watched window that is destroyed frees its record.
+// - A watched window that is destroyed frees its record, and gets no after call for the message it
+//   was destroyed in.
 // - A message on an after list still reaches every event filter (the application's, the window's
 //   older and newer ones) and the window once, and an input event the window does not accept goes
-//   on to its parent once.
+//   on to its parent once. lReturn of an after call is the delivery's result (1 handled, 0 not).
 class SubclaseMensajes {
 public:
     static constexpr qint32 MsgMouseMove = 512;
