@@ -218,7 +218,8 @@ void TstRegistroAplicacion::grupoFechaTabSaleDelCampo() {
     // Keyboard only: the date has the focus when the dialog opens.
     QDate hoy;
     bool cerrado = false;
-    AlAbrirseModal<FrmNMGrupo>([&](FrmNMGrupo& d) {
+    // Stops at the first check that fails; the dialog is cancelled then.
+    auto pasos = [&](FrmNMGrupo& d) {
         QVERIFY(activar(d));
         QDateEdit* fecha = hijo<QDateEdit>(d, "DtFecha");
         QLineEdit* curso = hijo<QLineEdit>(d, "TxtCurso");
@@ -243,6 +244,11 @@ void TstRegistroAplicacion::grupoFechaTabSaleDelCampo() {
         QVERIFY(tabularHasta(d, hijo<QPushButton>(d, "CmdAceptar")));
         espacio(d);
         cerrado = !d.isVisible();
+    };
+    AlAbrirseModal<FrmNMGrupo>([&](FrmNMGrupo& d) {
+        pasos(d);
+        if (d.isVisible())
+            d.reject();
     });
     m_abridor->abrirGrupo(*m_menu, "N", 0);
     QVERIFY2(cerrado, qPrintable(m_mensajes->ultimoTexto()));
@@ -522,6 +528,9 @@ void TstRegistroAplicacion::personaSinCargarNoAcepta() {
     QVERIFY(!persona.cargado());
     QCOMPARE(m_mensajes->mensajes.size(), 1);
     const int personas = m_base->contar("Personas");
+    // A photograph nobody took for this person.
+    QVERIFY(est().escribir(est().estacion().carpetaProgramaWindows() + ArchivosCaptura::Foto,
+                           JpegDeColor(Qt::red)));
     bool abierta = false;
     AlAbrirseModal<FrmNMPersona>([&](FrmNMPersona& p) {
         hijo<QComboBox>(p, "ComboDocumento")->setCurrentIndex(0);
@@ -530,9 +539,6 @@ void TstRegistroAplicacion::personaSinCargarNoAcepta() {
         hijo<QComboBox>(p, "ComboSexo")->setCurrentIndex(1);
         hijo<QComboBox>(p, "ComboSangre")->setEditText("0 +");
         hijo<QComboBox>(p, "ComboCiudad")->setCurrentIndex(0);
-        // A photograph nobody took for this person.
-        QVERIFY(est().escribir(est().estacion().carpetaProgramaWindows() + ArchivosCaptura::Foto,
-                               JpegDeColor(Qt::red)));
         QTest::mouseClick(hijo<QPushButton>(p, "CmdAceptar"), Qt::LeftButton);
         abierta = p.isVisible();
         QTest::mouseClick(hijo<QPushButton>(p, "CmdCancelar"), Qt::LeftButton);

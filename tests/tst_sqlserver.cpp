@@ -515,13 +515,6 @@ void TstSqlServer::ciudadDeDosEstacionesALaVez() {
     QCOMPARE(otraEstacion, QString());
     QVERIFY2(p.registro.mensajes.mensajes.isEmpty(), qPrintable(p.registro.mensajes.ultimoTexto()));
     QVERIFY(!p.de1().enTransaccion());
-    if (sqlServer) {
-        // The look-up ran in the transaction that added nothing, and took its lock on the server.
-        const QString todo = p.servidor->registro().join(u'\n');
-        QVERIFY2(!p.servidor->pedidos(QStringLiteral("From Ciudades WITH (UPDLOCK, HOLDLOCK)")).isEmpty(),
-                 qPrintable(todo));
-        QVERIFY2(!p.servidor->pedidos(QStringLiteral("tm: begin")).isEmpty(), qPrintable(todo));
-    }
     p.de1().desconectar();
     const QStringList filas = filasDelArchivo(
         archivo,
@@ -529,6 +522,13 @@ void TstSqlServer::ciudadDeDosEstacionesALaVez() {
     QCOMPARE(filas.size(), 1);
     QCOMPARE(codigoElegido.toString(), filas.first());
     QCOMPARE(textoElegido, ciudad);
+    if (sqlServer) {
+        // The look-up ran in the transaction that added nothing, and took its lock on the server.
+        const QString todo = p.servidor->registro().join(u'\n');
+        QVERIFY2(!p.servidor->pedidos(QStringLiteral("From Ciudades WITH (UPDLOCK, HOLDLOCK)")).isEmpty(),
+                 qPrintable(todo));
+        QVERIFY2(!p.servidor->pedidos(QStringLiteral("tm: begin")).isEmpty(), qPrintable(todo));
+    }
 }
 
 // Every connection asks for pictures and long texts whole and for row counts, before anything else.
