@@ -51,6 +51,16 @@ bool tabularHasta(QWidget& dialogo, QWidget* destino) {
     return dialogo.focusWidget() == destino;
 }
 
+// Fills every field the person dialog's rules need.
+void completar(FrmNMPersona& p) {
+    hijo<QComboBox>(p, "ComboDocumento")->setCurrentIndex(0);
+    QTest::keyClicks(hijo<QLineEdit>(p, "TxtDocumento"), "31222333");
+    QTest::keyClicks(hijo<QLineEdit>(p, "TxtNombre"), "ruiz ana");
+    hijo<QComboBox>(p, "ComboSexo")->setCurrentIndex(1);
+    hijo<QComboBox>(p, "ComboSangre")->setEditText("0 +");
+    hijo<QComboBox>(p, "ComboCiudad")->setCurrentIndex(0);
+}
+
 // Space on the control that has the focus: a button pressed from the keyboard.
 void espacio(QWidget& dialogo) {
     QTest::keyClick(dialogo.focusWidget(), Qt::Key_Space);
@@ -443,12 +453,7 @@ void TstRegistroAplicacion::personaFallaAlGuardar() {
     });
     QVERIFY(alDeshacer.enganchado());
     conPersona([&](FrmNMPersona& p) {
-        hijo<QComboBox>(p, "ComboDocumento")->setCurrentIndex(0);
-        QTest::keyClicks(hijo<QLineEdit>(p, "TxtDocumento"), "31222333");
-        QTest::keyClicks(hijo<QLineEdit>(p, "TxtNombre"), "ruiz ana");
-        hijo<QComboBox>(p, "ComboSexo")->setCurrentIndex(1);
-        hijo<QComboBox>(p, "ComboSangre")->setEditText("0 +");
-        hijo<QComboBox>(p, "ComboCiudad")->setCurrentIndex(0);
+        completar(p);
         // What the capture dialogs would have handed over.
         QVERIFY(est().escribir(est().estacion().carpetaProgramaWindows() + ArchivosCaptura::Foto,
                                JpegDeColor(Qt::green)));
@@ -533,12 +538,7 @@ void TstRegistroAplicacion::personaSinCargarNoAcepta() {
                            JpegDeColor(Qt::red)));
     bool abierta = false;
     AlAbrirseModal<FrmNMPersona>([&](FrmNMPersona& p) {
-        hijo<QComboBox>(p, "ComboDocumento")->setCurrentIndex(0);
-        QTest::keyClicks(hijo<QLineEdit>(p, "TxtDocumento"), "31222333");
-        QTest::keyClicks(hijo<QLineEdit>(p, "TxtNombre"), "ruiz ana");
-        hijo<QComboBox>(p, "ComboSexo")->setCurrentIndex(1);
-        hijo<QComboBox>(p, "ComboSangre")->setEditText("0 +");
-        hijo<QComboBox>(p, "ComboCiudad")->setCurrentIndex(0);
+        completar(p);
         QTest::mouseClick(hijo<QPushButton>(p, "CmdAceptar"), Qt::LeftButton);
         abierta = p.isVisible();
         QTest::mouseClick(hijo<QPushButton>(p, "CmdCancelar"), Qt::LeftButton);
