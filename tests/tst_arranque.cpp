@@ -5,6 +5,7 @@
 #include "Globales.h"
 #include "MensajesGuionados.h"
 
+#include <QDir>
 #include <QProcess>
 #include <QtTest>
 
@@ -134,6 +135,30 @@ private slots:
         const auto copia = Arranque::ocuparEstacion(est.estacion(), mensajes, Titulo);
         QVERIFY(copia && copia->tomada());
         QCOMPARE(mensajes.mensajes.size(), 1);
+    }
+
+    void sinArchivoDeConfiguracion_data() {
+        QTest::addColumn<bool>("carpeta");
+        QTest::addColumn<QString>("dice");
+        QTest::newRow("no existe") << false << "no existe el archivo de configuración";
+        // Root reads any file: a folder under the file's name is unreadable for every user.
+        QTest::newRow("no se puede leer") << true << "no se puede leer el archivo de configuración";
+    }
+    // Without a settings file to read, start-up says so and where it looked, not that one key is
+    // missing, and names no server.
+    void sinArchivoDeConfiguracion() {
+        QFETCH(bool, carpeta);
+        QFETCH(QString, dice);
+        EstacionTemporal est;
+        if (carpeta)
+            QVERIFY(QDir().mkpath(est.ini().ruta()));
+        De1 de1;
+        QString error;
+        QVERIFY(!Arranque::Main(est.estacion(), est.ini(), de1, "15", &error));
+        QVERIFY2(error.contains(QStringLiteral("%1 \"%2\"").arg(dice, est.ini().ruta())), qPrintable(error));
+        QVERIFY2(!error.contains(QStringLiteral("falta la clave")), qPrintable(error));
+        QVERIFY2(!error.contains(QStringLiteral("\"ERROR\"")), qPrintable(error));
+        QVERIFY2(!de1.origenDatos().contains(QStringLiteral("ERROR")), qPrintable(de1.origenDatos()));
     }
 };
 

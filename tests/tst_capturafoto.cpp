@@ -230,7 +230,7 @@ void TstCapturaFoto::escanerFallidoConservaLaFoto() {
 
 void TstCapturaFoto::escanerSinFuenteNoCambiaNada() {
     escanear(lisa(300, 200, Qt::red));
-    m_escaner.eleccion = false;
+    m_escaner.eleccion = Escaner::Eleccion::Cancelada;
     escanear(lisa(100, 100, Qt::blue));
     QCOMPARE(m_escaner.adquisiciones, 1);
     QCOMPARE(leer(local(QStringLiteral("\\Foto.Bmp"))).size(), QSize(300, 200));

@@ -9,6 +9,7 @@
 #include "FrmAddPersonas.h"
 #include "FrmNMPersona.h"
 #include "MensajesGuionados.h"
+#include "OtraEstacionEscribiendo.h"
 #include "RegistroGrupo.h"
 #include "RelojFalso.h"
 #include "SonidoFalso.h"
@@ -24,10 +25,7 @@
 #include <QTreeWidget>
 #include <QtTest>
 
-#include <chrono>
 #include <functional>
-#include <future>
-#include <thread>
 
 namespace {
 
@@ -36,59 +34,6 @@ public:
     void obtenerFoto(QWidget&) override {}
     void obtenerFirma(QWidget&) override {}
     void obtenerHuella(QWidget&) override {}
-};
-
-// Another station writing to the same database file: from a thread and a connection of its own it
-// takes the write lock, writes a city and keeps the lock for about two seconds before it commits.
-// The constructor returns once the lock is held.
-class OtraEstacionEscribiendo {
-public:
-    explicit OtraEstacionEscribiendo(const QString& archivo) {
-        std::future<bool> alTomar = m_tomada.get_future();
-        m_hilo = std::thread([this, archivo] { correr(archivo); });
-        m_bloqueoTomado = alTomar.get();
-    }
-    ~OtraEstacionEscribiendo() { terminar(); }
-
-    bool bloqueoTomado() const { return m_bloqueoTomado; }
-    // Waits for the other station to finish; its error, empty when it committed.
-    QString terminar() {
-        if (m_hilo.joinable())
-            m_hilo.join();
-        return m_error;
-    }
-
-    static constexpr const char* Ciudad = "Ciudad de otra estacion";
-
-private:
-    void correr(const QString& archivo) {
-        const QString nombre = QStringLiteral("otraEstacion");
-        {
-            QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), nombre);
-            db.setDatabaseName(archivo);
-            QSqlQuery q(db);
-            const bool ok = db.open() && q.exec(QStringLiteral("BEGIN IMMEDIATE")) &&
-                            q.exec(QStringLiteral("insert into Ciudades (DescripcionCiudad, Provincia) "
-                                                  "values ('%1', 1)")
-                                       .arg(QLatin1String(Ciudad)));
-            if (!ok)
-                m_error = q.lastError().text() + db.lastError().text();
-            m_tomada.set_value(ok);
-            if (ok) {
-                std::this_thread::sleep_for(std::chrono::seconds(2));
-                if (!q.exec(QStringLiteral("COMMIT")))
-                    m_error = q.lastError().text();
-            }
-            q.finish();
-            db.close();
-        }
-        QSqlDatabase::removeDatabase(nombre);
-    }
-
-    std::promise<bool> m_tomada;
-    std::thread m_hilo;
-    bool m_bloqueoTomado = false;
-    QString m_error;
 };
 
 } // namespace
@@ -247,7 +192,7 @@ void TstDosEstaciones::guardarEsperaAOtraEstacion() {
     QVERIFY(g.escribio());
     // Both stations' rows are there.
     QCOMPARE(m_base->contar("Ciudades", "DescripcionCiudad = ?",
-                            {QString::fromUtf8(OtraEstacionEscribiendo::Ciudad)}),
+                            {QString::fromUtf8(OtraEstacionEscribiendo::CiudadPorDefecto)}),
              1);
     QVERIFY(!de1.enTransaccion());
 }

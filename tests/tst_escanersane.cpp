@@ -1,10 +1,14 @@
+#include "AbridorCapturasPrograma.h"
 #include "AbridorWebcam.h"
 #include "De1.h"
 #include "Entorno.h"
 #include "EscanerSane.h"
 #include "EstacionTemporal.h"
+#include "FrmPad.h"
 #include "Imagen.h"
 #include "MensajesGuionados.h"
+#include "ModalGuionado.h"
+#include "ObtenerFirma.h"
 #include "ObtenerFoto.h"
 #include "RelojFalso.h"
 #include "SonidoFalso.h"
@@ -14,6 +18,7 @@
 #include <QFile>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QScopeGuard>
 #include <QTemporaryDir>
 #include <QTest>
 
@@ -42,6 +47,8 @@ private slots:
     void tuberiaCerrada();
     void cancelacionSegunLaBiblioteca_data();
     void cancelacionSegunLaBiblioteca();
+    void sinEscanerLoDice_data();
+    void sinEscanerLoDice();
 
 private:
     void dispositivos(int cuantos) {
@@ -70,7 +77,7 @@ void TstEscanerSane::unaFuenteSinPreguntar() {
     int preguntas = 0;
     EscanerSane escaner([&](QWidget*, const QStringList&) { return ++preguntas, 0; });
     QCOMPARE(escaner.fuentes(), QStringList{QStringLiteral("test:0")});
-    QVERIFY(escaner.elegirFuente(nullptr));
+    QCOMPARE(escaner.elegirFuente(nullptr), Escaner::Eleccion::Elegida);
     QCOMPARE(preguntas, 0);
     QCOMPARE(escaner.fuenteElegida(), QStringLiteral("test:0"));
 }
@@ -83,11 +90,11 @@ void TstEscanerSane::variasFuentesPreguntan() {
         ofrecidas = fuentes;
         return respuesta;
     });
-    QVERIFY(escaner.elegirFuente(nullptr));
+    QCOMPARE(escaner.elegirFuente(nullptr), Escaner::Eleccion::Elegida);
     QCOMPARE(ofrecidas, (QStringList{QStringLiteral("test:0"), QStringLiteral("test:1")}));
     QCOMPARE(escaner.fuenteElegida(), QStringLiteral("test:1"));
     respuesta = -1;
-    QVERIFY(!escaner.elegirFuente(nullptr));
+    QCOMPARE(escaner.elegirFuente(nullptr), Escaner::Eleccion::Cancelada);
     QCOMPARE(escaner.fuenteElegida(), QStringLiteral("test:1"));
     dispositivos(1);
 }
@@ -255,6 +262,53 @@ void TstEscanerSane::cancelacionSegunLaBiblioteca() {
     }
     QCOMPARE(unido, asincrona ? 0 : ETIMEDOUT);
     QCOMPARE(resultado, PTHREAD_CANCELED);
+}
+
+void TstEscanerSane::sinEscanerLoDice_data() {
+    QTest::addColumn<bool>("firma");
+    QTest::newRow("fotografía") << false;
+    QTest::newRow("firma") << true;
+}
+
+// On a machine without a scanner the TWAIN command of each capture dialog, opened by the person
+// dialog's own opener, says so; the dialog stays open with nothing obtained.
+void TstEscanerSane::sinEscanerLoDice() {
+    QFETCH(bool, firma);
+    // No backend listed: SANE finds no device at all.
+    QFile dll(m_dir.filePath(QStringLiteral("dll.conf")));
+    QVERIFY(dll.open(QIODevice::WriteOnly | QIODevice::Truncate));
+    dll.close();
+    const auto restaurar = qScopeGuard([&] {
+        if (dll.open(QIODevice::WriteOnly | QIODevice::Truncate))
+            dll.write("test\n");
+    });
+    Puesto puesto;
+    AbridorCapturasPrograma capturas(puesto.entorno);
+    QWidget propietario;
+    bool abierto = false;
+    bool sigueAbierto = false;
+    auto twain = [&](QDialog& d) {
+        abierto = true;
+        d.findChild<QPushButton*>(QStringLiteral("Command2"))->click();
+        sigueAbierto = d.isVisible();
+        d.findChild<QPushButton*>(QStringLiteral("Command5"))->click();
+    };
+    if (firma) {
+        // The pad comes first: the operator closes it and turns to the scanner.
+        AlAbrirseModal<FrmPad>([](FrmPad& pad) { pad.reject(); });
+        AlAbrirseModal<ObtenerFirma>(twain);
+        capturas.obtenerFirma(propietario);
+    } else {
+        AlAbrirseModal<ObtenerFoto>(twain);
+        capturas.obtenerFoto(propietario);
+    }
+    QVERIFY(abierto && sigueAbierto);
+    QCOMPARE(puesto.mensajes.mensajes.size(), 1);
+    QCOMPARE(puesto.mensajes.ultimoTexto(), QStringLiteral("No se encontró ningún escáner."));
+    QCOMPARE(puesto.mensajes.mensajes.last().icono, Dialogos::Icono::Exclamacion);
+    QCOMPARE(puesto.mensajes.mensajes.last().titulo, QString());
+    const QString trabajo = firma ? QStringLiteral("\\Firma.bmp") : QStringLiteral("\\Foto.Bmp");
+    QVERIFY(!QFile::exists(puesto.est.estacion().enPrograma(trabajo)));
 }
 
 QTEST_MAIN(TstEscanerSane)

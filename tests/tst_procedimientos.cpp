@@ -53,9 +53,15 @@ void TstProcedimientos::nombrePropio_data() {
                            << "";
     QTest::newRow("tres blancos seguidos") << "ana   MARIA"
                                            << "Ana   Maria";
-    // Only blanks separate words: a tab stays inside its word.
-    QTest::newRow("tabulador") << "SAN\tJUAN"
-                               << "San\tjuan";
+    // Only blanks split the text into words; inside one a tab, CR or LF starts a capitalised word
+    // too, as the platform's proper case does.
+    QTest::newRow("tabulador") << "ana\tmaria"
+                               << "Ana\tMaria";
+    QTest::newRow("fin de linea") << "SAN\r\nJUAN de\nla rosa"
+                                  << "San\r\nJuan De\nLa Rosa";
+    // "y\t" is two characters long: not a one-letter word.
+    QTest::newRow("separadores al borde") << "\tjose\r y\t"
+                                          << "\tJose\r Y\t";
 }
 
 void TstProcedimientos::nombrePropio() {

@@ -3,7 +3,9 @@
 // and worked from the keyboard where the operator would. What a failed save leaves behind (the
 // message, the dialog still open, nothing half written) and what the dialogs refuse to start with.
 
+#include "AbridorCapturasPrograma.h"
 #include "AbridorDialogosPrograma.h"
+#include "AlDeshacer.h"
 #include "Aplicacion.h"
 #include "FrmAddPersonas.h"
 #include "FrmNMGrupo.h"
@@ -49,6 +51,16 @@ bool tabularHasta(QWidget& dialogo, QWidget* destino) {
     return dialogo.focusWidget() == destino;
 }
 
+// Fills every field the person dialog's rules need.
+void completar(FrmNMPersona& p) {
+    hijo<QComboBox>(p, "ComboDocumento")->setCurrentIndex(0);
+    QTest::keyClicks(hijo<QLineEdit>(p, "TxtDocumento"), "31222333");
+    QTest::keyClicks(hijo<QLineEdit>(p, "TxtNombre"), "ruiz ana");
+    hijo<QComboBox>(p, "ComboSexo")->setCurrentIndex(1);
+    hijo<QComboBox>(p, "ComboSangre")->setEditText("0 +");
+    hijo<QComboBox>(p, "ComboCiudad")->setCurrentIndex(0);
+}
+
 // Space on the control that has the focus: a button pressed from the keyboard.
 void espacio(QWidget& dialogo) {
     QTest::keyClick(dialogo.focusWidget(), Qt::Key_Space);
@@ -65,6 +77,9 @@ private slots:
     void grupoFallaAlGuardar();
     void grupoEscYEnterNoCierran();
     void grupoBorradoNoSeAbre();
+    void grupoFechaTabSaleDelCampo();
+    void menuRecargaFallida_data();
+    void menuRecargaFallida();
     void miembrosFallanAlGuardar();
     void miembrosDeGrupoBorrado();
     void quitarYAgregarSoloLoSeleccionado();
@@ -72,6 +87,8 @@ private slots:
     void personaFallaAlGuardar();
     void capturaAnteriorImpideNuevaPersona_data();
     void capturaAnteriorImpideNuevaPersona();
+    void personaSinCargarNoAcepta();
+    void ciudadFallaAlAgregar();
 
 private:
     Aplicacion* app() { return static_cast<Aplicacion*>(qApp); }
@@ -207,6 +224,108 @@ void TstRegistroAplicacion::grupoBorradoNoSeAbre() {
     QCOMPARE(m_base->contar("Grupos"), 1);
 }
 
+void TstRegistroAplicacion::grupoFechaTabSaleDelCampo() {
+    // Keyboard only: the date has the focus when the dialog opens.
+    QDate hoy;
+    bool cerrado = false;
+    // Stops at the first check that fails; the dialog is cancelled then.
+    auto pasos = [&](FrmNMGrupo& d) {
+        QVERIFY(activar(d));
+        QDateEdit* fecha = hijo<QDateEdit>(d, "DtFecha");
+        QLineEdit* curso = hijo<QLineEdit>(d, "TxtCurso");
+        QCOMPARE(d.focusWidget(), fecha);
+        hoy = fecha->date();
+        // The arrow keys still move between the date's parts.
+        for (int i = 0; i < 5 && fecha->currentSection() != QDateTimeEdit::MonthSection; ++i)
+            QTest::keyClick(fecha, Qt::Key_Right);
+        QCOMPARE(fecha->currentSection(), QDateTimeEdit::MonthSection);
+        // One Tab, and what is typed is the course.
+        QTest::keyClick(fecha, Qt::Key_Tab);
+        QCOMPARE(d.focusWidget(), curso);
+        QTest::keyClicks(curso, "C-12");
+        // Shift+Tab comes back to the date and, once more, leaves it backwards.
+        QTest::keyClick(curso, Qt::Key_Backtab, Qt::ShiftModifier);
+        QCOMPARE(d.focusWidget(), fecha);
+        QTest::keyClick(fecha, Qt::Key_Backtab, Qt::ShiftModifier);
+        QVERIFY(d.focusWidget() != fecha);
+        QLineEdit* descripcion = hijo<QLineEdit>(d, "TxtDescripcion");
+        QVERIFY(tabularHasta(d, descripcion));
+        QTest::keyClicks(descripcion, "Curso de noche");
+        QVERIFY(tabularHasta(d, hijo<QPushButton>(d, "CmdAceptar")));
+        espacio(d);
+        cerrado = !d.isVisible();
+    };
+    AlAbrirseModal<FrmNMGrupo>([&](FrmNMGrupo& d) {
+        pasos(d);
+        if (d.isVisible())
+            d.reject();
+    });
+    m_abridor->abrirGrupo(*m_menu, "N", 0);
+    QVERIFY2(cerrado, qPrintable(m_mensajes->ultimoTexto()));
+    const qint32 grupo = m_base->valor("select max(CodigoGrupo) from Grupos").toInt();
+    QCOMPARE(m_base->valor("select NroCurso from Grupos where CodigoGrupo = ?", {grupo}).toString(),
+             QStringLiteral("C-12"));
+    const QString fecha = m_base->valor("select Fecha from Grupos where CodigoGrupo = ?", {grupo}).toString();
+    QVERIFY2(fecha.startsWith(hoy.toString(Qt::ISODate)), qPrintable(fecha));
+}
+
+void TstRegistroAplicacion::menuRecargaFallida_data() {
+    QTest::addColumn<QString>("comando");
+    QTest::addColumn<QString>("dialogo");
+    QTest::addColumn<QString>("tabla");
+    QTest::addColumn<QString>("mensaje");
+    QTest::newRow("nuevo grupo") << "LblNGrupo"
+                                 << "FrmNMGrupo"
+                                 << "Responsables"
+                                 << "No se pudo actualizar la lista de grupos.";
+    QTest::newRow("integrantes") << "LblAgregarPersonas"
+                                 << "FrmAddPersonas"
+                                 << "GruposPersonas"
+                                 << "No se pudo actualizar la lista de evaluados.";
+    QTest::newRow("nuevo examen") << "Label7"
+                                  << "FrmAddExamenes"
+                                  << "Examenes"
+                                  << "No se pudo actualizar la lista de exámenes.";
+}
+
+// A list the menu cannot reload after a dialog closed is the menu's to report: the failure does
+// not cross Qt's event delivery, and the menu goes on working.
+void TstRegistroAplicacion::menuRecargaFallida() {
+    QFETCH(QString, comando);
+    QFETCH(QString, dialogo);
+    QFETCH(QString, tabla);
+    QFETCH(QString, mensaje);
+    m_menu->show();
+    QVERIFY(QTest::qWaitForWindowExposed(m_menu.get()));
+    QLabel* orden = m_menu->findChild<QLabel*>(comando);
+    QVERIFY(orden);
+    auto abrirYCancelar = [&](bool romper) {
+        bool abierto = false;
+        AlAbrirseModal<QDialog>([&](QDialog& d) {
+            abierto = d.objectName() == dialogo;
+            // Another program takes the table away while the dialog is open.
+            if (romper)
+                m_base->ejecutarSql(QStringLiteral("alter table %1 rename to %1Ausente").arg(tabla));
+            QTest::mouseClick(hijo<QPushButton>(d, "CmdCancelar"), Qt::LeftButton);
+        });
+        QTest::mouseClick(orden, Qt::LeftButton);
+        return abierto;
+    };
+    QVERIFY(abrirYCancelar(true));
+    QCOMPARE(m_mensajes->mensajes.size(), 1);
+    QVERIFY2(m_mensajes->ultimoTexto().startsWith(mensaje + u'\n') &&
+                 m_mensajes->ultimoTexto().contains(tabla),
+             qPrintable(m_mensajes->ultimoTexto()));
+    QCOMPARE(m_mensajes->mensajes.last().icono, Dialogos::Icono::Critico);
+    QCOMPARE(m_mensajes->mensajes.last().titulo, QString());
+
+    // With the table back, the same command opens and reloads again.
+    m_base->ejecutarSql(QStringLiteral("alter table %1Ausente rename to %1").arg(tabla));
+    QVERIFY(abrirYCancelar(false));
+    QCOMPARE(m_mensajes->mensajes.size(), 1);
+    QVERIFY(m_menu->findChild<QTreeWidget*>("LvGrupos")->topLevelItemCount() > 0);
+}
+
 void TstRegistroAplicacion::miembrosFallanAlGuardar() {
     // Castro is taken out and Núñez put in; the insert fails after the delete went through.
     m_base->de1().ejecutar("CREATE TRIGGER SinMiembros BEFORE INSERT ON GruposPersonas "
@@ -316,13 +435,25 @@ void TstRegistroAplicacion::personaFallaAlGuardar() {
         QVERIFY(QDir().mkpath(firma + "/ocupado"));
     }
     const int personas = m_base->contar("Personas");
+    // Another station that gets the lock as soon as the save is rolled back is handed the same code
+    // and stores its person's photograph under it.
+    auto enElAlmacen = [&](const TipoImagenPersona& t) {
+        return est().local(RutaImagenPersona(RutaTemplates, t, siguiente));
+    };
+    QStringList quedabanAlDeshacer;
+    bool otraGuardo = false;
+    AlDeshacer alDeshacer(de1, [&] {
+        for (const TipoImagenPersona& t : ImagenesPersonas::Todos)
+            if (QFileInfo(enElAlmacen(t)).isFile())
+                quedabanAlDeshacer << enElAlmacen(t);
+        if (!otraGuardo) {
+            QFile foto(enElAlmacen(ImagenesPersonas::Foto));
+            otraGuardo = foto.open(QIODevice::WriteOnly) && foto.write(JpegDeColor(Qt::blue)) > 0;
+        }
+    });
+    QVERIFY(alDeshacer.enganchado());
     conPersona([&](FrmNMPersona& p) {
-        hijo<QComboBox>(p, "ComboDocumento")->setCurrentIndex(0);
-        QTest::keyClicks(hijo<QLineEdit>(p, "TxtDocumento"), "31222333");
-        QTest::keyClicks(hijo<QLineEdit>(p, "TxtNombre"), "ruiz ana");
-        hijo<QComboBox>(p, "ComboSexo")->setCurrentIndex(1);
-        hijo<QComboBox>(p, "ComboSangre")->setEditText("0 +");
-        hijo<QComboBox>(p, "ComboCiudad")->setCurrentIndex(0);
+        completar(p);
         // What the capture dialogs would have handed over.
         QVERIFY(est().escribir(est().estacion().carpetaProgramaWindows() + ArchivosCaptura::Foto,
                                JpegDeColor(Qt::green)));
@@ -337,10 +468,18 @@ void TstRegistroAplicacion::personaFallaAlGuardar() {
     });
     QCOMPARE(m_base->contar("Personas"), personas);
     QVERIFY(!de1.enTransaccion());
-    // Whatever reached the store under the code that was never committed is gone.
-    for (const TipoImagenPersona& t : ImagenesPersonas::Todos)
-        QVERIFY2(!QFileInfo(est().local(RutaImagenPersona(RutaTemplates, t, siguiente))).isFile(),
-                 qPrintable(t.carpeta));
+    // Whatever reached the store under the code that was never committed was gone before the
+    // rollback let the other station in, and what that station stored then stays.
+    QVERIFY(otraGuardo);
+    QVERIFY2(quedabanAlDeshacer.isEmpty(), qPrintable(quedabanAlDeshacer.join(u',')));
+    QFile otra(enElAlmacen(ImagenesPersonas::Foto));
+    QVERIFY(otra.open(QIODevice::ReadOnly));
+    QCOMPARE(otra.readAll(), JpegDeColor(Qt::blue));
+    QVERIFY(!QFileInfo(enElAlmacen(ImagenesPersonas::Huella)).isFile());
+    // The embedded engine does hand the code out again.
+    if (enLaConfirmacion)
+        de1.ejecutar("DROP TRIGGER VigiaPersonas");
+    QCOMPARE(m_base->insertar("Personas", {{"NombrePersona", "Otra Estación"}}).toInt(), siguiente);
     // The hand-off files stay for another try.
     QVERIFY(QFileInfo(programa(ArchivosCaptura::Foto)).isFile());
 }
@@ -383,6 +522,69 @@ void TstRegistroAplicacion::capturaAnteriorImpideNuevaPersona() {
     QVERIFY2(m_mensajes->ultimoTexto().contains(QDir::toNativeSeparators(foto)),
              qPrintable(m_mensajes->ultimoTexto()));
     QCOMPARE(m_mensajes->mensajes.last().icono, Dialogos::Icono::Critico);
+}
+
+void TstRegistroAplicacion::personaSinCargarNoAcepta() {
+    // A folder under the fingerprint's hand-off name, which no deletion takes away: the dialog
+    // cannot load. Shown anyway, it stores nothing.
+    QVERIFY(QDir().mkpath(programa(ArchivosCaptura::Huella) + "/anterior"));
+    AbridorCapturasPrograma capturas(m_puesto->entorno);
+    FrmNMPersona persona(m_puesto->entorno, capturas, QImage(), m_menu.get());
+    QVERIFY(!persona.cargado());
+    QCOMPARE(m_mensajes->mensajes.size(), 1);
+    const int personas = m_base->contar("Personas");
+    // A photograph nobody took for this person.
+    QVERIFY(est().escribir(est().estacion().carpetaProgramaWindows() + ArchivosCaptura::Foto,
+                           JpegDeColor(Qt::red)));
+    bool abierta = false;
+    AlAbrirseModal<FrmNMPersona>([&](FrmNMPersona& p) {
+        completar(p);
+        QTest::mouseClick(hijo<QPushButton>(p, "CmdAceptar"), Qt::LeftButton);
+        abierta = p.isVisible();
+        QTest::mouseClick(hijo<QPushButton>(p, "CmdCancelar"), Qt::LeftButton);
+    });
+    QCOMPARE(persona.exec(), int(QDialog::Rejected));
+    QVERIFY(abierta);
+    QCOMPARE(m_mensajes->mensajes.size(), 2);
+    QVERIFY2(
+        m_mensajes->ultimoTexto().startsWith("No se puede registrar una persona nueva.\n") &&
+            m_mensajes->ultimoTexto().contains(QDir::toNativeSeparators(programa(ArchivosCaptura::Huella))),
+        qPrintable(m_mensajes->ultimoTexto()));
+    QCOMPARE(m_mensajes->mensajes.last().icono, Dialogos::Icono::Critico);
+    QCOMPARE(m_base->contar("Personas"), personas);
+    QVERIFY(QDir(est().local(RutaTemplates + ImagenesPersonas::Foto.carpeta))
+                .entryList(QDir::Files | QDir::Hidden)
+                .isEmpty());
+}
+
+void TstRegistroAplicacion::ciudadFallaAlAgregar() {
+    m_base->de1().ejecutar("CREATE TRIGGER SinCiudades BEFORE INSERT ON Ciudades "
+                           "BEGIN SELECT RAISE(ABORT, 'disco lleno'); END");
+    const int ciudades = m_base->contar("Ciudades");
+    conPersona([&](FrmNMPersona& p) {
+        QComboBox* ciudad = hijo<QComboBox>(p, "ComboCiudad");
+        ciudad->setCurrentIndex(1);
+        const int items = ciudad->count();
+        // From the keyboard: Tab to the new-city button, Space, the name typed in the prompt.
+        m_mensajes->textos << QStringLiteral("villa maría");
+        QVERIFY(tabularHasta(p, hijo<QPushButton>(p, "CmdNCiudad")));
+        espacio(p);
+        QVERIFY(p.isVisible());
+        QCOMPARE(m_mensajes->mensajes.size(), 1);
+        QVERIFY2(m_mensajes->ultimoTexto().startsWith("No se pudo agregar la ciudad.\n") &&
+                     m_mensajes->ultimoTexto().contains("disco lleno"),
+                 qPrintable(m_mensajes->ultimoTexto()));
+        QCOMPARE(m_mensajes->mensajes.last().icono, Dialogos::Icono::Critico);
+        QCOMPARE(ciudad->count(), items);
+        QCOMPARE(ciudad->currentIndex(), 1);
+        QVERIFY(!m_base->de1().enTransaccion());
+        // The dialog goes on: a city already there is chosen.
+        m_mensajes->textos << QStringLiteral("rosario");
+        espacio(p);
+        QCOMPARE(ciudad->currentText(), QStringLiteral("Rosario"));
+        QCOMPARE(m_mensajes->mensajes.size(), 1);
+    });
+    QCOMPARE(m_base->contar("Ciudades"), ciudades);
 }
 
 int main(int argc, char** argv) {

@@ -13,6 +13,7 @@
 #include "MenuPrincipal.h"
 #include "MiembrosGrupo.h"
 #include "ModalGuionado.h"
+#include "OtraEstacionEscribiendo.h"
 #include "PuestoRegistro.h"
 #include "ReceptorSimulado.h"
 #include "RegistroGrupo.h"
@@ -46,6 +47,8 @@ private slots:
     void filaCambiadaPorOtroProgramaConNocount();
     void corridaIgualEnAmbosMotores();
     void dialogosDelRegistroIgualEnAmbosMotores();
+    void ciudadDeDosEstacionesALaVez_data();
+    void ciudadDeDosEstacionesALaVez();
     void sentenciasDeCadaConexion();
     void loginConOtraClaveNoEntra();
     void elDriverSinLasMedidasDelPrograma();
@@ -469,6 +472,63 @@ void TstSqlServer::dialogosDelRegistroIgualEnAmbosMotores() {
                              QStringLiteral("select * from GruposPersonas order by CodigoGrupoPersona"));
     }
     QCOMPARE(volcados[1], volcados[0]);
+}
+
+void TstSqlServer::ciudadDeDosEstacionesALaVez_data() {
+    QTest::addColumn<bool>("sqlServer");
+    QTest::newRow("SQLite") << false;
+    QTest::newRow("SQL Server (FreeTDS)") << true;
+}
+
+// The person dialog's "Agregar ciudad" while another station is adding the same city, its row
+// written but not yet committed: the dialog waits for it and chooses that row; the city is not
+// added twice.
+void TstSqlServer::ciudadDeDosEstacionesALaVez() {
+    QFETCH(bool, sqlServer);
+    PuestoDialogos p(sqlServer);
+    const QString ciudad = QStringLiteral("Villa Ñuñoa De La Estación");
+    const QString archivo = p.registro.base.archivo();
+    if (sqlServer)
+        p.servidor->borrarRegistro();
+    bool corrio = false;
+    QString otraEstacion = QStringLiteral("no corrió");
+    QVariant codigoElegido;
+    QString textoElegido;
+    AlAbrirseModal<FrmAddPersonas>([&](FrmAddPersonas& d) {
+        AlAbrirseModal<FrmNMPersona>([&](FrmNMPersona& f) {
+            corrio = true;
+            OtraEstacionEscribiendo otra(archivo, ciudad);
+            QVERIFY(otra.bloqueoTomado());
+            p.registro.mensajes.textos << QStringLiteral("villa ñuñoa de la estación");
+            QTest::mouseClick(hijo<QPushButton>(f, "CmdNCiudad"), Qt::LeftButton);
+            otraEstacion = otra.terminar();
+            QComboBox* combo = hijo<QComboBox>(f, "ComboCiudad");
+            codigoElegido = combo->currentData();
+            textoElegido = combo->currentText();
+            QTest::mouseClick(hijo<QPushButton>(f, "CmdCancelar"), Qt::LeftButton);
+        });
+        QTest::mouseClick(hijo<QLabel>(d, "LblNuevaPersona"), Qt::LeftButton);
+        QTest::mouseClick(hijo<QPushButton>(d, "CmdCancelar"), Qt::LeftButton);
+    });
+    p.abridor->abrirMiembrosGrupo(*p.menu, 2);
+    QVERIFY(corrio);
+    QCOMPARE(otraEstacion, QString());
+    QVERIFY2(p.registro.mensajes.mensajes.isEmpty(), qPrintable(p.registro.mensajes.ultimoTexto()));
+    QVERIFY(!p.de1().enTransaccion());
+    p.de1().desconectar();
+    const QStringList filas = filasDelArchivo(
+        archivo,
+        QStringLiteral("select CodigoCiudad from Ciudades where DescripcionCiudad = '%1'").arg(ciudad));
+    QCOMPARE(filas.size(), 1);
+    QCOMPARE(codigoElegido.toString(), filas.first());
+    QCOMPARE(textoElegido, ciudad);
+    if (sqlServer) {
+        // The look-up ran in the transaction that added nothing, and took its lock on the server.
+        const QString todo = p.servidor->registro().join(u'\n');
+        QVERIFY2(!p.servidor->pedidos(QStringLiteral("From Ciudades WITH (UPDLOCK, HOLDLOCK)")).isEmpty(),
+                 qPrintable(todo));
+        QVERIFY2(!p.servidor->pedidos(QStringLiteral("tm: begin")).isEmpty(), qPrintable(todo));
+    }
 }
 
 // Every connection asks for pictures and long texts whole and for row counts, before anything else.

@@ -77,11 +77,14 @@ void GuardarConfiguracion(De1& de1, const QString& item, const QString& valor) {
     rs.actualizar();
 }
 
-void BuscarOAgregarConBloqueo(De1& de1, Recordset& rs, const QString& columna, const QString& valor) {
+void BuscarOAgregarConBloqueo(De1& de1, Recordset& rs, const QString& columna, const QString& valor,
+                              const QVariantMap& otrasColumnas) {
     rs.abrir(QStringLiteral("Select * From ") + Dialecto::tablaBloqueada(de1.motor(), rs.tabla()));
     if (!rs.buscar(columna, valor)) {
         rs.agregarNuevo();
         rs.fijar(columna, valor);
+        for (auto it = otrasColumnas.cbegin(); it != otrasColumnas.cend(); ++it)
+            rs.fijar(it.key(), it.value());
         rs.actualizar();
     }
 }

@@ -6,6 +6,8 @@
 #include "Estacion.h"
 
 #include <QAtomicInt>
+#include <QDir>
+#include <QFile>
 #include <QFileInfo>
 #include <QMap>
 #include <QScopeGuard>
@@ -25,6 +27,18 @@ const QString kSinServidor = QStringLiteral("ERROR");
 
 bool esSqlite(const QString& server) {
     return server.startsWith(QLatin1String(De1::PrefijoSqlite), Qt::CaseInsensitive);
+}
+
+// Why the settings file cannot be read, with its path; empty when it can.
+QString archivoIniIlegible(const ArchivoIni& ini) {
+    QFile f(ini.ruta());
+    if (f.open(QIODevice::ReadOnly))
+        return QString();
+    const QString ruta = QDir::toNativeSeparators(ini.ruta());
+    if (!QFileInfo::exists(ruta))
+        return QStringLiteral("no existe el archivo de configuración \"%1\"").arg(ruta);
+    return QStringLiteral("no se puede leer el archivo de configuración \"%1\" (%2)")
+        .arg(ruta, f.errorString());
 }
 
 QString enTexto(const QSqlError& e) {
@@ -67,9 +81,19 @@ QString De1::cifradoDeAjuste(const QString& leido) {
 }
 
 void De1::configurarDesdeIni(const ArchivoIni& ini, const Estacion& estacion) {
-    configurar(ini.LeerIni(QStringLiteral("Control"), QStringLiteral("Server")),
-               passwordDeAjuste(ini.LeerIni(QStringLiteral("Control"), QStringLiteral("Password"))), estacion,
+    const QString server = ini.LeerIni(QStringLiteral("Control"), QStringLiteral("Server"));
+    configurar(server, passwordDeAjuste(ini.LeerIni(QStringLiteral("Control"), QStringLiteral("Password"))),
+               estacion,
                cifradoDeAjuste(ini.LeerIni(QStringLiteral("Control"), QStringLiteral("Encryption"))));
+    // Without its settings file the station names no data source at all: a missing key and a
+    // server called "ERROR" would send the operator looking in the wrong place.
+    if (server == kSinServidor) {
+        const QString ilegible = archivoIniIlegible(ini);
+        if (!ilegible.isEmpty()) {
+            m_errorConfiguracion = ilegible;
+            m_sinArchivoIni = true;
+        }
+    }
 }
 
 void De1::configurar(const QString& server, const QString& password, const Estacion& estacion,
@@ -83,6 +107,7 @@ void De1::configurar(const QString& server, const QString& password, const Estac
     m_cifrado = cifrado;
     m_archivoSqlite.clear();
     m_errorConfiguracion.clear();
+    m_sinArchivoIni = false;
     m_infoTablas.clear();
     m_configurado = true;
     if (esSqlite(server)) {
@@ -111,6 +136,8 @@ void De1::configurar(const QString& server, const QString& password, const Estac
 QString De1::origenDatos() const {
     if (!m_configurado)
         return QStringLiteral("(sin configurar)");
+    if (m_sinArchivoIni)
+        return QStringLiteral("ninguno");
     if (m_motor == Motor::SQLite)
         return QStringLiteral("SQLite \"%1\" (Server=%2)").arg(m_archivoSqlite, m_server);
     return QStringLiteral("SQL Server \"%1\", base %2, usuario %3 (ODBC FreeTDS)")
@@ -387,7 +414,7 @@ void De1::comenzarTransaccion() {
     ++m_profundidadTransaccion;
 }
 
-void De1::confirmarTransaccion() {
+void De1::confirmarTransaccion(const std::function<void()>& antesDeDeshacer) {
     if (m_profundidadTransaccion == 0)
         fallar(QStringLiteral("No hay transacción que confirmar"), QString());
     if (m_transaccionDeshecha) {
@@ -398,7 +425,7 @@ void De1::confirmarTransaccion() {
     }
     if (--m_profundidadTransaccion > 0)
         return;
-    terminarTransaccion(true);
+    terminarTransaccion(true, antesDeDeshacer);
 }
 
 void De1::deshacerTransaccion() {
@@ -437,7 +464,7 @@ bool De1::transaccionAbiertaEnMotor() {
     return q.value(0).toInt() > 0;
 }
 
-void De1::terminarTransaccion(bool confirmar) {
+void De1::terminarTransaccion(bool confirmar, const std::function<void()>& antesDeDeshacer) {
     const QVector<Recordset*> escritos = std::exchange(m_escritosEnTransaccion, {});
     bool ok = confirmar ? m_c1.commit() : m_c1.rollback();
     // The engine ends a transaction by itself on some failures (a full disk, an I/O error): the
@@ -452,6 +479,8 @@ void De1::terminarTransaccion(bool confirmar) {
     if (!ok && confirmar) {
         // A failed commit leaves nothing written: put the snapshots back as well.
         const QString detalle = enTexto(m_c1.lastError());
+        if (antesDeDeshacer)
+            antesDeDeshacer();
         m_c1.rollback();
         for (Recordset* rs : escritos)
             rs->restaurarRespaldo();

@@ -8,8 +8,10 @@
 #include <QString>
 #include <QStringList>
 #include <QVariant>
+#include <QVariantMap>
 #include <QVector>
 
+#include <functional>
 #include <memory>
 #include <optional>
 
@@ -27,7 +29,8 @@ class Estacion;
 //   when missing), FreeTDS's encryption from the key "Encryption" (off, request or require; when
 //   missing FreeTDS's own default). A value that would add connection-string keywords is refused.
 // The connection opens at the first statement or recordset, not before; a missing "Server" value
-// ("ERROR") fails there, with a message that names the data source. No message ever carries the
+// ("ERROR") fails there, with a message that names the data source; when the settings file itself
+// is missing or unreadable, the message says so with its path. No message ever carries the
 // password.
 class De1 {
 public:
@@ -55,6 +58,7 @@ private:
     QString m_password;
     QString m_cifrado;            // FreeTDS's Encryption value; empty: its default
     QString m_errorConfiguracion; // why the "Server" value cannot be used; empty when it can
+    bool m_sinArchivoIni = false; // the settings file cannot be read: no data source is named
     Motor m_motor = Motor::SQLite;
     bool m_configurado = false;
     int m_profundidadTransaccion = 0;
@@ -117,7 +121,10 @@ public:
     // error) counts as rolled back: deshacerTransaccion restores the rows and throws nothing, so
     // the caller reports the failure that ended it; it throws only when the rollback failed.
     void comenzarTransaccion();
-    void confirmarTransaccion();
+    // antesDeDeshacer, when given, runs when the commit fails, before the rollback that follows
+    // releases the lock (what the transaction was to own is still this station's there); it must
+    // not throw.
+    void confirmarTransaccion(const std::function<void()>& antesDeDeshacer = {});
     void deshacerTransaccion();
     // For a failure path: rolls back when a transaction is in course, and keeps quiet should the
     // rollback itself fail, so that the failure that stopped the work is the one reported.
@@ -172,7 +179,7 @@ private:
     // After a rollback inside a nested transaction nothing may be written until the outermost
     // level has rolled back too: the writes would no longer belong to a transaction.
     void verificarEscritura() const;
-    void terminarTransaccion(bool confirmar);
+    void terminarTransaccion(bool confirmar, const std::function<void()>& antesDeDeshacer = {});
     // Whether the engine still holds a transaction open on C1.
     bool transaccionAbiertaEnMotor();
     QVector<Recordset*> todos();
@@ -191,9 +198,11 @@ std::optional<QString> LeerConfiguracionComprobada(De1& de1, const QString& item
 void GuardarConfiguracion(De1& de1, const QString& item, const QString& valor);
 // A check-then-insert on a table: opens rs on its whole base table, read under the check's lock
 // (Dialecto::tablaBloqueada), and makes current the first row whose columna equals valor (text
-// compared without regard to case), adding it with only that column set when there is none. To
-// be called inside a transaction, which keeps the lock until it ends. Throws ErrorBaseDatos.
-void BuscarOAgregarConBloqueo(De1& de1, Recordset& rs, const QString& columna, const QString& valor);
+// compared without regard to case), adding it with that column and otrasColumnas set when there is
+// none. To be called inside a transaction, which keeps the lock until it ends. Throws
+// ErrorBaseDatos.
+void BuscarOAgregarConBloqueo(De1& de1, Recordset& rs, const QString& columna, const QString& valor,
+                              const QVariantMap& otrasColumnas = {});
 // The CodigoItem of a description, adding the row first when missing. A description missing from
 // the kept copy is looked for again in the table, under the write lock, before it is added (the
 // kept copy is then read anew): two stations never add it twice.

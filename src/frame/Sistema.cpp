@@ -16,6 +16,35 @@ QString UnidadImagenes(const Estacion& estacion) {
     return UnidadImagenes(estacion.carpetaProgramaWindows());
 }
 
+namespace {
+
+// The characters the platform's proper-case rule starts a new word after, besides the blank:
+// NUL, tab, line feed, vertical tab, form feed and carriage return.
+bool SeparaPalabras(QChar c) {
+    const char16_t u = c.unicode();
+    return u == 0 || (u >= 9 && u <= 13);
+}
+
+// Proper case of one blank-free part: each word between separators gets its first letter upper
+// case and the rest lower case; the separators stay where they are.
+QString CasoPropio(const QString& parte) {
+    QString r;
+    r.reserve(parte.size());
+    qsizetype desde = 0;
+    for (qsizetype i = 0; i <= parte.size(); ++i) {
+        if (i < parte.size() && !SeparaPalabras(parte.at(i)))
+            continue;
+        const QString palabra = parte.mid(desde, i - desde);
+        r += palabra.left(1).toUpper() + palabra.mid(1).toLower();
+        if (i < parte.size())
+            r += parte.at(i);
+        desde = i + 1;
+    }
+    return r;
+}
+
+} // namespace
+
 QString NombrePropio(const QString& texto) {
     const QString t = Numeros::QuitarBlancos(texto);
     if (t.isEmpty())
@@ -25,7 +54,7 @@ QString NombrePropio(const QString& texto) {
         const QString parte = Numeros::QuitarBlancos(bruta);
         QString convertida;
         if (parte.size() > 1)
-            convertida = parte.left(1).toUpper() + parte.mid(1).toLower();
+            convertida = CasoPropio(parte);
         else
             convertida = parte.toLower();
         resultado += QLatin1Char(' ') + convertida;

@@ -3,6 +3,7 @@
 #include <QImage>
 #include <QString>
 
+class Dialogos;
 class QWidget;
 
 // The scanner as the capture dialogs use it: the operator chooses a source, then one image is
@@ -11,9 +12,14 @@ class Escaner {
 public:
     virtual ~Escaner();
 
-    // Lets the operator choose the source that adquirir() uses (over `propietario`). False when
-    // there is no source or the operator cancels; the earlier choice, if any, stays.
-    virtual bool elegirFuente(QWidget* propietario) = 0;
+    enum class Eleccion {
+        Elegida,   // adquirir() uses it
+        Cancelada, // the operator chose none
+        SinFuentes // the machine has no scanner
+    };
+    // Lets the operator choose the source that adquirir() uses (over `propietario`). Unless one is
+    // chosen, the earlier choice, if any, stays.
+    virtual Eleccion elegirFuente(QWidget* propietario) = 0;
 
     // One image from the chosen source (the first source when none was chosen); a null image when
     // there is no source, the device fails or the scan is cancelled. ultimoError() then says why.
@@ -21,3 +27,7 @@ public:
 
     virtual QString ultimoError() const = 0;
 };
+
+// The source of a capture command: true once one is chosen. When the machine has no scanner the
+// operator is told so over `propietario`; a choice he cancelled says nothing.
+bool ElegirFuenteDeCaptura(Escaner& escaner, Dialogos& dialogos, QWidget* propietario);

@@ -1,6 +1,6 @@
 #include "EscanerFalso.h"
 
-bool EscanerFalso::elegirFuente(QWidget*) {
+Escaner::Eleccion EscanerFalso::elegirFuente(QWidget*) {
     ++fuentesElegidas;
     return eleccion;
 }

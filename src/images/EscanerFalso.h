@@ -8,12 +8,12 @@
 // and the source chooser answers as told.
 class EscanerFalso final : public Escaner {
 public:
-    bool eleccion = true;    // what elegirFuente answers
-    QList<QImage> imagenes;  // taken in order; an empty queue fails
-    int fuentesElegidas = 0; // calls of elegirFuente
-    int adquisiciones = 0;   // calls of adquirir
+    Eleccion eleccion = Eleccion::Elegida; // what elegirFuente answers
+    QList<QImage> imagenes;                // taken in order; an empty queue fails
+    int fuentesElegidas = 0;               // calls of elegirFuente
+    int adquisiciones = 0;                 // calls of adquirir
 
-    bool elegirFuente(QWidget* propietario) override;
+    Eleccion elegirFuente(QWidget* propietario) override;
     QImage adquirir() override;
     QString ultimoError() const override { return m_error; }
 

@@ -199,19 +199,19 @@ void EscanerSane::fijarOpcion(const QByteArray& nombre, const QVariant& valor) {
     m_opciones.append({nombre, valor});
 }
 
-bool EscanerSane::elegirFuente(QWidget* propietario) {
+Escaner::Eleccion EscanerSane::elegirFuente(QWidget* propietario) {
     const QStringList nombres = fuentes();
     if (nombres.isEmpty()) {
         m_error = QStringLiteral("No hay dispositivos");
-        return false;
+        return Eleccion::SinFuentes;
     }
     const int elegida = nombres.size() == 1 ? 0 : m_selector(propietario, nombres);
     if (elegida < 0 || elegida >= nombres.size()) {
         m_error = QStringLiteral("Cancelado");
-        return false;
+        return Eleccion::Cancelada;
     }
     m_fuente = nombres.at(elegida);
-    return true;
+    return Eleccion::Elegida;
 }
 
 QImage EscanerSane::adquirir() {

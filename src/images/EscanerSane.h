@@ -34,7 +34,7 @@ public:
     // point) and texts are understood. An option the device lacks or refuses fails the acquisition.
     void fijarOpcion(const QByteArray& nombre, const QVariant& valor);
 
-    bool elegirFuente(QWidget* propietario) override;
+    Eleccion elegirFuente(QWidget* propietario) override;
     QImage adquirir() override;
     QString ultimoError() const override { return m_error; }
 

@@ -123,7 +123,7 @@ void ObtenerFirma::obtenerArchivo() {
 // A scanned signature keeps its size. A failed scan changes nothing: the signature obtained so far
 // is replaced only once a new one is in hand.
 void ObtenerFirma::obtenerTwain() {
-    if (!m_escaner.elegirFuente(this))
+    if (!ElegirFuenteDeCaptura(m_escaner, m_entorno.dialogos, this))
         return;
     const Imagen imagen(m_escaner.adquirir());
     if (imagen.vacia())

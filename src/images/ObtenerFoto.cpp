@@ -192,7 +192,7 @@ void ObtenerFoto::mostrarAjustes() {
 // A failed scan changes nothing: the photograph obtained so far is replaced only once a new one is
 // in hand.
 void ObtenerFoto::obtenerTwain() {
-    if (!m_escaner.elegirFuente(this))
+    if (!ElegirFuenteDeCaptura(m_escaner, m_entorno.dialogos, this))
         return;
     Imagen imagen(m_escaner.adquirir());
     if (imagen.vacia())

@@ -79,6 +79,8 @@ void FrmNMGrupo::construir() {
     m_dtFecha->setDisplayFormat(formato);
     // The shared database's dates start in 1753: an earlier one could not be saved.
     m_dtFecha->setDateRange(RegistroGrupo::FechaMinima, QDate(9999, 12, 31));
+    // Tab leaves the date as it leaves every other box (see eventFilter).
+    m_dtFecha->installEventFilter(this);
 
     Rotulo(m_picFondo, "Label2", QStringLiteral("Curso"), Twips(690, 1080, 405, 195));
     m_txtCurso = new QLineEdit(m_picFondo);
@@ -210,6 +212,17 @@ void FrmNMGrupo::keyPressEvent(QKeyEvent* evento) {
 }
 
 bool FrmNMGrupo::eventFilter(QObject* objeto, QEvent* evento) {
+    if (objeto == m_dtFecha && evento->type() == QEvent::KeyPress) {
+        // A date box steps through day, month and year on Tab: a course number typed after one Tab
+        // would change the month. Tab and Shift+Tab move on; the arrow keys still move between
+        // the date's parts.
+        const auto* tecla = static_cast<QKeyEvent*>(evento);
+        const bool tab = tecla->key() == Qt::Key_Tab || tecla->key() == Qt::Key_Backtab;
+        if (tab && !(tecla->modifiers() & (Qt::ControlModifier | Qt::AltModifier))) {
+            focusNextPrevChild(tecla->key() == Qt::Key_Tab && !(tecla->modifiers() & Qt::ShiftModifier));
+            return true;
+        }
+    }
     if (objeto == m_imgSalir && evento->type() == QEvent::MouseButtonRelease &&
         static_cast<QMouseEvent*>(evento)->button() == Qt::LeftButton) {
         reject();

@@ -46,6 +46,7 @@ constexpr int LargoOcupacion = 40;
 constexpr int LargoSangre = 5;
 
 const QString SinDatos = QStringLiteral("Sin datos");
+const QString TextoSinCargar = QStringLiteral("No se puede registrar una persona nueva.\n");
 
 QLabel* etiqueta(QWidget* padre, const QString& nombre, const QString& texto, const QRect& donde) {
     auto* l = new QLabel(texto, padre);
@@ -270,12 +271,9 @@ void FrmNMPersona::cargar() {
 
     // A hand-off file that stays would be taken for this person's capture and stored as his: no
     // new person while one is left.
-    QString error;
-    if (!BorrarArchivosCaptura(m_entorno.estacion, &error)) {
+    if (!BorrarArchivosCaptura(m_entorno.estacion, &m_errorCarga)) {
         m_cargado = false;
-        m_entorno.dialogos.aviso(parentWidget(),
-                                 QStringLiteral("No se puede registrar una persona nueva.\n") + error,
-                                 Icono::Critico);
+        m_entorno.dialogos.aviso(parentWidget(), TextoSinCargar + m_errorCarga, Icono::Critico);
     }
 
     m_comboEstadoCivil->setCurrentIndex(0);
@@ -351,41 +349,32 @@ void FrmNMPersona::nuevaCiudad() {
         return;
     }
     De1& de1 = m_entorno.de1;
-    // Names compare without regard to case for every letter ("Ñuñoa" is "ÑUÑOA"), which SQLite's
-    // own rule does only for A to Z: the comparison is made here, the same on both engines.
-    QVariant existente;
+    // Looked up and added in one transaction, under the write lock: of two stations adding the same
+    // city at once, the second waits and then finds the first one's row. Names compare without
+    // regard to case for every letter ("Ñuñoa" is "ÑUÑOA"), which SQLite's own rule does only for A
+    // to Z: the look-up compares the rows here, the same on both engines.
+    Recordset rs(de1, QStringLiteral("Ciudades"));
+    QVariant codigo;
     QString descripcion;
-    {
-        QSqlQuery q = de1.consulta(
-            QStringLiteral("Select CodigoCiudad, DescripcionCiudad From Ciudades Order By CodigoCiudad"));
-        while (q.next())
-            if (q.value(1).toString().compare(nombre, Qt::CaseInsensitive) == 0) {
-                existente = q.value(0);
-                descripcion = q.value(1).toString();
-                break;
-            }
-    }
-    if (existente.isNull()) {
-        Recordset rs(de1, QStringLiteral("Ciudades"));
-        rs.abrir(QStringLiteral("Select * From Ciudades Where 1 = 0"));
-        rs.agregarNuevo();
-        rs.fijar(QStringLiteral("DescripcionCiudad"), nombre);
-        rs.fijar(QStringLiteral("Provincia"), 1);
-        try {
-            rs.actualizar();
-        } catch (...) {
-            rs.cancelarCambios();
-            throw;
-        }
-        m_comboCiudad->addItem(nombre, rs.campo(QStringLiteral("CodigoCiudad")));
-        m_comboCiudad->setCurrentIndex(m_comboCiudad->count() - 1);
+    try {
+        de1.comenzarTransaccion();
+        BuscarOAgregarConBloqueo(de1, rs, QStringLiteral("DescripcionCiudad"), nombre,
+                                 {{QStringLiteral("Provincia"), 1}});
+        codigo = rs.campo(QStringLiteral("CodigoCiudad"));
+        descripcion = rs.campo(QStringLiteral("DescripcionCiudad")).toString();
+        de1.confirmarTransaccion();
+    } catch (const ErrorBaseDatos& e) {
+        // Answered here, not left to cross Qt's event delivery; the list stays as it was.
+        de1.deshacerTrasFallo();
+        m_entorno.dialogos.aviso(this, QStringLiteral("No se pudo agregar la ciudad.\n") + e.mensaje(),
+                                 Icono::Critico);
         return;
     }
-    // The city already listed: choose its item (by code, as the text may differ in case). One
-    // that another station added after the list was filled joins it.
-    int i = m_comboCiudad->findData(existente);
+    // A city already listed is chosen by its code (its text may differ in case); one that was
+    // added now, here or by another station after the list was filled, joins the list.
+    int i = m_comboCiudad->findData(codigo);
     if (i < 0) {
-        m_comboCiudad->addItem(descripcion, existente);
+        m_comboCiudad->addItem(descripcion, codigo);
         i = m_comboCiudad->count() - 1;
     }
     m_comboCiudad->setCurrentIndex(i);
@@ -423,6 +412,11 @@ void FrmNMPersona::obtenerHuella() {
 }
 
 void FrmNMPersona::aceptar() {
+    // Shown although it could not load: what the hand-off files hold may be an earlier person's.
+    if (!m_cargado) {
+        m_entorno.dialogos.aviso(this, TextoSinCargar + m_errorCarga, Icono::Critico);
+        return;
+    }
     if (!ValidarPersona())
         return;
     guardar();
@@ -484,6 +478,21 @@ bool FrmNMPersona::ValidarPersona() {
 void FrmNMPersona::guardar() {
     De1& de1 = m_entorno.de1;
     qint32 codigo = 0;
+    // The code was never committed, and a new code has no earlier files: whatever is stored under
+    // it belongs to nobody. They go while the transaction still holds the lock: the embedded engine
+    // hands the same code out again once it is rolled back, and another station's person may then
+    // store his images under it.
+    bool imagenesBorradas = false;
+    const auto borrarImagenes = [&] {
+        if (imagenesBorradas || codigo <= 0)
+            return;
+        imagenesBorradas = true;
+        for (const TipoImagenPersona& tipo : ImagenesPersonas::Todos) {
+            const QString ruta = RutaImagenPersona(RutaTemplates, tipo, codigo);
+            if (!ruta.isEmpty())
+                QFile::remove(QuitarAtributos(m_entorno.estacion.aLocal(ruta)));
+        }
+    };
     // The person and his images stand or fall together: the images are copied before the row is
     // committed, and a failure of either takes both back.
     de1.comenzarTransaccion();
@@ -511,17 +520,11 @@ void FrmNMPersona::guardar() {
         QString error;
         if (!GuardarImagenesPersona(m_entorno.estacion, RutaTemplates, codigo, &error))
             throw ErrorBaseDatos(error);
-        de1.confirmarTransaccion();
+        de1.confirmarTransaccion(borrarImagenes);
     } catch (const ErrorBaseDatos& e) {
+        // After a failed commit they went already, and the lock with them: not again.
+        borrarImagenes();
         de1.deshacerTrasFallo();
-        // The code was never committed, and a new code has no earlier files: whatever is stored
-        // under it belongs to nobody.
-        if (codigo > 0)
-            for (const TipoImagenPersona& tipo : ImagenesPersonas::Todos) {
-                const QString ruta = RutaImagenPersona(RutaTemplates, tipo, codigo);
-                if (!ruta.isEmpty())
-                    QFile::remove(QuitarAtributos(m_entorno.estacion.aLocal(ruta)));
-            }
         m_entorno.dialogos.aviso(this, QStringLiteral("No se pudo registrar la persona.\n") + e.mensaje(),
                                  Icono::Critico);
         return;

@@ -33,7 +33,7 @@ public:
         QString documento;
     };
     // False when the dialog must not be shown: a hand-off file of an earlier person could not be
-    // deleted (the operator has been told which).
+    // deleted (the operator has been told which). Shown anyway, its "Aceptar" refuses.
     bool cargado() const { return m_cargado; }
 
     // The person written by "Aceptar" (codigo 0 before).
@@ -66,6 +66,7 @@ private:
     QImage m_picTemporal;
     PersonaGuardada m_guardada;
     bool m_cargado = true;
+    QString m_errorCarga; // why it could not load
 
     QWidget* m_picFondo = nullptr;
     QLabel* m_lblCiudad = nullptr; // Label4 [5]

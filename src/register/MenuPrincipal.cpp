@@ -78,6 +78,10 @@ QString TextoFecha(const QVariant& valor, const QString& formatoFecha, const QSt
     return texto;
 }
 
+const QString TextoListaGrupos = QStringLiteral("No se pudo actualizar la lista de grupos.");
+const QString TextoListaEvaluados = QStringLiteral("No se pudo actualizar la lista de evaluados.");
+const QString TextoListaExamenes = QStringLiteral("No se pudo actualizar la lista de exámenes.");
+
 qint32 Etiqueta(const QTreeWidgetItem* item) {
     return item ? item->data(0, Qt::UserRole).toInt() : 0;
 }
@@ -429,6 +433,15 @@ void MenuPrincipal::CargarExamenes() {
         m_lvTiposExamenes->setCurrentItem(items.first());
 }
 
+void MenuPrincipal::recargar(const QString& texto, const std::function<void()>& carga) {
+    // Answered here, not left to cross Qt's event delivery, which is not built to be unwound.
+    try {
+        carga();
+    } catch (const ErrorBaseDatos& e) {
+        m_entorno.dialogos.aviso(this, texto + QLatin1Char('\n') + e.mensaje(), Dialogos::Icono::Critico);
+    }
+}
+
 void MenuPrincipal::buscarGrupo() {
     const QString texto = m_txtBuscarGrupo->text();
     if (Numeros::QuitarBlancos(texto).isEmpty()) {
@@ -451,7 +464,7 @@ void MenuPrincipal::nuevoGrupo() {
     tomarInstantanea();
     Modo = QStringLiteral("N");
     m_abridor.abrirGrupo(*this, Modo, 0);
-    CargarGrupos();
+    recargar(TextoListaGrupos, [this] { CargarGrupos(); });
 }
 
 void MenuPrincipal::modificarGrupo() {
@@ -461,15 +474,17 @@ void MenuPrincipal::modificarGrupo() {
     tomarInstantanea();
     Modo = QStringLiteral("M");
     m_abridor.abrirGrupo(*this, Modo, grupo);
-    CargarGrupos();
-    // Back on the group just modified, its members with it.
-    for (int i = 0; i < m_lvGrupos->topLevelItemCount(); ++i) {
-        QTreeWidgetItem* item = m_lvGrupos->topLevelItem(i);
-        if (Etiqueta(item) == grupo) {
-            m_lvGrupos->setCurrentItem(item);
-            break;
+    recargar(TextoListaGrupos, [this, grupo] {
+        CargarGrupos();
+        // Back on the group just modified, its members with it.
+        for (int i = 0; i < m_lvGrupos->topLevelItemCount(); ++i) {
+            QTreeWidgetItem* item = m_lvGrupos->topLevelItem(i);
+            if (Etiqueta(item) == grupo) {
+                m_lvGrupos->setCurrentItem(item);
+                break;
+            }
         }
-    }
+    });
 }
 
 void MenuPrincipal::eliminarGrupo() {
@@ -498,7 +513,7 @@ void MenuPrincipal::eliminarGrupo() {
             Dialogos::Icono::Critico);
         return;
     }
-    CargarGrupos();
+    recargar(TextoListaGrupos, [this] { CargarGrupos(); });
 }
 
 void MenuPrincipal::agregarPersonas() {
@@ -510,7 +525,7 @@ void MenuPrincipal::agregarPersonas() {
     }
     tomarInstantanea();
     m_abridor.abrirMiembrosGrupo(*this, grupo);
-    LvGrupos_ItemClick(m_lvGrupos->currentItem());
+    recargar(TextoListaEvaluados, [this] { LvGrupos_ItemClick(m_lvGrupos->currentItem()); });
 }
 
 void MenuPrincipal::asignarControles() {
@@ -521,7 +536,7 @@ void MenuPrincipal::asignarControles() {
     }
     tomarInstantanea();
     m_abridor.abrirAsignacionControles(*this, grupoSeleccionado());
-    LvGrupos_ItemClick(m_lvGrupos->currentItem());
+    recargar(TextoListaEvaluados, [this] { LvGrupos_ItemClick(m_lvGrupos->currentItem()); });
 }
 
 void MenuPrincipal::tomarTest() {
@@ -538,14 +553,14 @@ void MenuPrincipal::tomarTest() {
 void MenuPrincipal::nuevoExamen() {
     tomarInstantanea();
     m_abridor.abrirEditorExamenes(*this, 1, 0);
-    CargarExamenes();
+    recargar(TextoListaExamenes, [this] { CargarExamenes(); });
 }
 
 void MenuPrincipal::modificarExamen() {
     // Opens even with no exam listed: the editor then has nothing to load.
     tomarInstantanea();
     m_abridor.abrirEditorExamenes(*this, 2, examenSeleccionado());
-    CargarExamenes();
+    recargar(TextoListaExamenes, [this] { CargarExamenes(); });
 }
 
 void MenuPrincipal::salir() {

@@ -7,6 +7,7 @@
 #include <QTimer>
 #include <QVector>
 #include <QWidget>
+#include <functional>
 #include <memory>
 
 class AbridorDialogos;
@@ -29,7 +30,8 @@ struct MiembroGrupo;
 // (evaluados), the current exam (examenSeleccionado) and the latest desktop snapshot (PicTemporal).
 // Every list item carries its row's database code as a qint32 in Qt::UserRole of column 0.
 //
-// Database failures of the loaders are not caught here (ErrorBaseDatos leaves the call).
+// Database failures of the loaders are not caught by them (ErrorBaseDatos leaves the call); the
+// reloads after a command show theirs.
 class MenuPrincipal final : public QWidget {
     Q_OBJECT
 public:
@@ -73,6 +75,8 @@ private:
     void pintarFondo();
     void LvGrupos_ItemClick(QTreeWidgetItem* item);
     void mostrarEvaluados(const QVector<MiembroGrupo>& miembros);
+    // A reload after a command: a database failure is shown (texto, then why), not thrown.
+    void recargar(const QString& texto, const std::function<void()>& carga);
 
     void buscarGrupo();
     void nuevoGrupo();
