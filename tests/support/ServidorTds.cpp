@@ -573,6 +573,13 @@ TipoDeclarado tipoDeclarado(const QString& declarado) {
         {QStringLiteral("memo"), QStringLiteral("ntext")},
     };
     t.base = nombres.value(t.base, t.base);
+    // SQLite takes no "(max)" in a type: a width beyond the server's limit (4,000 characters, 8,000
+    // bytes) can only mean max.
+    const bool unicode = t.base == QLatin1String("nvarchar") || t.base == QLatin1String("nchar");
+    const bool porBytes = t.base == QLatin1String("varchar") || t.base == QLatin1String("char") ||
+                          t.base == QLatin1String("varbinary") || t.base == QLatin1String("binary");
+    if ((unicode && t.largo > 4000) || (porBytes && t.largo > 8000))
+        t.largo = -1;
     // A width left out is the server's default of one.
     if (t.largo == 0 && (t.base == QLatin1String("nvarchar") || t.base == QLatin1String("nchar") ||
                          t.base == QLatin1String("varchar") || t.base == QLatin1String("char") ||
@@ -626,16 +633,17 @@ QStringList partesLista(const QString& lista) {
 
 QString sinCorchetes(QString nombre) {
     nombre = nombre.trimmed();
-    if (nombre.startsWith(u'[') && nombre.endsWith(u']'))
+    if ((nombre.startsWith(u'[') && nombre.endsWith(u']')) ||
+        (nombre.startsWith(u'"') && nombre.endsWith(u'"')))
         nombre = nombre.mid(1, nombre.size() - 2);
     return nombre;
 }
 
 // The tables a statement names, by their name and by their alias (lower case).
 QHash<QString, QString> tablasDe(const QString& sql) {
-    static const QRegularExpression re(
-        QStringLiteral("\\b(?:from|join|update|into)\\s+\\[?(\\w+)\\]?(?:\\s+(?:as\\s+)?\\[?(\\w+)\\]?)?"),
-        QRegularExpression::CaseInsensitiveOption);
+    static const QRegularExpression re(QStringLiteral("\\b(?:from|join|update|into)\\s+[\\[\"]?(\\w+)[\\]\"]?"
+                                                      "(?:\\s+(?:as\\s+)?[\\[\"]?(\\w+)[\\]\"]?)?"),
+                                       QRegularExpression::CaseInsensitiveOption);
     static const QStringList reservadas = {"where",  "on",    "set",     "inner",  "left",   "right", "outer",
                                            "join",   "order", "group",   "with",   "values", "cross", "full",
                                            "having", "union", "default", "output", "select"};
@@ -1443,12 +1451,13 @@ void ConexionTds::comprobarTipos(const QString& sql, const QHash<QString, Valor>
     };
 
     static const QRegularExpression insercion(
-        QStringLiteral("^\\s*insert\\s+(?:into\\s+)?\\[?(\\w+)\\]?\\s*\\(([^)]*)\\)\\s*values\\s*\\("),
+        QStringLiteral(
+            "^\\s*insert\\s+(?:into\\s+)?[\\[\"]?(\\w+)[\\]\"]?\\s*\\(([^)]*)\\)\\s*values\\s*\\("),
         QRegularExpression::CaseInsensitiveOption);
     static const QRegularExpression cambio(
-        QStringLiteral("^\\s*update\\s+\\[?(\\w+)\\]?\\s+set\\s+(.*?)(?:\\s+where\\s+(.*))?$"),
+        QStringLiteral("^\\s*update\\s+[\\[\"]?(\\w+)[\\]\"]?\\s+set\\s+(.*?)(?:\\s+where\\s+(.*))?$"),
         QRegularExpression::CaseInsensitiveOption | QRegularExpression::DotMatchesEverythingOption);
-    static const QRegularExpression asignacion(QStringLiteral("^\\[?(\\w+)\\]?\\s*=\\s*(@\\w+)$"));
+    static const QRegularExpression asignacion(QStringLiteral("^[\\[\"]?(\\w+)[\\]\"]?\\s*=\\s*(@\\w+)$"));
     QString comparaciones = sql;
     if (const QRegularExpressionMatch m = insercion.match(sql); m.hasMatch()) {
         const QStringList columnas = partesLista(m.captured(2));
@@ -1468,9 +1477,9 @@ void ConexionTds::comprobarTipos(const QString& sql, const QHash<QString, Valor>
                 asignar(u.captured(1), a.captured(1), a.captured(2));
         comparaciones = u.captured(3);
     }
-    static const QRegularExpression comparacion(
-        QStringLiteral("((?:\\[?\\w+\\]?\\.)?\\[?@?\\w+\\]?)\\s*(<>|!=|<=|>=|=|<|>)\\s*((?:\\[?\\w+\\]?\\.)?"
-                       "\\[?@?\\w+\\]?)"));
+    static const QRegularExpression comparacion(QStringLiteral(
+        "((?:[\\[\"]?\\w+[\\]\"]?\\.)?[\\[\"]?@?\\w+[\\]\"]?)\\s*(<>|!=|<=|>=|=|<|>)\\s*((?:\\[?\\w+\\]?\\.)?"
+        "\\[?@?\\w+\\]?)"));
     for (auto it = comparacion.globalMatch(comparaciones); it.hasNext();) {
         const QRegularExpressionMatch m = it.next();
         auto tipo = [&](const QString& operando) {
