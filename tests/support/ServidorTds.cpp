@@ -1131,9 +1131,12 @@ void ConexionTds::rpc(const QByteArray& datos) {
             anotados << parametros[i].second.comoTexto();
         }
         m_servidor.anotar(
-            QStringLiteral("rpc %1: %2%3")
+            QStringLiteral("rpc %1: %2%3%4")
                 .arg(nombresProc.value(id), id == 15 ? QStringLiteral("#%1").arg(manejador) : sql,
-                     anotados.isEmpty() ? QString() : QStringLiteral(" [%1]").arg(anotados.join(u", "))));
+                     anotados.isEmpty() ? QString() : QStringLiteral(" [%1]").arg(anotados.join(u", ")),
+                     (id == 10 || id == 11 || id == 13) && !texto(1).isEmpty()
+                         ? QStringLiteral(" {%1}").arg(texto(1))
+                         : QString()));
         bool fallo = false;
         if (id != 11 && id != 15) {
             const QStringList partes = sentencias(sql);
