@@ -38,11 +38,12 @@ QString diagnostico(SQLHANDLE instruccion) {
 // A long value in parts: text as UTF-16, bytes as they are. The driver says how much it holds in
 // total, or that it does not know (SQL_NO_TOTAL); either way the next part follows until it
 // reports no more data.
-bool leerPartes(SQLHANDLE instruccion, SQLUSMALLINT columna, bool texto, QByteArray& destino, bool& nulo) {
+// parte: the buffer of the parts, one for the whole read.
+bool leerPartes(SQLHANDLE instruccion, SQLUSMALLINT columna, bool texto, QByteArray& parte,
+                QByteArray& destino, bool& nulo) {
     const SQLSMALLINT tipoC = texto ? SQL_C_WCHAR : SQL_C_BINARY;
     // Text ends with a terminator the driver writes into every part.
     const SQLLEN terminador = texto ? SQLLEN(sizeof(SQLWCHAR)) : 0;
-    QByteArray parte(64 * 1024, Qt::Uninitialized);
     const SQLLEN util = SQLLEN(parte.size()) - terminador;
     nulo = false;
     destino.clear();
@@ -79,7 +80,7 @@ bool leerFijo(SQLHANDLE instruccion, SQLUSMALLINT columna, SQLSMALLINT tipoC, QV
     return true;
 }
 
-bool leerValor(SQLHANDLE instruccion, SQLUSMALLINT columna, SQLLEN tipo, QVariant& valor) {
+bool leerValor(SQLHANDLE instruccion, SQLUSMALLINT columna, SQLLEN tipo, QByteArray& parte, QVariant& valor) {
     switch (tipo) {
     case SQL_BIT:
         return leerFijo<unsigned char>(instruccion, columna, SQL_C_BIT, valor,
@@ -121,7 +122,7 @@ bool leerValor(SQLHANDLE instruccion, SQLUSMALLINT columna, SQLLEN tipo, QVarian
     case SQL_LONGVARBINARY: {
         QByteArray datos;
         bool nulo = false;
-        if (!leerPartes(instruccion, columna, false, datos, nulo))
+        if (!leerPartes(instruccion, columna, false, parte, datos, nulo))
             return false;
         valor = nulo ? QVariant(QMetaType::fromType<QByteArray>()) : QVariant(datos);
         return true;
@@ -130,7 +131,7 @@ bool leerValor(SQLHANDLE instruccion, SQLUSMALLINT columna, SQLLEN tipo, QVarian
         // Text of every kind, and whatever else the driver can give as text.
         QByteArray datos;
         bool nulo = false;
-        if (!leerPartes(instruccion, columna, true, datos, nulo))
+        if (!leerPartes(instruccion, columna, true, parte, datos, nulo))
             return false;
         valor = nulo ? QVariant(QMetaType::fromType<QString>())
                      : QVariant(QString(reinterpret_cast<const QChar*>(datos.constData()),
@@ -173,6 +174,7 @@ bool FilasLeidas::leer(QSqlQuery& q, bool odbc, FilasLeidas& destino, QString* e
         if (!SQL_SUCCEEDED(SQLColAttribute(instruccion, SQLUSMALLINT(i + 1), SQL_DESC_CONCISE_TYPE, nullptr,
                                            0, nullptr, &tipos[i])))
             return fallo(diagnostico(instruccion));
+    QByteArray parte(64 * 1024, Qt::Uninitialized);
     for (;;) {
         const SQLRETURN r = SQLFetch(instruccion);
         if (r == SQL_NO_DATA)
@@ -181,7 +183,7 @@ bool FilasLeidas::leer(QSqlQuery& q, bool odbc, FilasLeidas& destino, QString* e
             return fallo(diagnostico(instruccion));
         QVector<QVariant> fila(n);
         for (int i = 0; i < n; ++i)
-            if (!leerValor(instruccion, SQLUSMALLINT(i + 1), tipos[i], fila[i]))
+            if (!leerValor(instruccion, SQLUSMALLINT(i + 1), tipos[i], parte, fila[i]))
                 return fallo(diagnostico(instruccion));
         destino.m_filas.append(std::move(fila));
     }
