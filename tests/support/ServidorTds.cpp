@@ -1350,8 +1350,8 @@ Resultado ConexionTds::ejecutar(const QString& sentencia, const QHash<QString, V
             c.tipo = TipoFltN, c.largo = 8;
         else if (binarios)
             c.tipo = TipoImagen;
-        else
-            c.tipo = TipoNVarChar;
+        else // an expression's text: nvarchar(4000), or nvarchar(max) when longer
+            c.tipo = TipoNVarChar, c.largo = largos ? 0xFFFF : 8000;
     }
     if (n == 0)
         r.cuenta = sqlite3_changes(m_db);
