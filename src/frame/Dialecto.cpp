@@ -173,6 +173,7 @@ std::unique_ptr<Dialecto::Enlace> Dialecto::enlazar(Motor motor, QSqlQuery& cons
             datos = QByteArray(reinterpret_cast<const char*>(texto.utf16()),
                                texto.size() * qsizetype(sizeof(char16_t)));
             tipoSql = texto.size() > MaximoCaracteresCortos ? SQL_WLONGVARCHAR : SQL_WVARCHAR;
+            // nvarchar(4000) up to the limit, like the pictures above.
             tamano = SQLULEN(qMax<qsizetype>(texto.size(), MaximoCaracteresCortos));
             break;
         }
