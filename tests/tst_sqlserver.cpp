@@ -2,11 +2,14 @@
 #include "Aplicacion.h"
 #include "BancoExamenes.h"
 #include "BaseDemo.h"
+#include "Cuestionario.h"
 #include "De1.h"
 #include "ErrorBaseDatos.h"
 #include "EstacionTemporal.h"
 #include "FrmAddControles.h"
+#include "FrmAddExamenes.h"
 #include "FrmAddPersonas.h"
+#include "FrmNMGrupo.h"
 #include "FrmNMPersona.h"
 #include "Globales.h"
 #include "ImagenesPersonas.h"
@@ -33,6 +36,7 @@
 #include <QSqlField>
 #include <QSqlQuery>
 #include <QSqlRecord>
+#include <QTreeView>
 #include <QTreeWidget>
 #include <QtTest>
 
@@ -52,6 +56,14 @@ private slots:
     void sentenciasDeCadaConexion();
     void loginConOtraClaveNoEntra();
     void elDriverSinLasMedidasDelPrograma();
+    void rechazaLoQueRechazaElServidor_data();
+    void rechazaLoQueRechazaElServidor();
+    void textoQueLlenaSusColumnasSeLeeEntero_data();
+    void textoQueLlenaSusColumnasSeLeeEntero();
+    void textoLargoSeguidoDeOtraColumna_data();
+    void textoLargoSeguidoDeOtraColumna();
+    void unaDeclaracionPorSentencia();
+    void rollbackFallidoCierraLaConexion();
 };
 
 namespace {
@@ -138,6 +150,29 @@ template <class T> T* hijo(QWidget& w, const char* nombre) {
     if (!c)
         qFatal("no control %s", nombre);
     return c;
+}
+
+// The exam saved by the exam bank; its code, 0 when it was not saved.
+qint32 guardarExamen(De1& de1, BancoExamenes::Examen& e) {
+    BancoExamenes::Datos d;
+    d.descripcion = e.descripcion;
+    d.tablas = &e.tablas;
+    d.fotos = &e.fotos;
+    qint32 codigo = 0;
+    return BancoExamenes::guardar(de1, d, &codigo) == BancoExamenes::Resultado::Guardado ? codigo : 0;
+}
+
+// The catalog of a centre that keeps its settings' values in an ntext column; and a table with a
+// binary column of its own width, for the checks of the server's types.
+void catalogoConNtext(BaseDemo& base) {
+    base.ejecutarSql(QStringLiteral(
+        "CREATE TABLE ConfiguracionNtext (Item nVarChar(50) COLLATE NOCASE NOT NULL PRIMARY KEY, Valor "
+        "ntext);"
+        "INSERT INTO ConfiguracionNtext (Item, Valor) SELECT Item, Valor FROM Configuracion;"
+        "DROP TABLE Configuracion;"
+        "ALTER TABLE ConfiguracionNtext RENAME TO Configuracion;"
+        "CREATE TABLE Binarios (Codigo INTEGER PRIMARY KEY AUTOINCREMENT, Datos varbinary(16));"));
+    base.de1().desconectar();
 }
 
 QByteArray bytesAlAzar(qsizetype n, quint32 semilla) {
@@ -245,12 +280,8 @@ void TstSqlServer::caminoPrincipal() {
         for (int x = 0; x < imagen.width(); ++x)
             imagen.setPixel(x, y, qRgb(x % 256, y % 256, (x * y) % 256));
     e.fotos[1].reemplazar(imagen);
-    BancoExamenes::Datos d;
-    d.descripcion = e.descripcion;
-    d.tablas = &e.tablas;
-    d.fotos = &e.fotos;
-    qint32 codigoExamen = 0;
-    QCOMPARE(BancoExamenes::guardar(de1, d, &codigoExamen), BancoExamenes::Resultado::Guardado);
+    const qint32 codigoExamen = guardarExamen(de1, e);
+    QVERIFY(codigoExamen > 0);
     const BancoExamenes::Examen guardado = BancoExamenes::leer(de1, codigoExamen);
     QVERIFY(guardado.existe);
     QCOMPARE(guardado.descripcion, e.descripcion);
@@ -278,6 +309,16 @@ void TstSqlServer::caminoPrincipal() {
                                             "length(Huella) from Personas where CodigoPersona = %1")
                                  .arg(persona)),
              QStringList{"Ștefan Pop|ȘP-1|1990-05-17 00:00:00|20000"});
+
+    // The fingerprint taken away: the null goes as a picture, which the column takes.
+    rs.abrir(QStringLiteral("Select * From Personas Where CodigoPersona = ?"), {persona});
+    rs.fijar(QStringLiteral("Huella"), QVariant());
+    rs.actualizar();
+    rs.cerrar();
+    QCOMPARE(filasDelArchivo(
+                 p.base.archivo(),
+                 QStringLiteral("select Huella is null from Personas where CodigoPersona = %1").arg(persona)),
+             QStringList{"1"});
 }
 
 void TstSqlServer::filaCambiadaPorOtroProgramaConNocount_data() {
@@ -578,6 +619,8 @@ void TstSqlServer::elDriverSinLasMedidasDelPrograma() {
     Puesto p(true);
     const QByteArray foto = bytesAlAzar(10000, 3);
     p.base.de1().ejecutar(QStringLiteral("Update Preguntas Set Foto = ? Where CodigoPregunta = 3"), {foto});
+    p.base.de1().ejecutar(QStringLiteral("Update Personas Set Ocupacion = ? Where CodigoPersona = 2"),
+                          {QString(40, u'ñ')});
     p.base.de1().desconectar();
     {
         QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QODBC"), QStringLiteral("desnuda"));
@@ -595,6 +638,16 @@ void TstSqlServer::elDriverSinLasMedidasDelPrograma() {
         otra.setForwardOnly(true);
         QVERIFY(!otra.exec(QStringLiteral("select 1")));
         q.finish();
+        // Text that fills its nvarchar(40) with accents overruns the driver's narrow buffer of 41
+        // bytes: Qt's own reading gives it back empty.
+        QSqlQuery ocupacion(db);
+        ocupacion.setForwardOnly(true);
+        QVERIFY(ocupacion.exec(
+            QStringLiteral("select Ocupacion, CodigoPersona from Personas where CodigoPersona = 2")));
+        QVERIFY(ocupacion.next());
+        QCOMPARE(ocupacion.value(1).toInt(), 2);
+        QVERIFY(ocupacion.value(0).toString().isEmpty());
+        ocupacion.finish();
         QSqlQuery nombre(db);
         nombre.setForwardOnly(true);
         QVERIFY(
@@ -606,6 +659,320 @@ void TstSqlServer::elDriverSinLasMedidasDelPrograma() {
         db.close();
     }
     QSqlDatabase::removeDatabase(QStringLiteral("desnuda"));
+}
+
+void TstSqlServer::rechazaLoQueRechazaElServidor_data() {
+    QTest::addColumn<QString>("sql");
+    QTest::addColumn<QVariantList>("valores");
+    QTest::addColumn<QString>("error");
+    const QString truncado =
+        QStringLiteral("String or binary data would be truncated in table 'ZunderbalkEVX.dbo.");
+    QTest::newRow("texto más largo que su columna")
+        << "Update Personas Set Ocupacion = ? Where CodigoPersona = 1" << QVariantList{QString(41, u'ñ')}
+        << truncado + "Personas', column 'Ocupacion'. Truncated value: '" + QString(40, u'ñ') + "'.";
+    QTest::newRow("fila nueva con texto largo")
+        << "Insert Into Ciudades (DescripcionCiudad, Provincia) Values (?, ?)"
+        << QVariantList{QString(51, u'á'), 1} << truncado + "Ciudades', column 'DescripcionCiudad'.";
+    QTest::newRow("bytes más largos que su columna")
+        << "Insert Into Binarios (Datos) Values (?)" << QVariantList{QByteArray(17, 'a')}
+        << truncado + "Binarios', column 'Datos'.";
+    QTest::newRow("texto en una imagen")
+        << "Update Personas Set Huella = ? Where CodigoPersona = 1" << QVariantList{QStringLiteral("x")}
+        << "Operand type clash: nvarchar is incompatible with image";
+    QTest::newRow("texto en binario")
+        << "Insert Into Binarios (Datos) Values (?)" << QVariantList{QStringLiteral("x")}
+        << "Implicit conversion from data type nvarchar to varbinary is not allowed. Use the CONVERT "
+           "function to run this query.";
+    QTest::newRow("igual sobre ntext")
+        << "Select Item From Configuracion Where Valor = ?" << QVariantList{QStringLiteral("A-")}
+        << "The data types ntext and nvarchar are incompatible in the equal to operator.";
+    QTest::newRow("distinto sobre imagen")
+        << "Select CodigoPersona From Personas Where Huella <> ?" << QVariantList{QByteArray("ab")}
+        << "The data types image and varbinary are incompatible in the not equal to operator.";
+}
+
+// The stand-in answers as the server: each column with its declared type, and what the server
+// refuses refused with its own text, nothing written.
+void TstSqlServer::rechazaLoQueRechazaElServidor() {
+    QFETCH(QString, sql);
+    QFETCH(QVariantList, valores);
+    QFETCH(QString, error);
+    Puesto p(true);
+    catalogoConNtext(p.base);
+    const QStringList antes = filasDelArchivo(p.base.archivo(), QStringLiteral("select * from Personas"));
+    try {
+        p.de1().ejecutar(sql, valores);
+        QFAIL("el servidor lo tomó");
+    } catch (const ErrorBaseDatos& e) {
+        QVERIFY2(e.mensaje().contains(error), qPrintable(e.mensaje()));
+    }
+    p.de1().desconectar();
+    QCOMPARE(filasDelArchivo(p.base.archivo(), QStringLiteral("select * from Personas")), antes);
+    QCOMPARE(filasDelArchivo(p.base.archivo(), QStringLiteral("select count(*) from Binarios")),
+             QStringList{"0"});
+    QCOMPARE(
+        filasDelArchivo(p.base.archivo(), QStringLiteral("select count(*) from Ciudades where Provincia = 1 "
+                                                         "and length(DescripcionCiudad) > 50")),
+        QStringList{"0"});
+}
+
+void TstSqlServer::textoQueLlenaSusColumnasSeLeeEntero_data() {
+    caminoPrincipal_data();
+}
+
+// Accented text that fills its column, two bytes a letter in UTF-8, comes back whole through every
+// reader of the program: the main menu's lists, the group dialog (which then saves the group), the
+// members dialog and the person dialog's lists, a person's row, the exam editor and the test's
+// question load.
+void TstSqlServer::textoQueLlenaSusColumnasSeLeeEntero() {
+    QFETCH(bool, sqlServer);
+    PuestoDialogos p(sqlServer);
+    De1& de1 = p.de1();
+    MensajesGuionados& mensajes = p.registro.mensajes;
+    auto lleno = [](QChar letra, int n) { return QString(n, letra); };
+
+    // A group whose course, description and responsible fill their columns.
+    RegistroGrupo::Cambios cambios;
+    cambios.fecha = QDateTime(QDate(2026, 3, 14), QTime(9, 30));
+    cambios.nroCurso = lleno(u'é', 20);
+    cambios.descripcion = lleno(u'ñ', 40);
+    cambios.responsable = lleno(u'ü', 50);
+    // The responsible is one of the centre's users, whom the group dialog lists.
+    de1.ejecutar(QStringLiteral("Insert Into Usuarios (NombreUsuario, Eliminado) Values (?, 0)"),
+                 {*cambios.responsable});
+    const qint32 grupo = RegistroGrupo::GuardarGrupo(de1, 0, cambios);
+    // A person whose every text column is full.
+    const QVariantMap textos = {{"Documento", lleno(u'Ñ', 20)}, {"NombrePersona", lleno(u'á', 100)},
+                                {"Sexo", lleno(u'É', 1)},       {"EstadoCivil", lleno(u'í', 20)},
+                                {"Sangre", lleno(u'Ó', 5)},     {"Domicilio", lleno(u'ú', 100)},
+                                {"Ciudad", lleno(u'ö', 50)},    {"Ocupacion", lleno(u'ç', 40)},
+                                {"Telefono", lleno(u'à', 50)},  {"Celular", lleno(u'è', 50)},
+                                {"EMail", lleno(u'ì', 100)},    {"Anteojos", lleno(u'ò', 2)}};
+    Recordset& rs = de1.rsPersonas;
+    rs.abrir(QStringLiteral("Select * From Personas Where CodigoPersona = 0"));
+    rs.agregarNuevo();
+    for (auto it = textos.cbegin(); it != textos.cend(); ++it)
+        rs.fijar(it.key(), it.value());
+    rs.actualizar();
+    const qint32 persona = rs.campo(QStringLiteral("CodigoPersona")).toInt();
+    rs.cerrar();
+    de1.ejecutar(QStringLiteral("Insert Into GruposPersonas (Grupo, Persona) Values (?, ?)"),
+                 {grupo, persona});
+    de1.ejecutar(QStringLiteral("Insert Into Ciudades (DescripcionCiudad, Provincia) Values (?, 1)"),
+                 {lleno(u'ó', 50)});
+    de1.ejecutar(QStringLiteral("Insert Into Documentos (DescripcionDocumento) Values (?)"),
+                 {lleno(u'ú', 50)});
+    // An exam whose description, question and answer fill theirs.
+    BancoExamenes::Examen e;
+    e.descripcion = lleno(u'ã', 100);
+    const QString pregunta = QStringLiteral("¿") + lleno(u'á', 253) + QStringLiteral("?");
+    const QString respuesta = lleno(u'õ', 255);
+    const QString clave = e.tablas.agregarPregunta(pregunta, TablasExamen::Nueva);
+    e.tablas.agregarRespuesta(respuesta, TablasExamen::Nueva, true, clave);
+    const qint32 examen = guardarExamen(de1, e);
+    QVERIFY(examen > 0);
+
+    // The person's row through a recordset.
+    rs.abrir(QStringLiteral("Select * From Personas Where CodigoPersona = ?"), {persona});
+    for (auto it = textos.cbegin(); it != textos.cend(); ++it)
+        QCOMPARE(rs.campo(it.key()).toString(), it.value().toString());
+    rs.cerrar();
+
+    // The main menu: the group's row, then its members.
+    p.menu->CargarGrupos();
+    QTreeWidget* grupos = hijo<QTreeWidget>(*p.menu, "LvGrupos");
+    QTreeWidgetItem* fila = nullptr;
+    for (int i = 0; i < grupos->topLevelItemCount(); ++i)
+        if (grupos->topLevelItem(i)->data(0, Qt::UserRole).toInt() == grupo)
+            fila = grupos->topLevelItem(i);
+    QVERIFY(fila);
+    QCOMPARE(fila->text(1), cambios.nroCurso);
+    QCOMPARE(fila->text(3), cambios.descripcion);
+    QCOMPARE(fila->text(4), *cambios.responsable);
+    grupos->setCurrentItem(fila);
+    QTreeWidget* evaluados = hijo<QTreeWidget>(*p.menu, "LvEvaluados");
+    QCOMPARE(evaluados->topLevelItemCount(), 1);
+    QCOMPARE(evaluados->topLevelItem(0)->text(1), textos.value("NombrePersona").toString());
+    QCOMPARE(evaluados->topLevelItem(0)->text(2), textos.value("Documento").toString());
+    p.menu->CargarExamenes();
+    QVERIFY(
+        !hijo<QTreeWidget>(*p.menu, "LvTiposExamenes")->findItems(e.descripcion, Qt::MatchExactly).isEmpty());
+
+    // The group dialog shows it and saves it: the description it read is the one stored.
+    QString descripcionLeida, cursoLeido, responsableLeido;
+    bool grupoGuardado = false;
+    AlAbrirseModal<FrmNMGrupo>([&](FrmNMGrupo& f) {
+        descripcionLeida = hijo<QLineEdit>(f, "TxtDescripcion")->text();
+        cursoLeido = hijo<QLineEdit>(f, "TxtCurso")->text();
+        responsableLeido = hijo<QComboBox>(f, "ComboResponsable")->currentText();
+        QLineEdit* curso = hijo<QLineEdit>(f, "TxtCurso");
+        curso->selectAll();
+        QTest::keyClicks(curso, QStringLiteral("C-9"));
+        QTest::mouseClick(hijo<QPushButton>(f, "CmdAceptar"), Qt::LeftButton);
+        grupoGuardado = !f.isVisible();
+        if (f.isVisible())
+            QTest::mouseClick(hijo<QPushButton>(f, "CmdCancelar"), Qt::LeftButton);
+    });
+    p.abridor->abrirGrupo(*p.menu, QStringLiteral("M"), grupo);
+    QCOMPARE(descripcionLeida, cambios.descripcion);
+    QCOMPARE(cursoLeido, cambios.nroCurso);
+    QCOMPARE(responsableLeido, *cambios.responsable);
+    QVERIFY2(grupoGuardado && mensajes.mensajes.isEmpty(), qPrintable(mensajes.ultimoTexto()));
+
+    // The members dialog's person list, and the person dialog's lists of documents and cities.
+    QStringList personasListadas, documentos, ciudades;
+    AlAbrirseModal<FrmAddPersonas>([&](FrmAddPersonas& m) {
+        const QAbstractItemModel* modelo = hijo<QTreeView>(m, "LvPersonas")->model();
+        for (int i = 0; i < modelo->rowCount(); ++i)
+            personasListadas << modelo->index(i, 0).data().toString() + u'|' +
+                                    modelo->index(i, 1).data().toString();
+        AlAbrirseModal<FrmNMPersona>([&](FrmNMPersona& f) {
+            for (const char* nombre : {"ComboDocumento", "ComboCiudad"}) {
+                QComboBox* combo = hijo<QComboBox>(f, nombre);
+                for (int i = 0; i < combo->count(); ++i)
+                    (qstrcmp(nombre, "ComboCiudad") == 0 ? ciudades : documentos) << combo->itemText(i);
+            }
+            QTest::mouseClick(hijo<QPushButton>(f, "CmdCancelar"), Qt::LeftButton);
+        });
+        QTest::mouseClick(hijo<QLabel>(m, "LblNuevaPersona"), Qt::LeftButton);
+        QTest::mouseClick(hijo<QPushButton>(m, "CmdCancelar"), Qt::LeftButton);
+    });
+    p.abridor->abrirMiembrosGrupo(*p.menu, grupo);
+    QVERIFY2(personasListadas.contains(textos.value("NombrePersona").toString() + u'|' +
+                                       textos.value("Documento").toString()),
+             qPrintable(personasListadas.join(u',')));
+    QVERIFY(documentos.contains(lleno(u'ú', 50)));
+    QVERIFY(ciudades.contains(lleno(u'ó', 50)));
+
+    // The exam editor lists the question and its answer; the test loads them.
+    QString descripcionEditor;
+    QStringList preguntasEditor, respuestasEditor;
+    AlAbrirseModal<FrmAddExamenes>([&](FrmAddExamenes& f) {
+        descripcionEditor = hijo<QLineEdit>(f, "TxtDescripcion")->text();
+        QTreeWidget* lista = hijo<QTreeWidget>(f, "LvPreguntas");
+        for (int i = 0; i < lista->topLevelItemCount(); ++i)
+            preguntasEditor << lista->topLevelItem(i)->text(0);
+        if (lista->topLevelItemCount() > 0)
+            lista->setCurrentItem(lista->topLevelItem(0));
+        QTreeWidget* respuestas = hijo<QTreeWidget>(f, "LvRespuestas");
+        for (int i = 0; i < respuestas->topLevelItemCount(); ++i)
+            respuestasEditor << respuestas->topLevelItem(i)->text(0);
+        QTest::mouseClick(hijo<QPushButton>(f, "CmdCancelar"), Qt::LeftButton);
+    });
+    p.abridor->abrirEditorExamenes(*p.menu, 2, examen);
+    QCOMPARE(descripcionEditor, e.descripcion);
+    QCOMPARE(preguntasEditor, QStringList{pregunta});
+    QCOMPARE(respuestasEditor, QStringList{respuesta});
+    const QVector<Cuestionario::Pregunta> cargadas = Cuestionario::cargar(de1, examen);
+    QCOMPARE(cargadas.size(), 1);
+    QCOMPARE(cargadas[0].texto, pregunta);
+    QCOMPARE(cargadas[0].respuestas, QStringList{respuesta});
+
+    p.de1().desconectar();
+    p.registro.base.de1().desconectar();
+    QCOMPARE(
+        filasDelArchivo(
+            p.registro.base.archivo(),
+            QStringLiteral("select NroCurso, Descripcion from Grupos where CodigoGrupo = %1").arg(grupo)),
+        QStringList{QStringLiteral("C-9|") + cambios.descripcion});
+}
+
+void TstSqlServer::textoLargoSeguidoDeOtraColumna_data() {
+    caminoPrincipal_data();
+}
+
+// A text of over 4,000 characters in an nvarchar(max) (SQLite's file says so with a width beyond the
+// server's limit) or ntext column, read with a column after it:
+// the menu's group list (a catalog whose group descriptions are nvarchar(max)), a setting kept in
+// ntext, and the settings' recordset, which then changes it twice.
+void TstSqlServer::textoLargoSeguidoDeOtraColumna() {
+    QFETCH(bool, sqlServer);
+    PuestoDialogos p(sqlServer);
+    BaseDemo& base = p.registro.base;
+    catalogoConNtext(base);
+    base.ejecutarSql(QStringLiteral(
+        "CREATE TABLE GruposMax (CodigoGrupo INTEGER PRIMARY KEY AUTOINCREMENT, NroCurso nVarChar(20), "
+        "Responsable Int, Descripcion nVarChar(1073741823), Fecha datetime);"
+        "INSERT INTO GruposMax SELECT CodigoGrupo, NroCurso, Responsable, Descripcion, Fecha FROM Grupos;"
+        "DROP TABLE Grupos;"
+        "ALTER TABLE GruposMax RENAME TO Grupos;"));
+    base.de1().desconectar();
+    De1& de1 = p.de1();
+    const QString larga = QString(4500, u'ñ') + QStringLiteral("fin");
+    de1.ejecutar(QStringLiteral("Update Grupos Set Descripcion = ? Where CodigoGrupo = 2"), {larga});
+    if (sqlServer)
+        p.servidor->borrarRegistro(); // what the driver asks on connecting is not the program's
+
+    p.menu->CargarGrupos();
+    QTreeWidget* grupos = hijo<QTreeWidget>(*p.menu, "LvGrupos");
+    QTreeWidgetItem* fila = nullptr;
+    for (int i = 0; i < grupos->topLevelItemCount(); ++i)
+        if (grupos->topLevelItem(i)->data(0, Qt::UserRole).toInt() == 2)
+            fila = grupos->topLevelItem(i);
+    QVERIFY(fila);
+    QCOMPARE(fila->text(3), larga);
+    const QString responsable =
+        de1.valor(QStringLiteral("Select NombreResponsable From Responsables Where CodigoResponsable = "
+                                 "(Select Responsable From Grupos Where CodigoGrupo = 2)"))
+            .toString();
+    QVERIFY(!responsable.isEmpty());
+    QCOMPARE(fila->text(4), responsable);
+
+    // A setting in ntext: read whole with the item after it, and changed twice by the program.
+    const QString valor = QString(4200, u'á');
+    GuardarConfiguracion(de1, QStringLiteral("PrefijoExamenCons"), valor);
+    const FilasLeidas leidas =
+        de1.consulta(QStringLiteral("Select Valor, Item From Configuracion Where Item = ?"),
+                     {QStringLiteral("PrefijoExamenCons")});
+    QCOMPARE(leidas.cantidadFilas(), 1);
+    QCOMPARE(leidas.filas().at(0).at(0).toString(), valor);
+    QCOMPARE(leidas.filas().at(0).at(1).toString(), QStringLiteral("PrefijoExamenCons"));
+    GuardarConfiguracion(de1, QStringLiteral("PrefijoExamenCons"), QStringLiteral("B-"));
+    GuardarConfiguracion(de1, QStringLiteral("PrefijoExamenCons"), QStringLiteral("C-"));
+    if (sqlServer)
+        QVERIFY2(p.servidor->pedidos(QStringLiteral("error:")).isEmpty(),
+                 qPrintable(p.servidor->pedidos(QStringLiteral("error:")).join(u'\n')));
+    De1 otra;
+    otra.configurar(sqlServer ? p.servidor->servidor() : BaseDemo::servidor(),
+                    QLatin1String(De1::PasswordPorDefecto), p.registro.est().estacion());
+    QCOMPARE(LeerConfiguracion(otra, QStringLiteral("PrefijoExamenCons")), QStringLiteral("C-"));
+}
+
+// A statement run again with texts of other lengths keeps its one declaration, so that the server
+// keeps one plan for it: texts as nvarchar(4000), not each value's length.
+void TstSqlServer::unaDeclaracionPorSentencia() {
+    Puesto p(true);
+    De1& de1 = p.de1();
+    const QString sql = QStringLiteral("Update Configuracion Set Valor = ? Where Item = ?");
+    for (const QString& valor : {QStringLiteral("a"), QStringLiteral("bbbbbbbbbb"), QString(40, u'é')})
+        QCOMPARE(de1.ejecutar(sql, {valor, QStringLiteral("PrefijoExamenCons")}), 1);
+    const QStringList pedidos = p.servidor->pedidos(QStringLiteral("Set Valor = @P1 Where Item = @P2"));
+    QCOMPARE(pedidos.size(), 3);
+    for (const QString& pedido : pedidos)
+        QVERIFY2(pedido.endsWith(QStringLiteral("{@P1 NVARCHAR(4000),@P2 NVARCHAR(4000)}")),
+                 qPrintable(pedido));
+}
+
+// A rollback that fails on a connection that cannot even say whether a transaction is still open
+// closes it: the server rolls back, and the next write runs on a fresh connection, on its own.
+void TstSqlServer::rollbackFallidoCierraLaConexion() {
+    Puesto p(true);
+    De1& de1 = p.de1();
+    de1.comenzarTransaccion();
+    de1.ejecutar(QStringLiteral("Update Configuracion Set Valor = ? Where Item = ?"),
+                 {QStringLiteral("dentro"), QStringLiteral("PrefijoExamenCons")});
+    p.servidor->rechazar({QStringLiteral("tm: rollback"), QStringLiteral("@@TRANCOUNT")});
+    de1.deshacerTransaccion();
+    QVERIFY(!de1.enTransaccion());
+    QVERIFY(!de1.conectado());
+    p.servidor->rechazar({});
+    QCOMPARE(de1.ejecutar(QStringLiteral("Update Configuracion Set Valor = ? Where Item = ?"),
+                          {QStringLiteral("después"), QStringLiteral("TxtNroExamenCons")}),
+             1);
+    QCOMPARE(filasDelArchivo(p.base.archivo(),
+                             QStringLiteral("select Item, Valor from Configuracion where Item in "
+                                            "('PrefijoExamenCons', 'TxtNroExamenCons') order by Item")),
+             (QStringList{"PrefijoExamenCons|A-", "TxtNroExamenCons|después"}));
 }
 
 int main(int argc, char** argv) {

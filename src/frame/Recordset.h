@@ -20,7 +20,9 @@ class De1;
 // Rows other programs add or change after the recordset opened are not seen until it opens again.
 // An update finds its row by the base table's primary key (by every column when it has none) and
 // by the old values of the columns it changes: a row changed or deleted meanwhile by another
-// program is not overwritten; the update throws.
+// program is not overwritten; the update throws. Columns the server cannot compare (declared
+// text, ntext, image or xml; pictures, dates and floating-point values) are checked only for
+// being null. A null is written with its column's declared type.
 //
 // Moving away from a row with unsaved changes (or adding
 // another row) saves it first; closing drops unsaved changes.
