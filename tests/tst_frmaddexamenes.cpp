@@ -12,6 +12,7 @@
 #include "ReceptorSimulado.h"
 #include "RelojFalso.h"
 #include "SonidoFalso.h"
+#include "VigiaFifo.h"
 
 #include <QApplication>
 #include <QBuffer>
@@ -22,7 +23,9 @@
 #include <QTimer>
 #include <QTreeWidget>
 #include <QtTest>
+
 #include <functional>
+#include <sys/stat.h>
 
 // The exam editor offscreen on a demo station (exam 1: five questions, the third with a picture,
 // fifteen answers), every message answered by the scripted prompt.
@@ -49,6 +52,8 @@ private slots:
     void fotoEnteraEnLaCaja();
     void fotoDemasiadoGrande_data();
     void fotoDemasiadoGrande();
+    void fotoQueNoEsArchivo_data();
+    void fotoQueNoEsArchivo();
     void clicFueraDeLasPreguntasVaciaLasRespuestas();
     void guardarSinCambiosDesdeElMenu();
     void examenEditadoEnLaPrueba();
@@ -704,6 +709,54 @@ void TstFrmAddExamenes::fotoDemasiadoGrande() {
     QCOMPARE(m_mensajes->mensajes[0].titulo, QStringLiteral("Abrir archivo gráfico"));
     QVERIFY(!f->foto(3).reemplazada());
     QCOMPARE(control<QLabel>(*f, "picFoto")->pixmap().toImage(), antes);
+}
+
+void TstFrmAddExamenes::fotoQueNoEsArchivo_data() {
+    QTest::addColumn<bool>("fifo"); // else a link to a picture others may not read
+    QTest::newRow("enlace a una imagen ajena") << false;
+    QTest::newRow("FIFO") << true;
+}
+
+// A picture chosen for a question is read only from a regular file under the chosen name: a link
+// is refused like a file that is no picture (quietly, the question's picture kept), and a FIFO
+// neither, without waiting for a writer. The editor is opened from the menu, as the program does.
+void TstFrmAddExamenes::fotoQueNoEsArchivo() {
+    QFETCH(bool, fifo);
+    EstacionTemporal& est = *m_base->estacionTemporal();
+    QVERIFY(est.escribir("C:\\Privado\\senal.bmp", bitmap(Qt::red, QSize(20, 20))));
+    const QString ajeno = est.local("C:\\Privado\\senal.bmp");
+    QVERIFY(::chmod(QFile::encodeName(ajeno).constData(), 0640) == 0);
+    QVERIFY(QDir().mkpath(est.local("C:\\Fotos")));
+    const QString elegida = est.local("C:\\Fotos\\senal.bmp");
+    if (fifo)
+        QVERIFY(::mkfifo(QFile::encodeName(elegida).constData(), 0600) == 0);
+    else
+        QVERIFY(QFile::link(ajeno, elegida));
+    m_mensajes->archivos << elegida;
+
+    ReceptorSimulado receptor;
+    AbridorDialogosPrograma abridor(*m_entorno, receptor);
+    MenuPrincipal menu(*m_entorno, abridor);
+    menu.show();
+    QTRY_VERIFY(!menu.PicTemporal().isNull());
+
+    bool libre = false, reemplazada = true;
+    QImage antes, despues;
+    QVERIFY(desdeElMenu<FrmAddExamenes>(menu, "Label7", [&](FrmAddExamenes& f) {
+        agregarPregunta(f, QStringLiteral("¿Qué indica la señal?"));
+        antes = control<QLabel>(f, "picFoto")->pixmap().toImage();
+        VigiaFifo vigia(elegida);
+        clic(f, "Command7");
+        libre = !vigia.terminar();
+        reemplazada = f.foto(1).reemplazada();
+        despues = control<QLabel>(f, "picFoto")->pixmap().toImage();
+        clic(f, "CmdCancelar");
+    }));
+    QVERIFY2(libre, "la elección esperó a quien escribiera en la FIFO");
+    QCOMPARE(m_mensajes->titulosArchivo.size(), 1);
+    QVERIFY(!reemplazada);
+    QCOMPARE(despues, antes);
+    QVERIFY(m_mensajes->mensajes.isEmpty());
 }
 
 // With no question chosen the answer side is empty: what it shows is what its commands act on.

@@ -14,6 +14,7 @@
 #include "ReceptorSimulado.h"
 #include "RelojFalso.h"
 #include "SonidoFalso.h"
+#include "VigiaFifo.h"
 
 #include <QBuffer>
 #include <QComboBox>
@@ -25,6 +26,8 @@
 #include <QTreeView>
 #include <QTreeWidget>
 #include <QtTest>
+
+#include <sys/stat.h>
 
 namespace {
 
@@ -70,6 +73,8 @@ private slots:
     void registroCompleto();
     void validacionFallidaNoGuarda();
     void falloAlGuardarImagenesNoDejaNada();
+    void capturaQueNoEsArchivoNoSeGuarda_data();
+    void capturaQueNoEsArchivoNoSeGuarda();
     void configuracionIlegibleNoGuarda();
 
     void miembrosAlAbrir();
@@ -398,6 +403,60 @@ void TstPersonas::falloAlGuardarImagenesNoDejaNada() {
     QVERIFY(QDir().mkpath(est().local(RutaTemplates + ImagenesPersonas::Firma.carpeta)));
     hijo<QPushButton>(*f, "CmdAceptar")->click();
     QCOMPARE(m_base->contar("Personas"), antes + 1);
+}
+
+void TstPersonas::capturaQueNoEsArchivoNoSeGuarda_data() {
+    QTest::addColumn<bool>("fifo"); // else a link to a file others may not read
+    QTest::newRow("enlace a un archivo ajeno") << false;
+    QTest::newRow("FIFO") << true;
+}
+
+// Something planted under the photograph's hand-off name after the capture: the new person is
+// refused with the reason, and nothing of him is stored, nor does the save wait on a FIFO.
+void TstPersonas::capturaQueNoEsArchivoNoSeGuarda() {
+    QFETCH(bool, fifo);
+    const QString ajeno = est().local(QStringLiteral("C:\\Privado\\carnet.jpg"));
+    QVERIFY(est().escribir(QStringLiteral("C:\\Privado\\carnet.jpg"), JpegDeColor(Qt::red)));
+    QVERIFY(::chmod(QFile::encodeName(ajeno).constData(), 0640) == 0);
+    const QString foto = programa(ArchivosCaptura::Foto);
+    m_capturas->foto = JpegDeColor(Qt::green);
+    const int antes = m_base->contar("Personas");
+
+    auto f = abrirMiembros(2);
+    bool visto = false, libre = true;
+    QTimer::singleShot(0, this, [&] {
+        auto* p = qobject_cast<FrmNMPersona*>(QApplication::activeModalWidget());
+        if (!p)
+            return;
+        visto = true;
+        completar(*p);
+        QTest::mouseClick(hijo<QLabel>(*p, "LblFoto"), Qt::LeftButton);
+        QVERIFY(QFile::remove(foto));
+        if (fifo)
+            QVERIFY(::mkfifo(QFile::encodeName(foto).constData(), 0600) == 0);
+        else
+            QVERIFY(QFile::link(ajeno, foto));
+        {
+            VigiaFifo vigia(foto);
+            hijo<QPushButton>(*p, "CmdAceptar")->click();
+            libre = !vigia.terminar();
+        }
+        if (p->isVisible())
+            hijo<QPushButton>(*p, "CmdCancelar")->click();
+    });
+    QTest::mouseClick(hijo<QLabel>(*f, "LblNuevaPersona"), Qt::LeftButton);
+    QVERIFY(visto);
+    QVERIFY2(libre, "el guardado esperó a quien escribiera en la FIFO");
+    QVERIFY(m_mensajes->ultimoTexto().startsWith(QStringLiteral("No se pudo registrar la persona.")));
+    QVERIFY2(m_mensajes->ultimoTexto().contains(QStringLiteral("no se puede leer ") +
+                                                QDir::toNativeSeparators(foto)),
+             qPrintable(m_mensajes->ultimoTexto()));
+    QCOMPARE(m_mensajes->mensajes.last().icono, Dialogos::Icono::Critico);
+    QCOMPARE(m_base->contar("Personas"), antes);
+    for (const TipoImagenPersona& tipo : ImagenesPersonas::Todos)
+        QVERIFY(QDir(est().local(RutaTemplates + tipo.carpeta))
+                    .entryList(QDir::Files | QDir::Hidden | QDir::System)
+                    .isEmpty());
 }
 
 void TstPersonas::configuracionIlegibleNoGuarda() {

@@ -1,6 +1,7 @@
 #include "FrmNMPersona.h"
 
 #include "AbridorCapturas.h"
+#include "ArchivoExterno.h"
 #include "ArchivoIni.h"
 #include "De1.h"
 #include "Dialogos.h"
@@ -392,10 +393,12 @@ void FrmNMPersona::nuevaCiudad() {
 }
 
 void FrmNMPersona::mostrarArchivo(QLabel* destino, const QString& nombre) {
-    const QString ruta = m_entorno.estacion.enPrograma(nombre);
-    if (!QFileInfo(ruta).isFile())
+    // A hand-off file is read as a file from outside: a link or a FIFO under its name shows
+    // nothing (and the save refuses it).
+    QImage imagen;
+    if (ArchivoExterno::leerImagen(m_entorno.estacion.enPrograma(nombre), imagen) ==
+        ArchivoExterno::ResultadoImagen::NoSePuedeLeer)
         return;
-    const QImage imagen = CargarImagen(ruta);
     destino->setPixmap(QPixmap::fromImage(imagen));
 }
 
