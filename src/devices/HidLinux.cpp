@@ -11,6 +11,7 @@
 #include <fcntl.h>
 #include <sys/ioctl.h>
 #include <unistd.h>
+#include <vector>
 
 namespace HidLinux {
 
@@ -37,6 +38,7 @@ std::optional<Nodo> abrirNodo(const QString& ruta) {
         return std::nullopt;
     }
     nodo.numerados = usaNumerosDeReporte(descriptor.value, tamano);
+    nodo.largosSalida = largosDeSalida(descriptor.value, tamano);
     return nodo;
 }
 
@@ -90,6 +92,77 @@ bool usaNumerosDeReporte(const quint8* descriptor, qsizetype largo) {
         i += 1 + tamano;
     }
     return false;
+}
+
+LargosSalida largosDeSalida(const quint8* descriptor, qsizetype largo) {
+    // The global items an Output item reads; Push and Pop save and restore them.
+    struct Globales {
+        quint32 tamano = 0;   // Report Size, in bits
+        quint32 cantidad = 0; // Report Count
+        quint8 numero = 0;    // Report ID
+    };
+    Globales actuales;
+    std::vector<Globales> pila;
+    QMap<quint8, quint64> bits;
+    qsizetype i = 0;
+    while (i < largo) {
+        const quint8 prefijo = descriptor[i];
+        if (prefijo == 0xFE) {
+            // Long item: size in the next byte, then the tag, then the data.
+            if (i + 1 >= largo)
+                break;
+            i += 3 + descriptor[i + 1];
+            continue;
+        }
+        const int tamano = (prefijo & 0x03) == 3 ? 4 : (prefijo & 0x03);
+        if (i + tamano >= largo)
+            break;
+        quint32 dato = 0;
+        for (int b = 0; b < tamano; ++b)
+            dato |= quint32(descriptor[i + 1 + b]) << (8 * b);
+        i += 1 + tamano;
+        // The tag and type bits, without the size bits.
+        switch (prefijo & 0xFC) {
+        case 0x90: // Output (main)
+            bits[actuales.numero] += quint64(actuales.tamano) * actuales.cantidad;
+            break;
+        case 0x74: // Report Size (global)
+            actuales.tamano = dato;
+            break;
+        case 0x84: // Report ID (global)
+            actuales.numero = quint8(dato);
+            break;
+        case 0x94: // Report Count (global)
+            actuales.cantidad = dato;
+            break;
+        case 0xA4: // Push (global)
+            pila.push_back(actuales);
+            break;
+        case 0xB4: // Pop (global)
+            if (!pila.empty()) {
+                actuales = pila.back();
+                pila.pop_back();
+            }
+            break;
+        default:
+            break;
+        }
+    }
+    LargosSalida largos;
+    for (auto it = bits.cbegin(); it != bits.cend(); ++it)
+        if (it.value() > 0)
+            largos.insert(it.key(), qsizetype(1 + (it.value() + 7) / 8));
+    return largos;
+}
+
+std::optional<QByteArray> reporteDeSalida(const ReceptorHid::Reporte& reporte, const LargosSalida& largos) {
+    const auto it = largos.constFind(reporte[0]);
+    if (it == largos.cend())
+        return std::nullopt;
+    QByteArray datos(it.value(), '\0');
+    std::memcpy(datos.data(), reporte.data(),
+                std::min<std::size_t>(reporte.size(), std::size_t(datos.size())));
+    return datos;
 }
 
 ReceptorHid::Reporte enmarcarEntrada(const quint8* datos, qsizetype largo, bool numerados) {
