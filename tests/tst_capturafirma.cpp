@@ -11,6 +11,7 @@
 #include "ObtenerFirma.h"
 #include "RelojFalso.h"
 #include "SonidoFalso.h"
+#include "VigiaFifo.h"
 
 #include "Puesto.h"
 
@@ -22,6 +23,8 @@
 #include <QToolButton>
 
 #include <memory>
+
+#include <sys/stat.h>
 
 namespace {
 
@@ -67,6 +70,8 @@ private slots:
     void padCanceladoNoTraeLaFirmaDeOtro();
     void archivoReduceYCancelarNoCambia();
     void archivoTransparenteQuedaBlanco();
+    void archivoQueNoEsArchivo_data();
+    void archivoQueNoEsArchivo();
     void escanerConservaTamanoYFalloConservaLaFirma();
     void encuadrar();
     void cancelarNoEscribe();
@@ -184,6 +189,37 @@ void TstCapturaFirma::archivoReduceYCancelarNoCambia() {
     QCOMPARE(m_puesto->est.ini().LeerIni(QStringLiteral("Imagenes"), QStringLiteral("Firma")), basura);
     QCOMPARE(m_dialogo->imagenVista().size(), QSize(598, 186));
     QVERIFY(QFile::exists(local(QStringLiteral("\\Firma.bmp"))));
+}
+
+void TstCapturaFirma::archivoQueNoEsArchivo_data() {
+    QTest::addColumn<bool>("fifo"); // else a link to a picture others may not read
+    QTest::newRow("enlace a una firma ajena") << false;
+    QTest::newRow("FIFO") << true;
+}
+
+// A signature picture is read only from a regular file under the chosen name: a link or a FIFO
+// ends the command like a file that is no picture, without waiting for a writer.
+void TstCapturaFirma::archivoQueNoEsArchivo() {
+    QFETCH(bool, fifo);
+    const QString ajeno = m_puesto->est.local(QStringLiteral("C:\\Privado\\firma.png"));
+    QVERIFY(m_puesto->est.escribir(QStringLiteral("C:\\Privado\\firma.png"), QByteArray()));
+    QVERIFY(lisa(640, 200, Qt::darkBlue).save(ajeno, "png"));
+    QVERIFY(::chmod(QFile::encodeName(ajeno).constData(), 0640) == 0);
+    const QString archivo = m_puesto->est.local(QStringLiteral("C:\\Firmas\\firma.png"));
+    QVERIFY(QDir().mkpath(QFileInfo(archivo).path()));
+    if (fifo)
+        QVERIFY(::mkfifo(QFile::encodeName(archivo).constData(), 0600) == 0);
+    else
+        QVERIFY(QFile::link(ajeno, archivo));
+    m_puesto->mensajes.archivos = {archivo};
+    {
+        VigiaFifo vigia(archivo);
+        m_dialogo->obtenerArchivo();
+        QVERIFY2(!vigia.terminar(), "la elección esperó a quien escribiera en la FIFO");
+    }
+    QCOMPARE(m_puesto->mensajes.titulosArchivo.size(), 1);
+    QVERIFY(m_dialogo->imagenVista().isNull());
+    QVERIFY(!QFileInfo::exists(local(QStringLiteral("\\Firma.bmp"))));
 }
 
 // A picture with a transparent background is a signature on white, not on black.

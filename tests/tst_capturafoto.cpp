@@ -10,6 +10,7 @@
 #include "ObtenerFoto.h"
 #include "RelojFalso.h"
 #include "SonidoFalso.h"
+#include "VigiaFifo.h"
 
 #include "ImagenesPrueba.h"
 #include "Puesto.h"
@@ -24,6 +25,8 @@
 #include <QTest>
 
 #include <memory>
+
+#include <sys/stat.h>
 
 namespace {
 
@@ -80,6 +83,8 @@ private slots:
     void encuadreCanceladoQuedaAutomatico();
     void aceptarGuardaLaVistaSinMostrarse();
     void camaraDesdeArchivo();
+    void camaraArchivoQueNoEsArchivo_data();
+    void camaraArchivoQueNoEsArchivo();
 
 private:
     QString local(const QString& archivo) { return m_puesto->est.estacion().enPrograma(archivo); }
@@ -455,6 +460,38 @@ void TstCapturaFoto::camaraDesdeArchivo() {
     hijo<QPushButton>("Command1")->click();
     QCOMPARE(m_dialogo->imagenSinAjustes().size(), QSize(598, 446));
     QCOMPARE(m_puesto->est.ini().LeerIni(QStringLiteral("Imagenes"), QStringLiteral("Foto")), archivo);
+}
+
+void TstCapturaFoto::camaraArchivoQueNoEsArchivo_data() {
+    QTest::addColumn<bool>("fifo"); // else a link to a picture others may not read
+    QTest::newRow("enlace a una foto ajena") << false;
+    QTest::newRow("FIFO") << true;
+}
+
+// A camera picture is read only from a regular file under the chosen name: a link or a FIFO ends
+// the command like a file that is no picture, without waiting for a writer.
+void TstCapturaFoto::camaraArchivoQueNoEsArchivo() {
+    QFETCH(bool, fifo);
+    const QString ajeno = m_puesto->est.raiz() + QStringLiteral("/privado.jpg");
+    QVERIFY(Imagen(lisa(64, 48, Qt::gray)).guardar(ajeno, Imagen::Formato::Jpeg, Imagen::GuardadoFoto));
+    QVERIFY(::chmod(QFile::encodeName(ajeno).constData(), 0640) == 0);
+    const QString archivo = m_puesto->est.raiz() + QStringLiteral("/camara.jpg");
+    if (fifo)
+        QVERIFY(::mkfifo(QFile::encodeName(archivo).constData(), 0600) == 0);
+    else
+        QVERIFY(QFile::link(ajeno, archivo));
+    const QString antes = m_puesto->est.ini().LeerIni(QStringLiteral("Imagenes"), QStringLiteral("Foto"));
+    m_puesto->mensajes.archivos = {archivo};
+    {
+        VigiaFifo vigia(archivo);
+        hijo<QPushButton>("Command1")->click();
+        QVERIFY2(!vigia.terminar(), "la elección esperó a quien escribiera en la FIFO");
+    }
+    QCOMPARE(m_puesto->mensajes.titulosArchivo.size(), 1);
+    QVERIFY(m_dialogo->imagenSinAjustes().isNull());
+    QVERIFY(!QFileInfo::exists(local(QStringLiteral("\\Foto.Bmp"))));
+    QCOMPARE(m_puesto->est.ini().LeerIni(QStringLiteral("Imagenes"), QStringLiteral("Foto")), antes);
+    QVERIFY(hijo<QLineEdit>("Text1")->text().isEmpty());
 }
 
 QTEST_MAIN(TstCapturaFoto)

@@ -423,7 +423,7 @@ void TstPersonas::capturaQueNoEsArchivoNoSeGuarda() {
     const int antes = m_base->contar("Personas");
 
     auto f = abrirMiembros(2);
-    bool visto = false, libre = true;
+    bool visto = false, libre = true, mostradaTrasPlantar = true;
     QTimer::singleShot(0, this, [&] {
         auto* p = qobject_cast<FrmNMPersona*>(QApplication::activeModalWidget());
         if (!p)
@@ -436,17 +436,28 @@ void TstPersonas::capturaQueNoEsArchivoNoSeGuarda() {
             QVERIFY(::mkfifo(QFile::encodeName(foto).constData(), 0600) == 0);
         else
             QVERIFY(QFile::link(ajeno, foto));
+        // A capture cancelled now leaves that under the name: the picture shown is what would be
+        // stored, nothing.
+        QVERIFY(!hijo<QLabel>(*p, "ImgFoto")->pixmap().isNull());
+        m_capturas->foto.clear();
+        {
+            VigiaFifo vigia(foto);
+            QTest::mouseClick(hijo<QLabel>(*p, "LblFoto"), Qt::LeftButton);
+            libre = !vigia.terminar();
+        }
+        mostradaTrasPlantar = !hijo<QLabel>(*p, "ImgFoto")->pixmap().isNull();
         {
             VigiaFifo vigia(foto);
             hijo<QPushButton>(*p, "CmdAceptar")->click();
-            libre = !vigia.terminar();
+            libre = !vigia.terminar() && libre;
         }
         if (p->isVisible())
             hijo<QPushButton>(*p, "CmdCancelar")->click();
     });
     QTest::mouseClick(hijo<QLabel>(*f, "LblNuevaPersona"), Qt::LeftButton);
     QVERIFY(visto);
-    QVERIFY2(libre, "el guardado esperó a quien escribiera en la FIFO");
+    QVERIFY2(libre, "el diálogo esperó a quien escribiera en la FIFO");
+    QVERIFY(!mostradaTrasPlantar);
     QVERIFY(m_mensajes->ultimoTexto().startsWith(QStringLiteral("No se pudo registrar la persona.")));
     QVERIFY2(m_mensajes->ultimoTexto().contains(QStringLiteral("no se puede leer ") +
                                                 QDir::toNativeSeparators(foto)),

@@ -393,12 +393,15 @@ void FrmNMPersona::nuevaCiudad() {
 }
 
 void FrmNMPersona::mostrarArchivo(QLabel* destino, const QString& nombre) {
-    // A hand-off file is read as a file from outside: a link or a FIFO under its name shows
-    // nothing (and the save refuses it).
-    QImage imagen;
-    if (ArchivoExterno::leerImagen(m_entorno.estacion.enPrograma(nombre), imagen) ==
-        ArchivoExterno::ResultadoImagen::NoSePuedeLeer)
+    const QString ruta = m_entorno.estacion.enPrograma(nombre);
+    const QFileInfo info(ruta);
+    if (!info.exists() && !info.isSymLink())
         return;
+    // What is shown is what the save would store: a hand-off file is read as a file from outside,
+    // and a link, a FIFO or anything else that is no picture there shows nothing (the save refuses
+    // it).
+    QImage imagen;
+    ArchivoExterno::leerImagen(ruta, imagen);
     destino->setPixmap(QPixmap::fromImage(imagen));
 }
 
