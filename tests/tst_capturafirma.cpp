@@ -1,3 +1,4 @@
+#include "ArchivoPlantado.h"
 #include "De1.h"
 #include "Entorno.h"
 #include "EscanerFalso.h"
@@ -11,7 +12,6 @@
 #include "ObtenerFirma.h"
 #include "RelojFalso.h"
 #include "SonidoFalso.h"
-#include "VigiaFifo.h"
 
 #include "Puesto.h"
 
@@ -23,8 +23,6 @@
 #include <QToolButton>
 
 #include <memory>
-
-#include <sys/stat.h>
 
 namespace {
 
@@ -192,9 +190,7 @@ void TstCapturaFirma::archivoReduceYCancelarNoCambia() {
 }
 
 void TstCapturaFirma::archivoQueNoEsArchivo_data() {
-    QTest::addColumn<bool>("fifo"); // else a link to a picture others may not read
-    QTest::newRow("enlace a una firma ajena") << false;
-    QTest::newRow("FIFO") << true;
+    filasEnlaceYFifo();
 }
 
 // A signature picture is read only from a regular file under the chosen name: a link or a FIFO
@@ -204,13 +200,9 @@ void TstCapturaFirma::archivoQueNoEsArchivo() {
     const QString ajeno = m_puesto->est.local(QStringLiteral("C:\\Privado\\firma.png"));
     QVERIFY(m_puesto->est.escribir(QStringLiteral("C:\\Privado\\firma.png"), QByteArray()));
     QVERIFY(lisa(640, 200, Qt::darkBlue).save(ajeno, "png"));
-    QVERIFY(::chmod(QFile::encodeName(ajeno).constData(), 0640) == 0);
     const QString archivo = m_puesto->est.local(QStringLiteral("C:\\Firmas\\firma.png"));
     QVERIFY(QDir().mkpath(QFileInfo(archivo).path()));
-    if (fifo)
-        QVERIFY(::mkfifo(QFile::encodeName(archivo).constData(), 0600) == 0);
-    else
-        QVERIFY(QFile::link(ajeno, archivo));
+    QVERIFY(plantar(archivo, fifo, ajeno));
     m_puesto->mensajes.archivos = {archivo};
     {
         VigiaFifo vigia(archivo);

@@ -1,4 +1,5 @@
 #include "AbridorWebcam.h"
+#include "ArchivoPlantado.h"
 #include "De1.h"
 #include "Entorno.h"
 #include "EscanerFalso.h"
@@ -10,7 +11,6 @@
 #include "ObtenerFoto.h"
 #include "RelojFalso.h"
 #include "SonidoFalso.h"
-#include "VigiaFifo.h"
 
 #include "ImagenesPrueba.h"
 #include "Puesto.h"
@@ -25,8 +25,6 @@
 #include <QTest>
 
 #include <memory>
-
-#include <sys/stat.h>
 
 namespace {
 
@@ -463,9 +461,7 @@ void TstCapturaFoto::camaraDesdeArchivo() {
 }
 
 void TstCapturaFoto::camaraArchivoQueNoEsArchivo_data() {
-    QTest::addColumn<bool>("fifo"); // else a link to a picture others may not read
-    QTest::newRow("enlace a una foto ajena") << false;
-    QTest::newRow("FIFO") << true;
+    filasEnlaceYFifo();
 }
 
 // A camera picture is read only from a regular file under the chosen name: a link or a FIFO ends
@@ -474,12 +470,8 @@ void TstCapturaFoto::camaraArchivoQueNoEsArchivo() {
     QFETCH(bool, fifo);
     const QString ajeno = m_puesto->est.raiz() + QStringLiteral("/privado.jpg");
     QVERIFY(Imagen(lisa(64, 48, Qt::gray)).guardar(ajeno, Imagen::Formato::Jpeg, Imagen::GuardadoFoto));
-    QVERIFY(::chmod(QFile::encodeName(ajeno).constData(), 0640) == 0);
     const QString archivo = m_puesto->est.raiz() + QStringLiteral("/camara.jpg");
-    if (fifo)
-        QVERIFY(::mkfifo(QFile::encodeName(archivo).constData(), 0600) == 0);
-    else
-        QVERIFY(QFile::link(ajeno, archivo));
+    QVERIFY(plantar(archivo, fifo, ajeno));
     const QString antes = m_puesto->est.ini().LeerIni(QStringLiteral("Imagenes"), QStringLiteral("Foto"));
     m_puesto->mensajes.archivos = {archivo};
     {

@@ -1,5 +1,6 @@
 #include "AbridorDialogosPrograma.h"
 #include "Aplicacion.h"
+#include "ArchivoPlantado.h"
 #include "BaseDemo.h"
 #include "Cuestionario.h"
 #include "De1.h"
@@ -12,7 +13,6 @@
 #include "ReceptorSimulado.h"
 #include "RelojFalso.h"
 #include "SonidoFalso.h"
-#include "VigiaFifo.h"
 
 #include <QApplication>
 #include <QBuffer>
@@ -25,7 +25,6 @@
 #include <QtTest>
 
 #include <functional>
-#include <sys/stat.h>
 
 // The exam editor offscreen on a demo station (exam 1: five questions, the third with a picture,
 // fifteen answers), every message answered by the scripted prompt.
@@ -712,9 +711,7 @@ void TstFrmAddExamenes::fotoDemasiadoGrande() {
 }
 
 void TstFrmAddExamenes::fotoQueNoEsArchivo_data() {
-    QTest::addColumn<bool>("fifo"); // else a link to a picture others may not read
-    QTest::newRow("enlace a una imagen ajena") << false;
-    QTest::newRow("FIFO") << true;
+    filasEnlaceYFifo();
 }
 
 // A picture chosen for a question is read only from a regular file under the chosen name: a link
@@ -725,13 +722,9 @@ void TstFrmAddExamenes::fotoQueNoEsArchivo() {
     EstacionTemporal& est = *m_base->estacionTemporal();
     QVERIFY(est.escribir("C:\\Privado\\senal.bmp", bitmap(Qt::red, QSize(20, 20))));
     const QString ajeno = est.local("C:\\Privado\\senal.bmp");
-    QVERIFY(::chmod(QFile::encodeName(ajeno).constData(), 0640) == 0);
     QVERIFY(QDir().mkpath(est.local("C:\\Fotos")));
     const QString elegida = est.local("C:\\Fotos\\senal.bmp");
-    if (fifo)
-        QVERIFY(::mkfifo(QFile::encodeName(elegida).constData(), 0600) == 0);
-    else
-        QVERIFY(QFile::link(ajeno, elegida));
+    QVERIFY(plantar(elegida, fifo, ajeno));
     m_mensajes->archivos << elegida;
 
     ReceptorSimulado receptor;

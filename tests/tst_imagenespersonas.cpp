@@ -1,8 +1,8 @@
 #include "ArchivoExterno.h"
+#include "ArchivoPlantado.h"
 #include "EstacionTemporal.h"
 #include "ImagenesPersonas.h"
 #include "Module1.h"
-#include "VigiaFifo.h"
 
 #include <QBuffer>
 #include <QDir>
@@ -10,8 +10,6 @@
 #include <QImage>
 #include <QLabel>
 #include <QTest>
-
-#include <sys/stat.h>
 
 namespace {
 
@@ -87,16 +85,13 @@ void TstImagenesPersonas::archivoExterno() {
     const QByteArray diez("0123456789");
     const QString ajeno = est.local(QStringLiteral("C:\\Ajeno\\datos.jpg"));
     QVERIFY(est.escribir(QStringLiteral("C:\\Ajeno\\datos.jpg"), diez));
-    QVERIFY(::chmod(QFile::encodeName(ajeno).constData(), 0640) == 0);
     if (clase == QLatin1String("archivo") || clase == QLatin1String("limite"))
         QVERIFY(est.escribir(est.estacion().carpetaProgramaWindows() + ArchivosCaptura::Foto,
                              clase == QLatin1String("archivo") ? QByteArray("abc") : diez));
     else if (clase == QLatin1String("grande"))
         QVERIFY(est.escribir(est.estacion().carpetaProgramaWindows() + ArchivosCaptura::Foto, diez + "!"));
-    else if (clase == QLatin1String("enlace"))
-        QVERIFY(QFile::link(ajeno, ruta));
-    else if (clase == QLatin1String("fifo"))
-        QVERIFY(::mkfifo(QFile::encodeName(ruta).constData(), 0600) == 0);
+    else if (clase == QLatin1String("enlace") || clase == QLatin1String("fifo"))
+        QVERIFY(plantar(ruta, clase == QLatin1String("fifo"), ajeno));
     else if (clase == QLatin1String("carpeta"))
         QVERIFY(QDir().mkpath(ruta));
 

@@ -1,5 +1,6 @@
 #include "AbridorCapturas.h"
 #include "AbridorDialogosPrograma.h"
+#include "ArchivoPlantado.h"
 #include "BaseDemo.h"
 #include "Entorno.h"
 #include "EstacionTemporal.h"
@@ -14,7 +15,6 @@
 #include "ReceptorSimulado.h"
 #include "RelojFalso.h"
 #include "SonidoFalso.h"
-#include "VigiaFifo.h"
 
 #include <QBuffer>
 #include <QComboBox>
@@ -26,8 +26,6 @@
 #include <QTreeView>
 #include <QTreeWidget>
 #include <QtTest>
-
-#include <sys/stat.h>
 
 namespace {
 
@@ -406,9 +404,7 @@ void TstPersonas::falloAlGuardarImagenesNoDejaNada() {
 }
 
 void TstPersonas::capturaQueNoEsArchivoNoSeGuarda_data() {
-    QTest::addColumn<bool>("fifo"); // else a link to a file others may not read
-    QTest::newRow("enlace a un archivo ajeno") << false;
-    QTest::newRow("FIFO") << true;
+    filasEnlaceYFifo();
 }
 
 // Something planted under the photograph's hand-off name after the capture: the new person is
@@ -417,7 +413,6 @@ void TstPersonas::capturaQueNoEsArchivoNoSeGuarda() {
     QFETCH(bool, fifo);
     const QString ajeno = est().local(QStringLiteral("C:\\Privado\\carnet.jpg"));
     QVERIFY(est().escribir(QStringLiteral("C:\\Privado\\carnet.jpg"), JpegDeColor(Qt::red)));
-    QVERIFY(::chmod(QFile::encodeName(ajeno).constData(), 0640) == 0);
     const QString foto = programa(ArchivosCaptura::Foto);
     m_capturas->foto = JpegDeColor(Qt::green);
     const int antes = m_base->contar("Personas");
@@ -432,10 +427,7 @@ void TstPersonas::capturaQueNoEsArchivoNoSeGuarda() {
         completar(*p);
         QTest::mouseClick(hijo<QLabel>(*p, "LblFoto"), Qt::LeftButton);
         QVERIFY(QFile::remove(foto));
-        if (fifo)
-            QVERIFY(::mkfifo(QFile::encodeName(foto).constData(), 0600) == 0);
-        else
-            QVERIFY(QFile::link(ajeno, foto));
+        QVERIFY(plantar(foto, fifo, ajeno));
         // A capture cancelled now leaves that under the name: the picture shown is what would be
         // stored, nothing.
         QVERIFY(!hijo<QLabel>(*p, "ImgFoto")->pixmap().isNull());

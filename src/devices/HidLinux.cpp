@@ -15,6 +15,35 @@
 
 namespace HidLinux {
 
+namespace {
+
+// Calls cada(prefix, data) for every short item of a HID report descriptor, in order: the prefix
+// byte (size, type and tag) and the item's data as an unsigned little-endian number. Long items
+// are skipped; an item cut short by the end of the descriptor ends the walk.
+template <typename Cada> void recorrerItems(const quint8* descriptor, qsizetype largo, Cada cada) {
+    qsizetype i = 0;
+    while (i < largo) {
+        const quint8 prefijo = descriptor[i];
+        if (prefijo == 0xFE) {
+            // Long item: size in the next byte, then the tag, then the data.
+            if (i + 1 >= largo)
+                break;
+            i += 3 + descriptor[i + 1];
+            continue;
+        }
+        const int tamano = (prefijo & 0x03) == 3 ? 4 : (prefijo & 0x03);
+        if (i + tamano >= largo)
+            break;
+        quint32 dato = 0;
+        for (int b = 0; b < tamano; ++b)
+            dato |= quint32(descriptor[i + 1 + b]) << (8 * b);
+        i += 1 + tamano;
+        cada(prefijo, dato);
+    }
+}
+
+} // namespace
+
 std::optional<Nodo> abrirNodo(const QString& ruta) {
     Nodo nodo;
     nodo.fd = ::open(QFile::encodeName(ruta).constData(), O_RDWR | O_NONBLOCK | O_CLOEXEC);
@@ -75,23 +104,13 @@ int tipoDeAccionUdev(QByteArrayView accion) {
 }
 
 bool usaNumerosDeReporte(const quint8* descriptor, qsizetype largo) {
-    qsizetype i = 0;
-    while (i < largo) {
-        const quint8 prefijo = descriptor[i];
-        if (prefijo == 0xFE) {
-            // Long item: size in the next byte, then the tag, then the data.
-            if (i + 1 >= largo)
-                break;
-            i += 3 + descriptor[i + 1];
-            continue;
-        }
-        const int tamano = (prefijo & 0x03) == 3 ? 4 : (prefijo & 0x03);
+    bool numerados = false;
+    recorrerItems(descriptor, largo, [&](quint8 prefijo, quint32) {
         // Report ID: global item (type 1), tag 8.
         if ((prefijo & 0xFC) == 0x84)
-            return true;
-        i += 1 + tamano;
-    }
-    return false;
+            numerados = true;
+    });
+    return numerados;
 }
 
 LargosSalida largosDeSalida(const quint8* descriptor, qsizetype largo) {
@@ -104,24 +123,7 @@ LargosSalida largosDeSalida(const quint8* descriptor, qsizetype largo) {
     Globales actuales;
     std::vector<Globales> pila;
     QMap<quint8, quint64> bits;
-    qsizetype i = 0;
-    while (i < largo) {
-        const quint8 prefijo = descriptor[i];
-        if (prefijo == 0xFE) {
-            // Long item: size in the next byte, then the tag, then the data.
-            if (i + 1 >= largo)
-                break;
-            i += 3 + descriptor[i + 1];
-            continue;
-        }
-        const int tamano = (prefijo & 0x03) == 3 ? 4 : (prefijo & 0x03);
-        if (i + tamano >= largo)
-            break;
-        quint32 dato = 0;
-        for (int b = 0; b < tamano; ++b)
-            dato |= quint32(descriptor[i + 1 + b]) << (8 * b);
-        i += 1 + tamano;
-        // The tag and type bits, without the size bits.
+    recorrerItems(descriptor, largo, [&](quint8 prefijo, quint32 dato) {
         switch (prefijo & 0xFC) {
         case 0x90: // Output (main)
             bits[actuales.numero] += quint64(actuales.tamano) * actuales.cantidad;
@@ -147,7 +149,7 @@ LargosSalida largosDeSalida(const quint8* descriptor, qsizetype largo) {
         default:
             break;
         }
-    }
+    });
     LargosSalida largos;
     for (auto it = bits.cbegin(); it != bits.cend(); ++it)
         if (it.value() > 0)

@@ -3,13 +3,33 @@
 #include <QByteArray>
 #include <QFile>
 #include <QString>
+#include <QTest>
 
 #include <atomic>
 #include <chrono>
 #include <thread>
 
 #include <fcntl.h>
+#include <sys/stat.h>
 #include <unistd.h>
+
+// What may be planted under a name where the program reads a file from outside, as the rows of a
+// _data table: column "fifo", false for a link to a file others may not read.
+inline void filasEnlaceYFifo() {
+    QTest::addColumn<bool>("fifo");
+    QTest::newRow("enlace a un archivo ajeno") << false;
+    QTest::newRow("FIFO") << true;
+}
+
+// Plants at ruta a FIFO, or a link to ajeno after making ajeno readable by its owner and group
+// only (0640). False when that could not be done.
+inline bool plantar(const QString& ruta, bool fifo, const QString& ajeno) {
+    if (::chmod(QFile::encodeName(ajeno).constData(), 0640) != 0)
+        return false;
+    if (fifo)
+        return ::mkfifo(QFile::encodeName(ruta).constData(), 0600) == 0;
+    return QFile::link(ajeno, ruta);
+}
 
 // Watches a FIFO while the UI thread does something that must not wait on it. When that takes
 // longer than the grace period, the watchdog opens the FIFO for writing and closes it again, which
