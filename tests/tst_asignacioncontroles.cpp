@@ -81,6 +81,8 @@ private slots:
     void laConfirmacionEsDeSuSecuencia();
     void encontradoSinSeleccionEspera();
     void desenchufarDuranteLaBusqueda();
+    void escrituraFallidaTerminaLaBusqueda_data();
+    void escrituraFallidaTerminaLaBusqueda();
     void cerrarDuranteLaCadenaNoEnviaNada_data();
     void cerrarDuranteLaCadenaNoEnviaNada();
     void conTemporizadoresReales();
@@ -641,6 +643,70 @@ void TstAsignacionControles::desenchufarDuranteLaBusqueda() {
     QVERIFY(agregar->isEnabled());
     QCOMPARE(texto(*f, "lblEstado2"), QStringLiteral("El control no responde"));
     f->reject();
+}
+
+void TstAsignacionControles::escrituraFallidaTerminaLaBusqueda_data() {
+    QTest::addColumn<int>("fallida"); // the order whose report the receiver does not take
+    QTest::addColumn<QList<int>>("enviadas");
+    QTest::addColumn<bool>("numerado");
+    const int B = int(Orden::Busqueda), R = int(Orden::R), M = int(Orden::M), C = int(Orden::C),
+              S = int(Orden::Parada);
+    QTest::newRow("búsqueda") << B << QList<int>{B, S} << false;
+    QTest::newRow("R") << R << QList<int>{B, R, S} << false;
+    QTest::newRow("M") << M << QList<int>{B, R, M, S} << false;
+    QTest::newRow("C") << C << QList<int>{B, R, M, C, S} << false;
+    // The search has ended with the receiver's own answer, which stays shown.
+    QTest::newRow("parada tras datos enviados") << S << QList<int>{B, R, M, C, S} << true;
+}
+
+// A report the receiver does not take ends the search at once with the reason in lblEstado2,
+// instead of polling for an answer that cannot come: the stop report is still tried, nothing else
+// goes out, and "Asignar control remoto" is usable again. Opened from the menu, as the program does.
+void TstAsignacionControles::escrituraFallidaTerminaLaBusqueda() {
+    QFETCH(int, fallida);
+    QFETCH(QList<int>, enviadas);
+    QFETCH(bool, numerado);
+    AbridorDialogosPrograma abridor(*m_entorno, *m_receptor);
+    MenuPrincipal menu(*m_entorno, abridor);
+    menu.show();
+    bool visto = false, buscando = true, habilitado = false, temporizador = true;
+    QString rotulo, celda;
+    QList<int> ordenes;
+    QTimer::singleShot(0, this, [&] {
+        auto* f = qobject_cast<FrmAddControles*>(QApplication::activeModalWidget());
+        if (!f)
+            return;
+        visto = true;
+        entregar();
+        seleccionar(*f, 0); // no number stored
+        m_receptor->borrarEscritos();
+        m_receptor->fallarEscrituras(Orden(fallida));
+        buscarYProgramar(*f);
+        // However long it is left, nothing more happens.
+        for (int i = 0; i < 5; ++i) {
+            m_reloj->avanzar(BusquedaRemoto::IntervaloMs);
+            f->busqueda().tick();
+            f->busqueda().continuar();
+            entregar();
+        }
+        buscando = f->busqueda().buscando() || f->busqueda().enCadena();
+        temporizador = f->busqueda().timer2().isActive();
+        habilitado = f->findChild<QPushButton*>("CmdAgregar")->isEnabled();
+        rotulo = texto(*f, "lblEstado2");
+        celda = f->findChild<QTreeWidget*>("LvEvaluados")->topLevelItem(0)->text(2);
+        for (const auto& e : m_receptor->escritos())
+            ordenes << int(ReceptorSimulado::ordenDe(e.reporte));
+        clic(f->findChild<QPushButton*>("CmdCancelar"));
+    });
+    QTest::mouseClick(menu.findChild<QLabel*>("Image4"), Qt::LeftButton);
+    QVERIFY(visto);
+    QVERIFY(!buscando);
+    QVERIFY(!temporizador);
+    QVERIFY(habilitado);
+    QCOMPARE(rotulo, numerado ? QStringLiteral("Datos enviados exitosamente")
+                              : QStringLiteral("Error al enviar datos al receptor"));
+    QCOMPARE(ordenes, enviadas);
+    QCOMPARE(celda, numerado ? QStringLiteral("3") : QStringLiteral("no asignado"));
 }
 
 void TstAsignacionControles::cerrarDuranteLaCadenaNoEnviaNada_data() {

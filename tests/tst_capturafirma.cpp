@@ -1,3 +1,4 @@
+#include "ArchivoPlantado.h"
 #include "De1.h"
 #include "Entorno.h"
 #include "EscanerFalso.h"
@@ -67,6 +68,8 @@ private slots:
     void padCanceladoNoTraeLaFirmaDeOtro();
     void archivoReduceYCancelarNoCambia();
     void archivoTransparenteQuedaBlanco();
+    void archivoQueNoEsArchivo_data();
+    void archivoQueNoEsArchivo();
     void escanerConservaTamanoYFalloConservaLaFirma();
     void encuadrar();
     void cancelarNoEscribe();
@@ -184,6 +187,31 @@ void TstCapturaFirma::archivoReduceYCancelarNoCambia() {
     QCOMPARE(m_puesto->est.ini().LeerIni(QStringLiteral("Imagenes"), QStringLiteral("Firma")), basura);
     QCOMPARE(m_dialogo->imagenVista().size(), QSize(598, 186));
     QVERIFY(QFile::exists(local(QStringLiteral("\\Firma.bmp"))));
+}
+
+void TstCapturaFirma::archivoQueNoEsArchivo_data() {
+    filasEnlaceYFifo();
+}
+
+// A signature picture is read only from a regular file under the chosen name: a link or a FIFO
+// ends the command like a file that is no picture, without waiting for a writer.
+void TstCapturaFirma::archivoQueNoEsArchivo() {
+    QFETCH(bool, fifo);
+    const QString ajeno = m_puesto->est.local(QStringLiteral("C:\\Privado\\firma.png"));
+    QVERIFY(m_puesto->est.escribir(QStringLiteral("C:\\Privado\\firma.png"), QByteArray()));
+    QVERIFY(lisa(640, 200, Qt::darkBlue).save(ajeno, "png"));
+    const QString archivo = m_puesto->est.local(QStringLiteral("C:\\Firmas\\firma.png"));
+    QVERIFY(QDir().mkpath(QFileInfo(archivo).path()));
+    QVERIFY(plantar(archivo, fifo, ajeno));
+    m_puesto->mensajes.archivos = {archivo};
+    {
+        VigiaFifo vigia(archivo);
+        m_dialogo->obtenerArchivo();
+        QVERIFY2(!vigia.terminar(), "la elección esperó a quien escribiera en la FIFO");
+    }
+    QCOMPARE(m_puesto->mensajes.titulosArchivo.size(), 1);
+    QVERIFY(m_dialogo->imagenVista().isNull());
+    QVERIFY(!QFileInfo::exists(local(QStringLiteral("\\Firma.bmp"))));
 }
 
 // A picture with a transparent background is a signature on white, not on black.

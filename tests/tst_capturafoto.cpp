@@ -1,4 +1,5 @@
 #include "AbridorWebcam.h"
+#include "ArchivoPlantado.h"
 #include "De1.h"
 #include "Entorno.h"
 #include "EscanerFalso.h"
@@ -80,6 +81,8 @@ private slots:
     void encuadreCanceladoQuedaAutomatico();
     void aceptarGuardaLaVistaSinMostrarse();
     void camaraDesdeArchivo();
+    void camaraArchivoQueNoEsArchivo_data();
+    void camaraArchivoQueNoEsArchivo();
 
 private:
     QString local(const QString& archivo) { return m_puesto->est.estacion().enPrograma(archivo); }
@@ -455,6 +458,32 @@ void TstCapturaFoto::camaraDesdeArchivo() {
     hijo<QPushButton>("Command1")->click();
     QCOMPARE(m_dialogo->imagenSinAjustes().size(), QSize(598, 446));
     QCOMPARE(m_puesto->est.ini().LeerIni(QStringLiteral("Imagenes"), QStringLiteral("Foto")), archivo);
+}
+
+void TstCapturaFoto::camaraArchivoQueNoEsArchivo_data() {
+    filasEnlaceYFifo();
+}
+
+// A camera picture is read only from a regular file under the chosen name: a link or a FIFO ends
+// the command like a file that is no picture, without waiting for a writer.
+void TstCapturaFoto::camaraArchivoQueNoEsArchivo() {
+    QFETCH(bool, fifo);
+    const QString ajeno = m_puesto->est.raiz() + QStringLiteral("/privado.jpg");
+    QVERIFY(Imagen(lisa(64, 48, Qt::gray)).guardar(ajeno, Imagen::Formato::Jpeg, Imagen::GuardadoFoto));
+    const QString archivo = m_puesto->est.raiz() + QStringLiteral("/camara.jpg");
+    QVERIFY(plantar(archivo, fifo, ajeno));
+    const QString antes = m_puesto->est.ini().LeerIni(QStringLiteral("Imagenes"), QStringLiteral("Foto"));
+    m_puesto->mensajes.archivos = {archivo};
+    {
+        VigiaFifo vigia(archivo);
+        hijo<QPushButton>("Command1")->click();
+        QVERIFY2(!vigia.terminar(), "la elección esperó a quien escribiera en la FIFO");
+    }
+    QCOMPARE(m_puesto->mensajes.titulosArchivo.size(), 1);
+    QVERIFY(m_dialogo->imagenSinAjustes().isNull());
+    QVERIFY(!QFileInfo::exists(local(QStringLiteral("\\Foto.Bmp"))));
+    QCOMPARE(m_puesto->est.ini().LeerIni(QStringLiteral("Imagenes"), QStringLiteral("Foto")), antes);
+    QVERIFY(hijo<QLineEdit>("Text1")->text().isEmpty());
 }
 
 QTEST_MAIN(TstCapturaFoto)

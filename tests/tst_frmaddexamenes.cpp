@@ -1,5 +1,6 @@
 #include "AbridorDialogosPrograma.h"
 #include "Aplicacion.h"
+#include "ArchivoPlantado.h"
 #include "BaseDemo.h"
 #include "Cuestionario.h"
 #include "De1.h"
@@ -22,6 +23,7 @@
 #include <QTimer>
 #include <QTreeWidget>
 #include <QtTest>
+
 #include <functional>
 
 // The exam editor offscreen on a demo station (exam 1: five questions, the third with a picture,
@@ -49,6 +51,8 @@ private slots:
     void fotoEnteraEnLaCaja();
     void fotoDemasiadoGrande_data();
     void fotoDemasiadoGrande();
+    void fotoQueNoEsArchivo_data();
+    void fotoQueNoEsArchivo();
     void clicFueraDeLasPreguntasVaciaLasRespuestas();
     void guardarSinCambiosDesdeElMenu();
     void examenEditadoEnLaPrueba();
@@ -704,6 +708,48 @@ void TstFrmAddExamenes::fotoDemasiadoGrande() {
     QCOMPARE(m_mensajes->mensajes[0].titulo, QStringLiteral("Abrir archivo gráfico"));
     QVERIFY(!f->foto(3).reemplazada());
     QCOMPARE(control<QLabel>(*f, "picFoto")->pixmap().toImage(), antes);
+}
+
+void TstFrmAddExamenes::fotoQueNoEsArchivo_data() {
+    filasEnlaceYFifo();
+}
+
+// A picture chosen for a question is read only from a regular file under the chosen name: a link
+// is refused like a file that is no picture (quietly, the question's picture kept), and a FIFO
+// neither, without waiting for a writer. The editor is opened from the menu, as the program does.
+void TstFrmAddExamenes::fotoQueNoEsArchivo() {
+    QFETCH(bool, fifo);
+    EstacionTemporal& est = *m_base->estacionTemporal();
+    QVERIFY(est.escribir("C:\\Privado\\senal.bmp", bitmap(Qt::red, QSize(20, 20))));
+    const QString ajeno = est.local("C:\\Privado\\senal.bmp");
+    QVERIFY(QDir().mkpath(est.local("C:\\Fotos")));
+    const QString elegida = est.local("C:\\Fotos\\senal.bmp");
+    QVERIFY(plantar(elegida, fifo, ajeno));
+    m_mensajes->archivos << elegida;
+
+    ReceptorSimulado receptor;
+    AbridorDialogosPrograma abridor(*m_entorno, receptor);
+    MenuPrincipal menu(*m_entorno, abridor);
+    menu.show();
+    QTRY_VERIFY(!menu.PicTemporal().isNull());
+
+    bool libre = false, reemplazada = true;
+    QImage antes, despues;
+    QVERIFY(desdeElMenu<FrmAddExamenes>(menu, "Label7", [&](FrmAddExamenes& f) {
+        agregarPregunta(f, QStringLiteral("¿Qué indica la señal?"));
+        antes = control<QLabel>(f, "picFoto")->pixmap().toImage();
+        VigiaFifo vigia(elegida);
+        clic(f, "Command7");
+        libre = !vigia.terminar();
+        reemplazada = f.foto(1).reemplazada();
+        despues = control<QLabel>(f, "picFoto")->pixmap().toImage();
+        clic(f, "CmdCancelar");
+    }));
+    QVERIFY2(libre, "la elección esperó a quien escribiera en la FIFO");
+    QCOMPARE(m_mensajes->titulosArchivo.size(), 1);
+    QVERIFY(!reemplazada);
+    QCOMPARE(despues, antes);
+    QVERIFY(m_mensajes->mensajes.isEmpty());
 }
 
 // With no question chosen the answer side is empty: what it shows is what its commands act on.

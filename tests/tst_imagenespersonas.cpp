@@ -1,3 +1,5 @@
+#include "ArchivoExterno.h"
+#include "ArchivoPlantado.h"
 #include "EstacionTemporal.h"
 #include "ImagenesPersonas.h"
 #include "Module1.h"
@@ -43,6 +45,8 @@ QStringList archivosEn(const EstacionTemporal& est, const TipoImagenPersona& tip
 class TstImagenesPersonas : public QObject {
     Q_OBJECT
 private slots:
+    void archivoExterno_data();
+    void archivoExterno();
     void nombres_data();
     void nombres();
     void guardar_data();
@@ -54,6 +58,54 @@ private slots:
     void cargarFoto_data();
     void cargarFoto();
 };
+
+void TstImagenesPersonas::archivoExterno_data() {
+    QTest::addColumn<QString>("clase");
+    QTest::addColumn<int>("resultado");
+    QTest::addColumn<QString>("motivo");
+    using R = ArchivoExterno::Resultado;
+    QTest::newRow("archivo común") << "archivo" << int(R::Leido) << QString();
+    QTest::newRow("justo en el límite") << "limite" << int(R::Leido) << QString();
+    QTest::newRow("un byte de más") << "grande" << int(R::DemasiadoGrande) << QString();
+    QTest::newRow("enlace a un archivo ajeno")
+        << "enlace" << int(R::NoSePuedeLeer) << "es un enlace simbólico";
+    QTest::newRow("FIFO") << "fifo" << int(R::NoSePuedeLeer) << "no es un archivo común";
+    QTest::newRow("carpeta") << "carpeta" << int(R::NoSePuedeLeer) << "no es un archivo común";
+    QTest::newRow("no existe") << "ninguno" << int(R::NoSePuedeLeer) << QString();
+}
+
+// A file from outside is read only when its name holds a regular file itself, up to its bound; a
+// link is not followed and a FIFO does not stop the program.
+void TstImagenesPersonas::archivoExterno() {
+    QFETCH(QString, clase);
+    QFETCH(int, resultado);
+    QFETCH(QString, motivo);
+    EstacionTemporal est;
+    const QString ruta = est.estacion().enPrograma(ArchivosCaptura::Foto);
+    const QByteArray diez("0123456789");
+    const QString ajeno = est.local(QStringLiteral("C:\\Ajeno\\datos.jpg"));
+    QVERIFY(est.escribir(QStringLiteral("C:\\Ajeno\\datos.jpg"), diez));
+    if (clase == QLatin1String("archivo") || clase == QLatin1String("limite"))
+        QVERIFY(est.escribir(est.estacion().carpetaProgramaWindows() + ArchivosCaptura::Foto,
+                             clase == QLatin1String("archivo") ? QByteArray("abc") : diez));
+    else if (clase == QLatin1String("grande"))
+        QVERIFY(est.escribir(est.estacion().carpetaProgramaWindows() + ArchivosCaptura::Foto, diez + "!"));
+    else if (clase == QLatin1String("enlace") || clase == QLatin1String("fifo"))
+        QVERIFY(plantar(ruta, clase == QLatin1String("fifo"), ajeno));
+    else if (clase == QLatin1String("carpeta"))
+        QVERIFY(QDir().mkpath(ruta));
+
+    VigiaFifo vigia(ruta);
+    const ArchivoExterno::Lectura lectura = ArchivoExterno::leer(ruta, diez.size());
+    QVERIFY2(!vigia.terminar(), "la lectura esperó a quien escribiera en la FIFO");
+    QCOMPARE(int(lectura.resultado), resultado);
+    if (lectura.leido())
+        QCOMPARE(lectura.bytes, clase == QLatin1String("archivo") ? QByteArray("abc") : diez);
+    else
+        QVERIFY(lectura.bytes.isEmpty());
+    if (!motivo.isEmpty())
+        QCOMPARE(lectura.motivo, motivo);
+}
 
 void TstImagenesPersonas::nombres_data() {
     QTest::addColumn<qint64>("codigo");

@@ -1,5 +1,6 @@
 #include "AbridorCapturas.h"
 #include "AbridorDialogosPrograma.h"
+#include "ArchivoPlantado.h"
 #include "BaseDemo.h"
 #include "Entorno.h"
 #include "EstacionTemporal.h"
@@ -71,6 +72,8 @@ private slots:
     void registroCompleto();
     void validacionFallidaNoGuarda();
     void falloAlGuardarImagenesNoDejaNada();
+    void capturaQueNoEsArchivoNoSeGuarda_data();
+    void capturaQueNoEsArchivoNoSeGuarda();
     void configuracionIlegibleNoGuarda();
 
     void miembrosAlAbrir();
@@ -399,6 +402,65 @@ void TstPersonas::falloAlGuardarImagenesNoDejaNada() {
     QVERIFY(QDir().mkpath(est().local(RutaTemplates + ImagenesPersonas::Firma.carpeta)));
     hijo<QPushButton>(*f, "CmdAceptar")->click();
     QCOMPARE(m_base->contar("Personas"), antes + 1);
+}
+
+void TstPersonas::capturaQueNoEsArchivoNoSeGuarda_data() {
+    filasEnlaceYFifo();
+}
+
+// Something planted under the photograph's hand-off name after the capture: the new person is
+// refused with the reason, and nothing of him is stored, nor does the save wait on a FIFO.
+void TstPersonas::capturaQueNoEsArchivoNoSeGuarda() {
+    QFETCH(bool, fifo);
+    const QString ajeno = est().local(QStringLiteral("C:\\Privado\\carnet.jpg"));
+    QVERIFY(est().escribir(QStringLiteral("C:\\Privado\\carnet.jpg"), JpegDeColor(Qt::red)));
+    const QString foto = programa(ArchivosCaptura::Foto);
+    m_capturas->foto = JpegDeColor(Qt::green);
+    const int antes = m_base->contar("Personas");
+
+    auto f = abrirMiembros(2);
+    bool visto = false, libre = true, mostradaTrasPlantar = true;
+    QTimer::singleShot(0, this, [&] {
+        auto* p = qobject_cast<FrmNMPersona*>(QApplication::activeModalWidget());
+        if (!p)
+            return;
+        visto = true;
+        completar(*p);
+        QTest::mouseClick(hijo<QLabel>(*p, "LblFoto"), Qt::LeftButton);
+        QVERIFY(QFile::remove(foto));
+        QVERIFY(plantar(foto, fifo, ajeno));
+        // A capture cancelled now leaves that under the name: the picture shown is what would be
+        // stored, nothing.
+        QVERIFY(!hijo<QLabel>(*p, "ImgFoto")->pixmap().isNull());
+        m_capturas->foto.clear();
+        {
+            VigiaFifo vigia(foto);
+            QTest::mouseClick(hijo<QLabel>(*p, "LblFoto"), Qt::LeftButton);
+            libre = !vigia.terminar();
+        }
+        mostradaTrasPlantar = !hijo<QLabel>(*p, "ImgFoto")->pixmap().isNull();
+        {
+            VigiaFifo vigia(foto);
+            hijo<QPushButton>(*p, "CmdAceptar")->click();
+            libre = !vigia.terminar() && libre;
+        }
+        if (p->isVisible())
+            hijo<QPushButton>(*p, "CmdCancelar")->click();
+    });
+    QTest::mouseClick(hijo<QLabel>(*f, "LblNuevaPersona"), Qt::LeftButton);
+    QVERIFY(visto);
+    QVERIFY2(libre, "el diálogo esperó a quien escribiera en la FIFO");
+    QVERIFY(!mostradaTrasPlantar);
+    QVERIFY(m_mensajes->ultimoTexto().startsWith(QStringLiteral("No se pudo registrar la persona.")));
+    QVERIFY2(m_mensajes->ultimoTexto().contains(QStringLiteral("no se puede leer ") +
+                                                QDir::toNativeSeparators(foto)),
+             qPrintable(m_mensajes->ultimoTexto()));
+    QCOMPARE(m_mensajes->mensajes.last().icono, Dialogos::Icono::Critico);
+    QCOMPARE(m_base->contar("Personas"), antes);
+    for (const TipoImagenPersona& tipo : ImagenesPersonas::Todos)
+        QVERIFY(QDir(est().local(RutaTemplates + tipo.carpeta))
+                    .entryList(QDir::Files | QDir::Hidden | QDir::System)
+                    .isEmpty());
 }
 
 void TstPersonas::configuracionIlegibleNoGuarda() {

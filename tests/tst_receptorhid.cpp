@@ -363,6 +363,63 @@ private slots:
                  numerados);
     }
 
+    void reporteDeSalida_data() {
+        QTest::addColumn<QByteArray>("descriptor");
+        QTest::addColumn<int>("numero"); // byte 0 of the report written
+        QTest::addColumn<int>("largo");  // bytes written, report number included; 0: none
+        // Usage Page (vendor), Usage, Collection ... End Collection.
+        auto coleccion = [](const char* items, int n) {
+            return QByteArray("\x06\x00\xFF\x09\x01\xA1\x01", 7) + QByteArray(items, n) +
+                   QByteArray("\xC0", 1);
+        };
+        // Report Size 8, Report Count 55, Input.
+        const char* entrada55 = "\x75\x08\x95\x37\x81\x02";
+        QTest::newRow("sin números, salida de 8") << coleccion("\x75\x08\x95\x08\x91\x02", 6) << 0 << 9;
+        QTest::newRow("sin números, salida de 64")
+            << coleccion((QByteArray(entrada55, 6) + QByteArray("\x95\x40\x91\x02", 4)).constData(), 10) << 0
+            << 65;
+        // Report 1 input only, report 2 output of 63 bytes.
+        const QByteArray numerados = coleccion("\x85\x01\x75\x08\x95\x37\x81\x02"
+                                               "\x85\x02\x75\x08\x95\x3F\x91\x02",
+                                               16);
+        QTest::newRow("numerados, su informe de salida") << numerados << 2 << 64;
+        QTest::newRow("numerados, el número 0") << numerados << 0 << 0;
+        QTest::newRow("numerados, un informe solo de entrada") << numerados << 1 << 0;
+        // 5 bits and 3 of padding: one byte.
+        QTest::newRow("bits sueltos")
+            << coleccion("\x75\x01\x95\x05\x91\x02\x75\x03\x95\x01\x91\x01", 12) << 0 << 2;
+        // Push keeps Report Count 8 across an input of 32.
+        QTest::newRow("Push y Pop") << coleccion("\x75\x08\x95\x08\xA4\x95\x20\x81\x02\xB4\x91\x02", 12) << 0
+                                    << 9;
+        // Report Count 64 given in two bytes.
+        QTest::newRow("dato de dos bytes") << coleccion("\x96\x40\x00\x75\x08\x91\x02", 7) << 0 << 65;
+        QTest::newRow("sin salida") << coleccion(entrada55, 6) << 0 << 0;
+        QTest::newRow("cortado en la salida") << QByteArray("\x75\x08\x95\x08\x91", 5) << 0 << 0;
+    }
+    // An output report goes at the length the device's descriptor declares for its number: its 56
+    // bytes cut or followed by zeros.
+    void reporteDeSalida() {
+        QFETCH(QByteArray, descriptor);
+        QFETCH(int, numero);
+        QFETCH(int, largo);
+        ReceptorHid::Reporte reporte{};
+        for (std::size_t i = 1; i < reporte.size(); ++i)
+            reporte[i] = quint8(i);
+        reporte[0] = quint8(numero);
+        const std::optional<QByteArray> datos = HidLinux::reporteDeSalida(
+            reporte, HidLinux::largosDeSalida(reinterpret_cast<const quint8*>(descriptor.constData()),
+                                              descriptor.size()));
+        if (largo == 0) {
+            QVERIFY(!datos);
+            return;
+        }
+        QVERIFY(datos);
+        QCOMPARE(datos->size(), largo);
+        for (int i = 0; i < largo; ++i)
+            QCOMPARE(quint8(datos->at(i)),
+                     i < ReceptorHid::TamanoReporte ? reporte[std::size_t(i)] : quint8(0));
+    }
+
     void nodoSinDescriptorNoSeAbre() {
         // A node whose report descriptor cannot be read (here a plain file, which answers no HID
         // request) fails to open like one that cannot be opened at all: guessing "no report

@@ -80,7 +80,8 @@ void BusquedaRemoto::comenzar() {
     m_outputReport[2] = 1;
     emit estadoCambiado(QStringLiteral("Buscando Remoto..."));
     m_timer2.start();
-    enviar();
+    if (!enviar())
+        falloAlEnviar();
 }
 
 void BusquedaRemoto::tick() {
@@ -123,7 +124,8 @@ void BusquedaRemoto::continuar() {
         m_outputReport[1] = 0;
         m_outputReport[2] = LetraR;
         m_outputReport[3] = quint8(NumeroRemoto(posicion));
-        enviar();
+        if (!enviar())
+            return falloAlEnviar();
         esperar(Paso::M);
         return;
     }
@@ -132,7 +134,8 @@ void BusquedaRemoto::continuar() {
         m_outputReport[1] = 0;
         m_outputReport[2] = LetraM;
         m_outputReport[3] = quint8(NumeroRemoto(m_cadena.posicion));
-        enviar();
+        if (!enviar())
+            return falloAlEnviar();
         esperar(Paso::C);
         return;
     case Paso::C:
@@ -142,7 +145,8 @@ void BusquedaRemoto::continuar() {
         m_outputReport[3] = ArgumentoC;
         // Before the write: the answer may be on its way as soon as the report is out.
         m_ultimaC = m_cadena;
-        enviar();
+        if (!enviar())
+            return falloAlEnviar();
         esperar(Paso::Fin);
         return;
     case Paso::Fin:
@@ -163,17 +167,36 @@ void BusquedaRemoto::detener() {
 }
 
 void BusquedaRemoto::TerminarBusqueda() {
-    m_outputReport[0] = 0;
-    m_outputReport[1] = 0;
-    m_outputReport[2] = LetraS;
-    enviar();
+    // The search ends here whatever becomes of the stop report; the receiver's own answer stays
+    // shown (a receiver pulled out cannot take the report, and its answer says more).
+    enviarParada();
     m_timer2.stop();
     emit terminada();
 }
 
-void BusquedaRemoto::enviar() {
-    // The receiver's answer comes as a report, not as this result.
-    m_receptor.WriteEx(ReceptorHid::VendorId, ReceptorHid::ProductId, m_outputReport);
+bool BusquedaRemoto::enviarParada() {
+    m_outputReport[0] = 0;
+    m_outputReport[1] = 0;
+    m_outputReport[2] = LetraS;
+    return enviar();
+}
+
+void BusquedaRemoto::falloAlEnviar() {
+    // The receiver did not take the report: its answer can never come, and polling for it would
+    // keep the search on, and "Asignar control remoto" disabled, for ever.
+    m_espera.stop();
+    m_paso = Paso::Ninguno;
+    emit estadoCambiado(TextoFalloEnvio);
+    // It may still be searching from an earlier report: it is asked to stop, whatever comes of it.
+    enviarParada();
+    m_timer2.stop();
+    emit terminada();
+}
+
+bool BusquedaRemoto::enviar() {
+    // The receiver's answer to the report comes as an input report; this result only says
+    // whether the report went out.
+    return m_receptor.WriteEx(ReceptorHid::VendorId, ReceptorHid::ProductId, m_outputReport);
 }
 
 void BusquedaRemoto::esperar(Paso siguiente) {

@@ -32,13 +32,18 @@ int NumeroCelda(int posicion);
 // chain and the poll without a stop report.
 //
 // Every report goes out through WriteEx with the receiver's IDs; only the bytes the report names
-// are set, the others keep what the last report left there.
+// are set, the others keep what the last report left there. A report the receiver does not take
+// (no receiver attached, a failed write) ends the search with TextoFalloEnvio: the stop report is
+// still tried, nothing more is sent, and a sequence under way numbers nobody. A stop report not
+// taken after the receiver's answer changes nothing: that search has ended already.
 class BusquedaRemoto : public QObject {
     Q_OBJECT
 public:
     static constexpr int IntervaloMs = 100;
     static constexpr quint8 EstadoEnviado = 2;
     static constexpr quint8 EstadoEncontrado = 10;
+    // lblEstado2 when a report could not be written to the receiver.
+    static inline const QString TextoFalloEnvio = QStringLiteral("Error al enviar datos al receptor");
 
     // seleccion: the position (from 1, in the unfiltered member list) of the member selected now;
     // 0 when none. Asked when a keypad is found.
@@ -84,7 +89,9 @@ private:
     };
 
     void TerminarBusqueda();
-    void enviar();
+    bool enviarParada();
+    void falloAlEnviar();
+    bool enviar();
     void esperar(Paso siguiente);
 
     ReceptorHid& m_receptor;

@@ -11,8 +11,38 @@
 #include <fcntl.h>
 #include <sys/ioctl.h>
 #include <unistd.h>
+#include <vector>
 
 namespace HidLinux {
+
+namespace {
+
+// Calls cada(prefix, data) for every short item of a HID report descriptor, in order: the prefix
+// byte (size, type and tag) and the item's data as an unsigned little-endian number. Long items
+// are skipped; an item cut short by the end of the descriptor ends the walk.
+template <typename Cada> void recorrerItems(const quint8* descriptor, qsizetype largo, Cada cada) {
+    qsizetype i = 0;
+    while (i < largo) {
+        const quint8 prefijo = descriptor[i];
+        if (prefijo == 0xFE) {
+            // Long item: size in the next byte, then the tag, then the data.
+            if (i + 1 >= largo)
+                break;
+            i += 3 + descriptor[i + 1];
+            continue;
+        }
+        const int tamano = (prefijo & 0x03) == 3 ? 4 : (prefijo & 0x03);
+        if (i + tamano >= largo)
+            break;
+        quint32 dato = 0;
+        for (int b = 0; b < tamano; ++b)
+            dato |= quint32(descriptor[i + 1 + b]) << (8 * b);
+        i += 1 + tamano;
+        cada(prefijo, dato);
+    }
+}
+
+} // namespace
 
 std::optional<Nodo> abrirNodo(const QString& ruta) {
     Nodo nodo;
@@ -37,6 +67,7 @@ std::optional<Nodo> abrirNodo(const QString& ruta) {
         return std::nullopt;
     }
     nodo.numerados = usaNumerosDeReporte(descriptor.value, tamano);
+    nodo.largosSalida = largosDeSalida(descriptor.value, tamano);
     return nodo;
 }
 
@@ -73,23 +104,67 @@ int tipoDeAccionUdev(QByteArrayView accion) {
 }
 
 bool usaNumerosDeReporte(const quint8* descriptor, qsizetype largo) {
-    qsizetype i = 0;
-    while (i < largo) {
-        const quint8 prefijo = descriptor[i];
-        if (prefijo == 0xFE) {
-            // Long item: size in the next byte, then the tag, then the data.
-            if (i + 1 >= largo)
-                break;
-            i += 3 + descriptor[i + 1];
-            continue;
-        }
-        const int tamano = (prefijo & 0x03) == 3 ? 4 : (prefijo & 0x03);
+    bool numerados = false;
+    recorrerItems(descriptor, largo, [&](quint8 prefijo, quint32) {
         // Report ID: global item (type 1), tag 8.
         if ((prefijo & 0xFC) == 0x84)
-            return true;
-        i += 1 + tamano;
-    }
-    return false;
+            numerados = true;
+    });
+    return numerados;
+}
+
+LargosSalida largosDeSalida(const quint8* descriptor, qsizetype largo) {
+    // The global items an Output item reads; Push and Pop save and restore them.
+    struct Globales {
+        quint32 tamano = 0;   // Report Size, in bits
+        quint32 cantidad = 0; // Report Count
+        quint8 numero = 0;    // Report ID
+    };
+    Globales actuales;
+    std::vector<Globales> pila;
+    QMap<quint8, quint64> bits;
+    recorrerItems(descriptor, largo, [&](quint8 prefijo, quint32 dato) {
+        switch (prefijo & 0xFC) {
+        case 0x90: // Output (main)
+            bits[actuales.numero] += quint64(actuales.tamano) * actuales.cantidad;
+            break;
+        case 0x74: // Report Size (global)
+            actuales.tamano = dato;
+            break;
+        case 0x84: // Report ID (global)
+            actuales.numero = quint8(dato);
+            break;
+        case 0x94: // Report Count (global)
+            actuales.cantidad = dato;
+            break;
+        case 0xA4: // Push (global)
+            pila.push_back(actuales);
+            break;
+        case 0xB4: // Pop (global)
+            if (!pila.empty()) {
+                actuales = pila.back();
+                pila.pop_back();
+            }
+            break;
+        default:
+            break;
+        }
+    });
+    LargosSalida largos;
+    for (auto it = bits.cbegin(); it != bits.cend(); ++it)
+        if (it.value() > 0)
+            largos.insert(it.key(), qsizetype(1 + (it.value() + 7) / 8));
+    return largos;
+}
+
+std::optional<QByteArray> reporteDeSalida(const ReceptorHid::Reporte& reporte, const LargosSalida& largos) {
+    const auto it = largos.constFind(reporte[0]);
+    if (it == largos.cend())
+        return std::nullopt;
+    QByteArray datos(it.value(), '\0');
+    std::memcpy(datos.data(), reporte.data(),
+                std::min<std::size_t>(reporte.size(), std::size_t(datos.size())));
+    return datos;
 }
 
 ReceptorHid::Reporte enmarcarEntrada(const quint8* datos, qsizetype largo, bool numerados) {

@@ -2,8 +2,10 @@
 
 #include "ReceptorHid.h"
 
+#include <QByteArray>
 #include <QByteArrayView>
 #include <QList>
+#include <QMap>
 #include <QString>
 
 #include <deque>
@@ -44,13 +46,28 @@ int tipoDeAccionUdev(QByteArrayView accion);
 // hidraw gives the data without the report number byte.
 bool usaNumerosDeReporte(const quint8* descriptor, qsizetype largo);
 
+// The output reports a HID report descriptor declares: for each report number (0 for a device
+// without numbered reports), how many bytes a hidraw write of that report takes, the report number
+// byte included (hidraw wants it, 0 when the reports are not numbered): 1 + the Output items'
+// Report Count x Report Size bits, rounded up to whole bytes. Push and Pop are followed; a
+// descriptor cut short counts what came before the cut.
+using LargosSalida = QMap<quint8, qsizetype>;
+LargosSalida largosDeSalida(const quint8* descriptor, qsizetype largo);
+
+// The bytes to write for a 56-byte output report (byte 0 its report number) to a device with
+// those output reports: as many as the descriptor gives for that number, what lies beyond the 56
+// bytes 0. Nothing when the device declares no output report of that number: written at another
+// length, the device would drop it or read it wrongly, without a word.
+std::optional<QByteArray> reporteDeSalida(const ReceptorHid::Reporte& reporte, const LargosSalida& largos);
+
 // A hidraw node opened for reading and writing without blocking, with whether its reports are
-// numbered. Nothing when it cannot be opened or its report descriptor cannot be read: without the
-// descriptor the byte offsets of the keys are unknown, and a guess would hand every key to the
-// neighbouring candidate without a word. The caller closes fd.
+// numbered and the lengths of its output reports. Nothing when it cannot be opened or its report descriptor
+// cannot be read: without the descriptor the byte offsets of the keys are unknown, and a guess would hand
+// every key to the neighbouring candidate without a word. The caller closes fd.
 struct Nodo {
     int fd = -1;
     bool numerados = false;
+    LargosSalida largosSalida;
 };
 std::optional<Nodo> abrirNodo(const QString& ruta);
 

@@ -25,8 +25,9 @@
 //   false when nothing was copied (no report waiting, an unknown handle, a failed read). Reports
 //   announced before their device went away can still be read, until Connect or Disconnect: they
 //   hold keys that reached the receiver before it was pulled out.
-// - WriteEx sends a 56-byte output report, byte 0 the report number; false when no device with
-//   those IDs is attached or the write failed.
+// - WriteEx sends a 56-byte output report, byte 0 the report number, at the length the device
+//   gives that report (cut or followed by zeros); false when no device with those IDs is attached,
+//   it declares no output report of that number, or the write failed.
 // Handles are never reused while the receiver object lives. All calls on the UI thread.
 class ReceptorHid : public QObject {
     Q_OBJECT

@@ -149,12 +149,18 @@ bool ReceptorHidapi::WriteEx(quint16 vendorId, quint16 productId, const Reporte&
     auto it = m_dispositivos.find(GetHandle(vendorId, productId));
     if (it == m_dispositivos.end() || !abrir(*it))
         return false;
-    // Byte 0 is the report number, as hidraw wants it; the whole 56 bytes go, never more.
+    // Byte 0 is the report number, as hidraw wants it; the report goes at the length the device
+    // declares for it: a device that expects another length drops the report or reads it wrongly.
+    const std::optional<QByteArray> datos = HidLinux::reporteDeSalida(reporte, it->largosSalida);
+    if (!datos) {
+        qWarning() << "Receptor USB: el dispositivo no declara el informe de salida" << reporte[0];
+        return false;
+    }
     ssize_t escritos;
     do {
-        escritos = ::write(it->fd, reporte.data(), reporte.size());
+        escritos = ::write(it->fd, datos->constData(), std::size_t(datos->size()));
     } while (escritos < 0 && errno == EINTR);
-    return escritos > 0;
+    return escritos == datos->size();
 }
 
 void ReceptorHidapi::actualizar() {
@@ -233,6 +239,7 @@ bool ReceptorHidapi::abrir(Abierto& abierto) {
         return false;
     abierto.fd = nodo->fd;
     abierto.numerados = nodo->numerados;
+    abierto.largosSalida = nodo->largosSalida;
     return true;
 }
 

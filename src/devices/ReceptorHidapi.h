@@ -38,6 +38,7 @@ private:
         HidLinux::Dispositivo dispositivo;
         int fd = -1;
         bool numerados = false;
+        HidLinux::LargosSalida largosSalida;
         bool roto = false; // its node stopped answering: nothing more will come from it
         QSocketNotifier* lector = nullptr;
         std::deque<Reporte> pendientes;

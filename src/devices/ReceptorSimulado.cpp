@@ -80,7 +80,12 @@ bool ReceptorSimulado::WriteEx(quint16 vendorId, quint16 productId, const Report
         return false;
     if (vendorId != VendorId || productId != ProductId)
         return true;
-    auto it = m_respuestas.find(ordenDe(reporte));
+    const Orden orden = ordenDe(reporte);
+    if (int& fallidas = m_escriturasFallidas[orden]; fallidas > 0) {
+        --fallidas;
+        return false;
+    }
+    auto it = m_respuestas.find(orden);
     if (it == m_respuestas.end() || it->isEmpty())
         return true;
     Respuesta& respuesta = it->first();
@@ -179,6 +184,10 @@ void ReceptorSimulado::programarRespuesta(Orden orden, quint8 estado, int veces)
 
 void ReceptorSimulado::borrarRespuestas() {
     m_respuestas.clear();
+}
+
+void ReceptorSimulado::fallarEscrituras(Orden orden, int n) {
+    m_escriturasFallidas[orden] = qMax(0, n);
 }
 
 void ReceptorSimulado::fallarLecturas(int n) {

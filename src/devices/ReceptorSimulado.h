@@ -61,6 +61,9 @@ public:
 
     // The next n Reads fail (return false); the report each of them would have read is lost.
     void fallarLecturas(int n = 1);
+    // The next n writes of reports of that order fail (WriteEx false, no answer); they are still
+    // kept in escritos().
+    void fallarEscrituras(Orden orden, int n = 1);
 
     // Every WriteEx, in order, also those with no device to go to.
     const QList<ReporteEscrito>& escritos() const { return m_escritos; }
@@ -86,4 +89,5 @@ private:
     QList<ReporteEscrito> m_escritos;
     qint32 m_siguienteHandle = 1;
     int m_lecturasFallidas = 0;
+    QMap<Orden, int> m_escriturasFallidas;
 };

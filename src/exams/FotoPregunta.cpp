@@ -1,8 +1,8 @@
 #include "FotoPregunta.h"
 
+#include "ArchivoExterno.h"
+
 #include <QBuffer>
-#include <QFile>
-#include <QImageReader>
 #include <QImageWriter>
 #include <QPainter>
 
@@ -26,55 +26,20 @@ void FotoPregunta::reemplazar(const QImage& elegida) {
 
 QImage FotoPregunta::decodificar(const QByteArray& bytes, const QSize& recorte) {
     bool demasiadoGrande = false;
-    return decodificar(bytes, recorte, demasiadoGrande);
-}
-
-QImage FotoPregunta::decodificar(const QByteArray& bytes, const QSize& recorte, bool& demasiadoGrande) {
-    demasiadoGrande = false;
-    if (bytes.isEmpty())
-        return QImage();
-    QBuffer buffer;
-    buffer.setData(bytes);
-    buffer.open(QIODevice::ReadOnly);
-    QImageReader lector(&buffer);
-    lector.setDecideFormatFromContent(true);
-    // The header's size, before any pixel is allocated. A reader that cannot tell decodes under
-    // Qt's own allocation limit, and the result is measured instead.
-    const QSize natural = lector.size();
-    auto excede = [](const QSize& t) { return qint64(t.width()) * t.height() > MaximoPixeles; };
-    if (natural.isValid() && excede(natural)) {
-        demasiadoGrande = true;
-        return QImage();
-    }
-    if (recorte.isValid()) {
-        // Only the top left corner is ever shown: a reader that can clip skips the rest.
-        if (natural.isValid() && lector.supportsOption(QImageIOHandler::ClipRect))
-            lector.setClipRect(QRect(QPoint(0, 0), natural.boundedTo(recorte)));
-    }
-    QImage imagen = lector.read();
-    if (!natural.isValid() && excede(imagen.size())) {
-        demasiadoGrande = true;
-        return QImage();
-    }
-    return imagen;
+    return ArchivoExterno::decodificarImagen(bytes, recorte, demasiadoGrande);
 }
 
 FotoPregunta::Lectura FotoPregunta::leerArchivo(const QString& ruta, QImage& imagen) {
-    imagen = QImage();
-    QFile archivo(ruta);
-    if (!archivo.open(QIODevice::ReadOnly))
-        return Lectura::NoEsImagen;
-    // Read up to one byte past the bound: the size the file system gives may be stale or absent.
-    if (archivo.size() > MaximoBytesArchivo)
+    switch (ArchivoExterno::leerImagen(ruta, imagen)) {
+    case ArchivoExterno::ResultadoImagen::Leida:
+        return Lectura::Leida;
+    case ArchivoExterno::ResultadoImagen::DemasiadoGrande:
         return Lectura::DemasiadoGrande;
-    const QByteArray bytes = archivo.read(MaximoBytesArchivo + 1);
-    if (bytes.size() > MaximoBytesArchivo)
-        return Lectura::DemasiadoGrande;
-    bool demasiadoGrande = false;
-    imagen = decodificar(bytes, QSize(), demasiadoGrande);
-    if (demasiadoGrande)
-        return Lectura::DemasiadoGrande;
-    return imagen.isNull() ? Lectura::NoEsImagen : Lectura::Leida;
+    case ArchivoExterno::ResultadoImagen::NoSePuedeLeer:
+    case ArchivoExterno::ResultadoImagen::NoEsImagen:
+        break;
+    }
+    return Lectura::NoEsImagen;
 }
 
 QImage FotoPregunta::imagen(const QColor& fondo) const {

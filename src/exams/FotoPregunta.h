@@ -1,5 +1,7 @@
 #pragma once
 
+#include "ArchivoExterno.h"
+
 #include <QByteArray>
 #include <QColor>
 #include <QImage>
@@ -44,21 +46,18 @@ public:
     // whose header announces more than MaximoPixeles is not decoded (null).
     static QImage decodificar(const QByteArray& bytes, const QSize& recorte = QSize());
 
-    // What a picture file chosen for a question may weigh: far beyond a 177-pixel box, enough for a
-    // photograph from a camera, and within what Qt itself agrees to decode (24 million 32-bit
-    // pixels take 96 MB; Qt refuses more than 128 MB).
-    static constexpr qint64 MaximoBytesArchivo = 16 * 1024 * 1024;
-    static constexpr qint64 MaximoPixeles = 24'000'000;
+    // What a picture file chosen for a question may weigh (any picture file from outside).
+    static constexpr qint64 MaximoBytesArchivo = ArchivoExterno::MaximoBytesImagen;
+    static constexpr qint64 MaximoPixeles = ArchivoExterno::MaximoPixelesImagen;
 
     enum class Lectura { Leida, NoEsImagen, DemasiadoGrande };
-    // Reads a chosen picture file: at most MaximoBytesArchivo bytes are read, and the picture is
-    // decoded only when its header gives a size within MaximoPixeles. NoEsImagen also covers a file
-    // that cannot be opened.
+    // Reads a chosen picture file as a file from outside (ArchivoExterno): at most
+    // MaximoBytesArchivo bytes are read, and the picture is decoded only when its header gives a
+    // size within MaximoPixeles. NoEsImagen also covers a file that cannot be read: a link, a FIFO
+    // or anything else that is no regular file.
     static Lectura leerArchivo(const QString& ruta, QImage& imagen);
 
 private:
-    static QImage decodificar(const QByteArray& bytes, const QSize& recorte, bool& demasiadoGrande);
-
     QByteArray m_guardados;
     qint32 m_codigoPorLeer = 0;
     QImage m_reemplazo;

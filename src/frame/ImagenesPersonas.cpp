@@ -1,5 +1,6 @@
 #include "ImagenesPersonas.h"
 
+#include "ArchivoExterno.h"
 #include "Estacion.h"
 #include "Fondo.h"
 #include "Module1.h"
@@ -20,6 +21,14 @@ namespace {
 
 bool esArchivo(const QString& rutaLocal) {
     return QFileInfo(rutaLocal).isFile();
+}
+
+// A hand-off file is there when anything but a folder holds its name, the name itself and not
+// what a link there points to: a link or a FIFO under the name is not passed over as "no
+// capture" but refused when it is read.
+bool hayCaptura(const QString& rutaLocal) {
+    struct stat datos {};
+    return ::lstat(QFile::encodeName(rutaLocal).constData(), &datos) == 0 && !S_ISDIR(datos.st_mode);
 }
 
 QString prefijoError() {
@@ -55,7 +64,7 @@ bool GuardarImagenesPersona(const Estacion& estacion, const QString& rutaTemplat
     };
     QVector<TipoImagenPersona> tipos;
     for (const TipoImagenPersona& tipo : ImagenesPersonas::Todos) {
-        if (esArchivo(estacion.enPrograma(tipo.archivoCaptura)))
+        if (hayCaptura(estacion.enPrograma(tipo.archivoCaptura)))
             tipos << tipo;
     }
     if (tipos.isEmpty())
@@ -75,12 +84,13 @@ bool GuardarImagenesPersona(const Estacion& estacion, const QString& rutaTemplat
     std::vector<Copia> copias;
     for (const TipoImagenPersona& tipo : tipos) {
         const QString origen = estacion.enPrograma(tipo.archivoCaptura);
-        QFile archivo(origen);
-        if (!archivo.open(QIODevice::ReadOnly))
-            return fallar(QStringLiteral("no se puede leer %1 (%2).").arg(origen, archivo.errorString()));
-        const QByteArray bytes = archivo.readAll();
-        if (archivo.error() != QFileDevice::NoError)
-            return fallar(QStringLiteral("no se puede leer %1 (%2).").arg(origen, archivo.errorString()));
+        // Only the capture itself is stored: a link planted under its name would hand the shared
+        // store a file its owner keeps from others, and a FIFO would never end the read.
+        const ArchivoExterno::Lectura lectura =
+            ArchivoExterno::leer(origen, ArchivoExterno::MaximoBytesImagen);
+        if (!lectura.leido())
+            return fallar(QStringLiteral("no se puede leer %1 (%2).").arg(origen, lectura.motivo));
+        const QByteArray& bytes = lectura.bytes;
 
         Copia copia;
         copia.destino = estacion.aLocal(RutaImagenPersona(rutaTemplates, tipo, codigo));

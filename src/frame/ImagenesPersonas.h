@@ -20,7 +20,9 @@ class QLabel;
 //
 // Hidden and system attributes mean nothing here (see Estacion), so the two lookups of the Windows
 // program, "ordinary files" for the hand-off files and "also hidden, system and read-only" for the
-// store, are one lookup: a regular file of that name exists. Folders never count.
+// store, are one lookup: a regular file of that name exists. Folders never count. When a new
+// person is saved, though, anything else under a hand-off file's name (a link, a FIFO) counts as
+// a capture that cannot be read, never as no capture: the save is refused.
 
 // The hand-off files of the program folder, as the program writes paths.
 namespace ArchivosCaptura {
@@ -69,7 +71,8 @@ QString RutaImagenPersona(const QString& rutaTemplates, const TipoImagenPersona&
 // stay where they are.
 //
 // All or nothing as far as the file system allows: every check (the code fits 8 digits, each
-// needed store folder exists, each hand-off file reads) and every write to a temporary file beside
+// needed store folder exists, each hand-off file reads as a file from outside: a regular file,
+// not through a link, see ArchivoExterno) and every write to a temporary file beside
 // its target happen before any stored file is replaced, each replacement then being one rename.
 // On false, *error (when given) holds a message for the operator; the caller that wrote the
 // person's row is expected to undo it. Only a rename refused after the earlier ones went through

@@ -1,5 +1,6 @@
 #include "Imagen.h"
 
+#include "ArchivoExterno.h"
 #include "Numeros.h"
 
 #include <QImageReader>
@@ -42,6 +43,14 @@ bool Imagen::cargar(const QString& rutaLocal) {
     const QImage leida = lector.read();
     cargar(leida);
     return !leida.isNull();
+}
+
+bool Imagen::cargarElegido(const QString& rutaLocal) {
+    QImage leida;
+    if (ArchivoExterno::leerImagen(rutaLocal, leida) != ArchivoExterno::ResultadoImagen::Leida)
+        return false;
+    cargar(leida);
+    return !vacia();
 }
 
 void Imagen::cargar(const QImage& imagen) {

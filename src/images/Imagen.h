@@ -41,6 +41,10 @@ public:
     // transparent background never turns black.
     bool cargar(const QString& rutaLocal);
     void cargar(const QImage& imagen);
+    // The same for a picture file the operator chose, read as a file from outside
+    // (ArchivoExterno): a link, a FIFO or a file beyond its bound is refused like a file that is no
+    // picture, the current image left as it was.
+    bool cargarElegido(const QString& rutaLocal);
 
     // Replaces the file in one step: a failed write leaves no half-written file and the earlier
     // file, if any, as it was.

@@ -114,7 +114,7 @@ void ObtenerFirma::obtenerArchivo() {
     m_entorno.ini.EscribirIni(QStringLiteral("Imagenes"), QStringLiteral("Firma"), archivo);
     // A file that is no picture ends the command quietly, the signature shown so far kept.
     Imagen imagen;
-    if (!imagen.cargar(archivo))
+    if (!imagen.cargarElegido(archivo))
         return;
     imagen.reducirA(600);
     mostrarTrabajo(imagen);

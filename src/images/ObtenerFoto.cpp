@@ -259,7 +259,7 @@ void ObtenerFoto::obtenerCamara() {
     if (archivo.isEmpty())
         return;
     Imagen imagen;
-    if (!imagen.cargar(archivo))
+    if (!imagen.cargarElegido(archivo))
         return;
     m_entorno.ini.EscribirIni(QStringLiteral("Imagenes"), QStringLiteral("Foto"), archivo);
     m_text1->setProperty("Tag", archivo);

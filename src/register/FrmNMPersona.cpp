@@ -1,6 +1,7 @@
 #include "FrmNMPersona.h"
 
 #include "AbridorCapturas.h"
+#include "ArchivoExterno.h"
 #include "ArchivoIni.h"
 #include "De1.h"
 #include "Dialogos.h"
@@ -382,9 +383,14 @@ void FrmNMPersona::nuevaCiudad() {
 
 void FrmNMPersona::mostrarArchivo(QLabel* destino, const QString& nombre) {
     const QString ruta = m_entorno.estacion.enPrograma(nombre);
-    if (!QFileInfo(ruta).isFile())
+    const QFileInfo info(ruta);
+    if (!info.exists() && !info.isSymLink())
         return;
-    const QImage imagen = CargarImagen(ruta);
+    // What is shown is what the save would store: a hand-off file is read as a file from outside,
+    // and a link, a FIFO or anything else that is no picture there shows nothing (the save refuses
+    // it).
+    QImage imagen;
+    ArchivoExterno::leerImagen(ruta, imagen);
     destino->setPixmap(QPixmap::fromImage(imagen));
 }
 
