@@ -62,6 +62,8 @@ private slots:
     void prefijoDeCarpetaQueNoCabe();
     void personaConLosAnchosDelCatalogo_data();
     void personaConLosAnchosDelCatalogo();
+    void rechazaLoQueRechazaElServidor_data();
+    void rechazaLoQueRechazaElServidor();
 };
 
 namespace {
@@ -167,6 +169,19 @@ void dosMotores() {
     QTest::addColumn<bool>("sqlServer");
     QTest::newRow("SQLite") << false;
     QTest::newRow("SQL Server (FreeTDS)") << true;
+}
+
+// The catalog of a centre that keeps its settings' values in an ntext column; and a table with a
+// binary column of its own width, for the checks of the server's types.
+void catalogoConNtext(BaseDemo& base) {
+    base.ejecutarSql(QStringLiteral(
+        "CREATE TABLE ConfiguracionNtext (Item nVarChar(50) COLLATE NOCASE NOT NULL PRIMARY KEY, Valor "
+        "ntext);"
+        "INSERT INTO ConfiguracionNtext (Item, Valor) SELECT Item, Valor FROM Configuracion;"
+        "DROP TABLE Configuracion;"
+        "ALTER TABLE ConfiguracionNtext RENAME TO Configuracion;"
+        "CREATE TABLE Binarios (Codigo INTEGER PRIMARY KEY AUTOINCREMENT, Datos varbinary(16));"));
+    base.de1().desconectar();
 }
 
 QByteArray bytesAlAzar(qsizetype n, quint32 semilla) {
@@ -550,6 +565,8 @@ void TstSqlServer::elDriverSinLasMedidasDelPrograma() {
     Puesto p(true);
     const QByteArray foto = bytesAlAzar(10000, 3);
     p.base.de1().ejecutar(QStringLiteral("Update Preguntas Set Foto = ? Where CodigoPregunta = 3"), {foto});
+    p.base.de1().ejecutar(QStringLiteral("Update Personas Set Ocupacion = ? Where CodigoPersona = 2"),
+                          {QString(40, u'ñ')});
     p.base.de1().desconectar();
     {
         QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QODBC"), QStringLiteral("desnuda"));
@@ -567,6 +584,16 @@ void TstSqlServer::elDriverSinLasMedidasDelPrograma() {
         otra.setForwardOnly(true);
         QVERIFY(!otra.exec(QStringLiteral("select 1")));
         q.finish();
+        // Text that fills its nvarchar(40) with accents overruns the driver's narrow buffer of 41
+        // bytes: Qt's own reading gives it back empty.
+        QSqlQuery ocupacion(db);
+        ocupacion.setForwardOnly(true);
+        QVERIFY(ocupacion.exec(
+            QStringLiteral("select Ocupacion, CodigoPersona from Personas where CodigoPersona = 2")));
+        QVERIFY(ocupacion.next());
+        QCOMPARE(ocupacion.value(1).toInt(), 2);
+        QVERIFY(ocupacion.value(0).toString().isEmpty());
+        ocupacion.finish();
         QSqlQuery nombre(db);
         nombre.setForwardOnly(true);
         QVERIFY(
@@ -944,6 +971,61 @@ void TstSqlServer::personaConLosAnchosDelCatalogo() {
                                          "Celular, Ocupacion, Ciudad from Personas where CodigoPersona = %1")
                               .arg(nueva)),
              esperada);
+}
+
+void TstSqlServer::rechazaLoQueRechazaElServidor_data() {
+    QTest::addColumn<QString>("sql");
+    QTest::addColumn<QVariantList>("valores");
+    QTest::addColumn<QString>("error");
+    const QString truncado =
+        QStringLiteral("String or binary data would be truncated in table 'ZunderbalkEVX.dbo.");
+    QTest::newRow("texto más largo que su columna")
+        << "Update Personas Set Ocupacion = ? Where CodigoPersona = 1" << QVariantList{QString(41, u'ñ')}
+        << truncado + "Personas', column 'Ocupacion'. Truncated value: '" + QString(40, u'ñ') + "'.";
+    QTest::newRow("fila nueva con texto largo")
+        << "Insert Into Ciudades (DescripcionCiudad, Provincia) Values (?, ?)"
+        << QVariantList{QString(51, u'á'), 1} << truncado + "Ciudades', column 'DescripcionCiudad'.";
+    QTest::newRow("bytes más largos que su columna")
+        << "Insert Into Binarios (Datos) Values (?)" << QVariantList{QByteArray(17, 'a')}
+        << truncado + "Binarios', column 'Datos'.";
+    QTest::newRow("texto en una imagen")
+        << "Update Personas Set Huella = ? Where CodigoPersona = 1" << QVariantList{QStringLiteral("x")}
+        << "Operand type clash: nvarchar is incompatible with image";
+    QTest::newRow("texto en binario")
+        << "Insert Into Binarios (Datos) Values (?)" << QVariantList{QStringLiteral("x")}
+        << "Implicit conversion from data type nvarchar to varbinary is not allowed. Use the CONVERT "
+           "function to run this query.";
+    QTest::newRow("igual sobre ntext")
+        << "Select Item From Configuracion Where Valor = ?" << QVariantList{QStringLiteral("A-")}
+        << "The data types ntext and nvarchar are incompatible in the equal to operator.";
+    QTest::newRow("distinto sobre imagen")
+        << "Select CodigoPersona From Personas Where Huella <> ?" << QVariantList{QByteArray("ab")}
+        << "The data types image and varbinary are incompatible in the not equal to operator.";
+}
+
+// The stand-in answers as the server: each column with its declared type, and what the server
+// refuses refused with its own text, nothing written.
+void TstSqlServer::rechazaLoQueRechazaElServidor() {
+    QFETCH(QString, sql);
+    QFETCH(QVariantList, valores);
+    QFETCH(QString, error);
+    Puesto p(true);
+    catalogoConNtext(p.base);
+    const QStringList antes = filasDelArchivo(p.base.archivo(), QStringLiteral("select * from Personas"));
+    try {
+        p.de1().ejecutar(sql, valores);
+        QFAIL("el servidor lo tomó");
+    } catch (const ErrorBaseDatos& e) {
+        QVERIFY2(e.mensaje().contains(error), qPrintable(e.mensaje()));
+    }
+    p.de1().desconectar();
+    QCOMPARE(filasDelArchivo(p.base.archivo(), QStringLiteral("select * from Personas")), antes);
+    QCOMPARE(filasDelArchivo(p.base.archivo(), QStringLiteral("select count(*) from Binarios")),
+             QStringList{"0"});
+    QCOMPARE(
+        filasDelArchivo(p.base.archivo(), QStringLiteral("select count(*) from Ciudades where Provincia = 1 "
+                                                         "and length(DescripcionCiudad) > 50")),
+        QStringList{"0"});
 }
 
 int main(int argc, char** argv) {

@@ -120,6 +120,7 @@ struct Valor {
     double real = 0;
     QString texto;
     QByteArray binario;
+    QString tipo; // a parameter's declared type, lower case ("nvarchar(4000)"); empty in a batch
     QString comoTexto() const {
         switch (clase) {
         case Nulo:
@@ -412,9 +413,13 @@ void funcionIgual(sqlite3_context* ctx, int, sqlite3_value** args) {
 const char* kVistasCatalogo = R"sql(
 CREATE TEMP VIEW IF NOT EXISTS sys_columns AS
   SELECT m.rowid AS object_id, p.cid + 1 AS column_id, p.name AS name,
-         lower(trim(CASE WHEN instr(p.type, '(') > 0 THEN substr(p.type, 1, instr(p.type, '(') - 1)
-                         WHEN instr(p.type, ' ') > 0 THEN substr(p.type, 1, instr(p.type, ' ') - 1)
-                         ELSE p.type END)) AS system_type_id,
+         CASE lower(trim(CASE WHEN instr(p.type, '(') > 0 THEN substr(p.type, 1, instr(p.type, '(') - 1)
+                              WHEN instr(p.type, ' ') > 0 THEN substr(p.type, 1, instr(p.type, ' ') - 1)
+                              ELSE p.type END))
+              WHEN 'blob' THEN 'image' WHEN 'integer' THEN 'int' WHEN 'boolean' THEN 'bit'
+              ELSE lower(trim(CASE WHEN instr(p.type, '(') > 0 THEN substr(p.type, 1, instr(p.type, '(') - 1)
+                                   WHEN instr(p.type, ' ') > 0 THEN substr(p.type, 1, instr(p.type, ' ') - 1)
+                                   ELSE p.type END)) END AS system_type_id,
          (p.pk = 1 AND lower(p.type) = 'integer' AND upper(m.sql) LIKE '%AUTOINCREMENT%') AS is_identity
   FROM sqlite_schema m, pragma_table_info(m.name) p WHERE m.type = 'table';
 CREATE TEMP VIEW IF NOT EXISTS sys_indexes AS
@@ -482,15 +487,17 @@ QStringList sentencias(const QString& lote) {
     return r;
 }
 
-// The parameter names of an sp_executesql/sp_prepare declaration ("@P1 int,@P2 decimal(9,2)").
-QStringList nombresDeclarados(const QString& declaracion) {
-    QStringList nombres;
+// The parameters of an sp_executesql/sp_prepare declaration ("@P1 int,@P2 decimal(9,2)"), each as
+// its name and its declared type.
+QVector<QPair<QString, QString>> declaraciones(const QString& declaracion) {
+    QVector<QPair<QString, QString>> r;
     int parentesis = 0;
     QString actual;
     auto cerrar = [&] {
         const QString t = actual.trimmed();
         if (!t.isEmpty())
-            nombres << t.section(QChar(u' '), 0, 0, QString::SectionSkipEmpty);
+            r.append({t.section(QChar(u' '), 0, 0, QString::SectionSkipEmpty),
+                      t.section(QChar(u' '), 1, -1, QString::SectionSkipEmpty).toLower()});
         actual.clear();
     };
     for (const QChar c : declaracion) {
@@ -504,7 +511,74 @@ QStringList nombresDeclarados(const QString& declaracion) {
             actual += c;
     }
     cerrar();
-    return nombres;
+    return r;
+}
+
+// A declared type as the server knows it: its base name, and its width in characters or bytes (0
+// when it has none, -1 for max). SQLite's own names of the schema file become the server's: BLOB
+// is image, the type the centre's catalog gives its pictures.
+struct TipoDeclarado {
+    QString base;
+    int largo = 0;
+    bool max() const { return largo < 0; }
+    bool esTextoLargo() const { return base == QLatin1String("text") || base == QLatin1String("ntext"); }
+    bool esLargo() const { return esTextoLargo() || base == QLatin1String("image"); }
+    bool esTexto() const {
+        return esTextoLargo() || base == QLatin1String("nvarchar") || base == QLatin1String("nchar") ||
+               base == QLatin1String("varchar") || base == QLatin1String("char");
+    }
+    bool esUnicode() const {
+        return base == QLatin1String("nvarchar") || base == QLatin1String("nchar") ||
+               base == QLatin1String("ntext");
+    }
+    bool esBinario() const {
+        return base == QLatin1String("image") || base == QLatin1String("varbinary") ||
+               base == QLatin1String("binary");
+    }
+    bool esNumero() const {
+        static const QStringList numeros = {"int",  "bigint",  "smallint", "tinyint", "bit",       "float",
+                                            "real", "decimal", "numeric",  "money",   "smallmoney"};
+        return numeros.contains(base);
+    }
+    bool esFecha() const {
+        return base == QLatin1String("datetime") || base == QLatin1String("smalldatetime") ||
+               base == QLatin1String("datetime2") || base == QLatin1String("date") ||
+               base == QLatin1String("time") || base == QLatin1String("datetimeoffset");
+    }
+    // As the server names it in its messages.
+    QString nombre() const {
+        if (max())
+            return base + QStringLiteral("(max)");
+        return base;
+    }
+};
+
+TipoDeclarado tipoDeclarado(const QString& declarado) {
+    static const QRegularExpression forma(
+        QStringLiteral("^\\s*([a-z ]+?)\\s*(?:\\(\\s*(\\d+|max)\\s*(?:,\\s*\\d+\\s*)?\\))?\\s*$"),
+        QRegularExpression::CaseInsensitiveOption);
+    TipoDeclarado t;
+    const QRegularExpressionMatch m = forma.match(declarado);
+    if (!m.hasMatch())
+        return t;
+    t.base = m.captured(1).toLower().simplified();
+    const QString largo = m.captured(2).toLower();
+    t.largo = largo == QLatin1String("max") ? -1 : largo.toInt();
+    static const QHash<QString, QString> nombres = {
+        {QStringLiteral("blob"), QStringLiteral("image")},
+        {QStringLiteral("integer"), QStringLiteral("int")},
+        {QStringLiteral("boolean"), QStringLiteral("bit")},
+        {QStringLiteral("double"), QStringLiteral("float")},
+        {QStringLiteral("double precision"), QStringLiteral("float")},
+        {QStringLiteral("memo"), QStringLiteral("ntext")},
+    };
+    t.base = nombres.value(t.base, t.base);
+    // A width left out is the server's default of one.
+    if (t.largo == 0 && (t.base == QLatin1String("nvarchar") || t.base == QLatin1String("nchar") ||
+                         t.base == QLatin1String("varchar") || t.base == QLatin1String("char") ||
+                         t.base == QLatin1String("varbinary") || t.base == QLatin1String("binary")))
+        t.largo = 1;
+    return t;
 }
 
 // How a result column travels.
@@ -512,7 +586,7 @@ struct ColumnaSalida {
     QString nombre;
     QString tabla; // image and ntext columns name their table
     quint8 tipo = TipoNVarChar;
-    int largo = 8000;
+    int largo = 8000; // bytes; 0xFFFF for a max type (sent in parts)
 };
 
 struct Resultado {
@@ -522,6 +596,75 @@ struct Resultado {
     qint64 cuenta = 0;
     bool conCuenta = false;
 };
+
+// The parts of a list at its top-level commas.
+QStringList partesLista(const QString& lista) {
+    QStringList r;
+    int parentesis = 0;
+    QChar cierre;
+    QString actual;
+    for (const QChar c : lista) {
+        if (!cierre.isNull()) {
+            if (c == cierre)
+                cierre = QChar();
+        } else if (c == u'\'') {
+            cierre = c;
+        } else if (c == u'(') {
+            ++parentesis;
+        } else if (c == u')') {
+            --parentesis;
+        } else if (c == u',' && parentesis == 0) {
+            r << actual.trimmed();
+            actual.clear();
+            continue;
+        }
+        actual += c;
+    }
+    r << actual.trimmed();
+    return r;
+}
+
+QString sinCorchetes(QString nombre) {
+    nombre = nombre.trimmed();
+    if (nombre.startsWith(u'[') && nombre.endsWith(u']'))
+        nombre = nombre.mid(1, nombre.size() - 2);
+    return nombre;
+}
+
+// The tables a statement names, by their name and by their alias (lower case).
+QHash<QString, QString> tablasDe(const QString& sql) {
+    static const QRegularExpression re(
+        QStringLiteral("\\b(?:from|join|update|into)\\s+\\[?(\\w+)\\]?(?:\\s+(?:as\\s+)?\\[?(\\w+)\\]?)?"),
+        QRegularExpression::CaseInsensitiveOption);
+    static const QStringList reservadas = {"where",  "on",    "set",     "inner",  "left",   "right", "outer",
+                                           "join",   "order", "group",   "with",   "values", "cross", "full",
+                                           "having", "union", "default", "output", "select"};
+    QHash<QString, QString> r;
+    for (auto it = re.globalMatch(sql); it.hasNext();) {
+        const QRegularExpressionMatch m = it.next();
+        const QString tabla = m.captured(1);
+        r.insert(tabla.toLower(), tabla);
+        const QString alias = m.captured(2).toLower();
+        if (!alias.isEmpty() && !reservadas.contains(alias))
+            r.insert(alias, tabla);
+    }
+    return r;
+}
+
+// An operator as the server names it in its messages.
+QString nombreOperador(const QString& op) {
+    if (op == QLatin1String("="))
+        return QStringLiteral("equal to");
+    if (op == QLatin1String("<>") || op == QLatin1String("!="))
+        return QStringLiteral("not equal to");
+    if (op == QLatin1String("<"))
+        return QStringLiteral("less than");
+    if (op == QLatin1String(">"))
+        return QStringLiteral("greater than");
+    if (op == QLatin1String("<="))
+        return QStringLiteral("less than or equal to");
+    return QStringLiteral("greater than or equal to");
+}
 
 } // namespace
 
@@ -551,6 +694,11 @@ private:
     void escribirResultado(Escritor& e, const Resultado& r, bool enProcedimiento);
     void escribirError(Escritor& e, int numero, const QString& texto);
     void sqlite(const char* sql);
+    // What the server refuses before it runs a statement with parameters: a value of a type the
+    // column cannot take, a comparison of text, ntext or image, a text or binary value longer than
+    // its column. Throws the server's error.
+    void comprobarTipos(const QString& sql, const QHash<QString, Valor>& valores);
+    TipoDeclarado tipoColumna(const QString& tabla, const QString& columna);
 
     ServidorTds& m_servidor;
     int m_socket;
@@ -560,7 +708,8 @@ private:
     bool m_sinCuenta;
     bool m_enTransaccion = false;
     int m_siguienteManejador = 1;
-    QHash<int, QPair<QString, QStringList>> m_preparadas;
+    QHash<int, QPair<QString, QVector<QPair<QString, QString>>>> m_preparadas;
+    QString m_base; // the catalog the login named, for the server's messages
 };
 
 bool ConexionTds::leerExacto(char* destino, qsizetype n) {
@@ -723,6 +872,7 @@ bool ConexionTds::login(const QByteArray& datos) {
         c = char(((x << 4) & 0xf0) | (x >> 4));
     }
     const QString base = texto(cadena(68));
+    m_base = base.isEmpty() ? QStringLiteral("master") : base;
     m_servidor.anotar(QStringLiteral("login %1 %2").arg(usuario, base));
     Escritor e;
     if (usuario != m_servidor.m_usuario || texto(clave) != m_servidor.m_password) {
@@ -824,7 +974,11 @@ void ConexionTds::transaccion(const QByteArray& datos) {
         const quint8 largoNombre = l.u8();
         l.saltar(largoNombre * 2);
         const bool otra = !l.fin() && (l.u8() & 0x01);
-        m_servidor.anotar(confirmar ? QStringLiteral("tm: commit") : QStringLiteral("tm: rollback"));
+        const QString pedidoTm = confirmar ? QStringLiteral("tm: commit") : QStringLiteral("tm: rollback");
+        m_servidor.anotar(pedidoTm);
+        if (m_servidor.rechazado(pedidoTm))
+            throw Fallo(3998,
+                        QStringLiteral("Uncommittable transaction is detected at the end of the batch."));
         if (m_enTransaccion) {
             sqlite(confirmar ? "COMMIT" : "ROLLBACK");
             m_enTransaccion = false;
@@ -851,6 +1005,8 @@ void ConexionTds::lote(const QByteArray& datos) {
     const QString texto =
         QString(reinterpret_cast<const QChar*>(datos.constData() + inicio), (datos.size() - inicio) / 2);
     m_servidor.anotar(QStringLiteral("batch: %1").arg(texto));
+    if (m_servidor.rechazado(QStringLiteral("batch: %1").arg(texto)))
+        throw Fallo(50000, QStringLiteral("pedido rechazado"));
     Escritor e;
     const QStringList partes = sentencias(texto);
     for (qsizetype i = 0; i < partes.size(); ++i) {
@@ -904,7 +1060,7 @@ void ConexionTds::rpc(const QByteArray& datos) {
         if (id == 0)
             id = porNombre.value(procedimiento, 0);
         QString sql;
-        QStringList nombres;
+        QVector<QPair<QString, QString>> nombres; // name and declared type
         qsizetype primerValor = 0;
         int manejador = 0;
         const bool devuelveManejador = id == 11 || id == 13;
@@ -912,13 +1068,13 @@ void ConexionTds::rpc(const QByteArray& datos) {
         switch (id) {
         case 10: // @stmt, @params, values
             sql = texto(0);
-            nombres = nombresDeclarados(texto(1));
+            nombres = declaraciones(texto(1));
             primerValor = 2;
             break;
         case 11:
         case 13: // @handle OUTPUT, @params, @stmt, values
             manejador = m_siguienteManejador++;
-            nombres = nombresDeclarados(texto(1));
+            nombres = declaraciones(texto(1));
             sql = texto(2);
             m_preparadas.insert(manejador, {sql, nombres});
             primerValor = 3;
@@ -957,9 +1113,13 @@ void ConexionTds::rpc(const QByteArray& datos) {
         for (qsizetype i = primerValor; i < parametros.size(); ++i) {
             const qsizetype k = i - primerValor;
             const QString nombre = !parametros[i].first.isEmpty() ? parametros[i].first
-                                   : k < nombres.size()           ? nombres[k]
+                                   : k < nombres.size()           ? nombres[k].first
                                                                   : QStringLiteral("@P%1").arg(k + 1);
-            valores.insert(nombre.toLower(), parametros[i].second);
+            Valor v = parametros[i].second;
+            for (const auto& [declarado, tipo] : std::as_const(nombres))
+                if (declarado.compare(nombre, Qt::CaseInsensitive) == 0)
+                    v.tipo = tipo;
+            valores.insert(nombre.toLower(), v);
             anotados << parametros[i].second.comoTexto();
         }
         m_servidor.anotar(
@@ -1021,6 +1181,8 @@ Resultado ConexionTds::ejecutar(const QString& sentencia, const QHash<QString, V
         return r;
     }
     const QString sql = traducir(sentencia);
+    if (!valores.isEmpty())
+        comprobarTipos(sql, valores);
     const QByteArray utf8 = sql.toUtf8();
     sqlite3_stmt* st = nullptr;
     if (sqlite3_prepare_v2(m_db, utf8.constData(), int(utf8.size()), &st, nullptr) != SQLITE_OK || !st) {
@@ -1132,26 +1294,45 @@ Resultado ConexionTds::ejecutar(const QString& sentencia, const QHash<QString, V
             if (v.clase == Valor::Entero)
                 mayor = qMax(mayor, qAbs(v.entero));
         }
-        if (d.contains(QLatin1String("bigint")))
+        const TipoDeclarado t = tipoDeclarado(d);
+        const QString& base = t.base;
+        if (base == QLatin1String("bigint"))
             c.tipo = TipoIntN, c.largo = 8;
-        else if (d.contains(QLatin1String("int")))
+        else if (base == QLatin1String("int"))
             c.tipo = TipoIntN, c.largo = 4;
-        else if (d.contains(QLatin1String("bit")) || d.startsWith(QLatin1String("bool")))
+        else if (base == QLatin1String("smallint"))
+            c.tipo = TipoIntN, c.largo = 2;
+        else if (base == QLatin1String("tinyint"))
+            c.tipo = TipoIntN, c.largo = 1;
+        else if (base == QLatin1String("bit"))
             c.tipo = TipoBitN, c.largo = 1;
-        else if (d.contains(QLatin1String("date")) || d.contains(QLatin1String("time")))
+        else if (base == QLatin1String("datetime2"))
+            c.tipo = TipoFecha2N, c.largo = 7; // the scale
+        else if (base == QLatin1String("date"))
+            c.tipo = TipoFechaN, c.largo = 3;
+        else if (t.esFecha())
             c.tipo = TipoFechaHoraN, c.largo = 8;
-        else if (d.contains(QLatin1String("real")) || d.contains(QLatin1String("floa")) ||
-                 d.contains(QLatin1String("doub")) || d.contains(QLatin1String("money")) ||
-                 d.contains(QLatin1String("dec")) || d.contains(QLatin1String("num")))
+        else if (base == QLatin1String("real"))
+            c.tipo = TipoFltN, c.largo = 4;
+        else if (t.esNumero())
             c.tipo = TipoFltN, c.largo = 8;
-        else if (d.contains(QLatin1String("blob")) || d.contains(QLatin1String("image")) ||
-                 d.contains(QLatin1String("binary")))
-            c.tipo = TipoImagen;
-        else if (d.contains(QLatin1String("text")) || d.contains(QLatin1String("memo")) ||
-                 d.contains(QLatin1String("max")) || largos)
+        else if (base == QLatin1String("nvarchar") || base == QLatin1String("nchar"))
+            c.tipo = base == QLatin1String("nchar") ? TipoNChar : TipoNVarChar,
+            c.largo = t.max() ? 0xFFFF : qMin(t.largo * 2, 8000);
+        else if (base == QLatin1String("varchar") || base == QLatin1String("char"))
+            c.tipo = base == QLatin1String("char") ? TipoChar : TipoVarChar,
+            c.largo = t.max() ? 0xFFFF : qMin(t.largo, 8000);
+        else if (base == QLatin1String("varbinary") || base == QLatin1String("binary"))
+            c.tipo = base == QLatin1String("binary") ? TipoBinario : TipoVarBinario,
+            c.largo = t.max() ? 0xFFFF : qMin(t.largo, 8000);
+        else if (base == QLatin1String("ntext"))
             c.tipo = TipoNTexto;
+        else if (base == QLatin1String("text"))
+            c.tipo = TipoTexto;
+        else if (base == QLatin1String("image"))
+            c.tipo = TipoImagen;
         else if (!d.isEmpty())
-            c.tipo = TipoNVarChar;
+            c.tipo = largos ? TipoNTexto : TipoNVarChar;
         else if (alguno && enteros)
             c.tipo = TipoIntN, c.largo = mayor > 2147483647 ? 8 : 4;
         else if (alguno && reales)
@@ -1174,30 +1355,159 @@ Resultado ConexionTds::ejecutar(const QString& sentencia, const QHash<QString, V
     return r;
 }
 
+TipoDeclarado ConexionTds::tipoColumna(const QString& tabla, const QString& columna) {
+    sqlite3_stmt* st = nullptr;
+    TipoDeclarado t;
+    if (sqlite3_prepare_v2(m_db, "SELECT type FROM pragma_table_info(?1) WHERE name = ?2 COLLATE NOCASE", -1,
+                           &st, nullptr) != SQLITE_OK)
+        return t;
+    const QByteArray a = tabla.toUtf8(), b = columna.toUtf8();
+    sqlite3_bind_text(st, 1, a.constData(), int(a.size()), SQLITE_TRANSIENT);
+    sqlite3_bind_text(st, 2, b.constData(), int(b.size()), SQLITE_TRANSIENT);
+    if (sqlite3_step(st) == SQLITE_ROW)
+        t = tipoDeclarado(QString::fromUtf8(reinterpret_cast<const char*>(sqlite3_column_text(st, 0))));
+    sqlite3_finalize(st);
+    return t;
+}
+
+void ConexionTds::comprobarTipos(const QString& sql, const QHash<QString, Valor>& valores) {
+    const QHash<QString, QString> tablas = tablasDe(sql);
+    // A column of the statement's tables: its table (as the statement names it) and its type.
+    auto columna = [&](const QString& operando, QString* tabla) -> TipoDeclarado {
+        const QString calificador = sinCorchetes(operando.section(u'.', -2, -2));
+        const QString nombre = sinCorchetes(operando.section(u'.', -1));
+        QStringList candidatas;
+        if (!calificador.isEmpty())
+            candidatas << tablas.value(calificador.toLower());
+        else
+            candidatas = tablas.values();
+        for (const QString& t : std::as_const(candidatas)) {
+            const TipoDeclarado tipo = t.isEmpty() ? TipoDeclarado{} : tipoColumna(t, nombre);
+            if (!tipo.base.isEmpty()) {
+                if (tabla)
+                    *tabla = t;
+                return tipo;
+            }
+        }
+        return {};
+    };
+    auto parametro = [&](const QString& operando) -> TipoDeclarado {
+        const auto it = valores.constFind(operando.trimmed().toLower());
+        return it == valores.constEnd() ? TipoDeclarado{} : tipoDeclarado(it->tipo);
+    };
+    // A value into a column, as INSERT and UPDATE's SET write it.
+    auto asignar = [&](const QString& tabla, const QString& nombre, const QString& marca) {
+        const TipoDeclarado c = tipoColumna(tabla, nombre);
+        const auto it = valores.constFind(marca.trimmed().toLower());
+        if (c.base.isEmpty() || it == valores.constEnd())
+            return;
+        const Valor& v = *it;
+        const TipoDeclarado p = tipoDeclarado(v.tipo);
+        if (p.base.isEmpty())
+            return;
+        const bool pCaracteres = p.esTexto() && !p.esTextoLargo();
+        const bool fechaNueva =
+            c.esFecha() && c.base != QLatin1String("datetime") && c.base != QLatin1String("smalldatetime");
+        const bool pFechaNueva =
+            p.esFecha() && p.base != QLatin1String("datetime") && p.base != QLatin1String("smalldatetime");
+        const bool choque = (c.base == QLatin1String("image") && !p.esBinario()) ||
+                            (p.base == QLatin1String("image") && !c.esBinario()) ||
+                            (c.esTextoLargo() && (p.esBinario() || p.esNumero() || p.esFecha())) ||
+                            (p.esTextoLargo() && (c.esNumero() || c.esFecha() || c.esBinario())) ||
+                            (fechaNueva && (p.esNumero() || p.esBinario())) ||
+                            (pFechaNueva && (c.esNumero() || c.esBinario()));
+        if (choque)
+            throw Fallo(
+                206,
+                QStringLiteral("Operand type clash: %1 is incompatible with %2").arg(p.nombre(), c.nombre()));
+        const bool implicita =
+            (c.esBinario() && (pCaracteres || p.esFecha())) || (c.esNumero() && p.esFecha());
+        if (implicita)
+            throw Fallo(257,
+                        QStringLiteral("Implicit conversion from data type %1 to %2 is not allowed. Use the "
+                                       "CONVERT function to run this query.")
+                            .arg(p.nombre(), c.nombre()));
+        if (c.max() || c.esLargo() || c.largo <= 0 || v.clase == Valor::Nulo)
+            return;
+        QString cortado;
+        if (c.esTexto() && v.clase == Valor::Texto && v.texto.size() > c.largo)
+            cortado = v.texto.left(c.largo);
+        else if (c.esBinario() && v.clase == Valor::Binario && v.binario.size() > c.largo)
+            cortado = QStringLiteral("0x") + QString::fromLatin1(v.binario.left(c.largo).toHex().toUpper());
+        else
+            return;
+        throw Fallo(2628,
+                    QStringLiteral("String or binary data would be truncated in table '%1.dbo.%2', column "
+                                   "'%3'. Truncated value: '%4'.")
+                        .arg(m_base, tabla, nombre, cortado));
+    };
+
+    static const QRegularExpression insercion(
+        QStringLiteral("^\\s*insert\\s+(?:into\\s+)?\\[?(\\w+)\\]?\\s*\\(([^)]*)\\)\\s*values\\s*\\("),
+        QRegularExpression::CaseInsensitiveOption);
+    static const QRegularExpression cambio(
+        QStringLiteral("^\\s*update\\s+\\[?(\\w+)\\]?\\s+set\\s+(.*?)(?:\\s+where\\s+(.*))?$"),
+        QRegularExpression::CaseInsensitiveOption | QRegularExpression::DotMatchesEverythingOption);
+    static const QRegularExpression asignacion(QStringLiteral("^\\[?(\\w+)\\]?\\s*=\\s*(@\\w+)$"));
+    QString comparaciones = sql;
+    if (const QRegularExpressionMatch m = insercion.match(sql); m.hasMatch()) {
+        const QStringList columnas = partesLista(m.captured(2));
+        // The values' list: up to its closing parenthesis.
+        int parentesis = 1;
+        qsizetype fin = m.capturedEnd(0);
+        for (; fin < sql.size() && parentesis > 0; ++fin)
+            parentesis += sql.at(fin) == u'(' ? 1 : sql.at(fin) == u')' ? -1 : 0;
+        const QStringList marcas = partesLista(sql.mid(m.capturedEnd(0), fin - 1 - m.capturedEnd(0)));
+        for (qsizetype i = 0; i < qMin(columnas.size(), marcas.size()); ++i)
+            if (marcas[i].startsWith(u'@'))
+                asignar(m.captured(1), sinCorchetes(columnas[i]), marcas[i]);
+        comparaciones.clear();
+    } else if (const QRegularExpressionMatch u = cambio.match(sql); u.hasMatch()) {
+        for (const QString& parte : partesLista(u.captured(2)))
+            if (const QRegularExpressionMatch a = asignacion.match(parte); a.hasMatch())
+                asignar(u.captured(1), a.captured(1), a.captured(2));
+        comparaciones = u.captured(3);
+    }
+    static const QRegularExpression comparacion(
+        QStringLiteral("((?:\\[?\\w+\\]?\\.)?\\[?@?\\w+\\]?)\\s*(<>|!=|<=|>=|=|<|>)\\s*((?:\\[?\\w+\\]?\\.)?"
+                       "\\[?@?\\w+\\]?)"));
+    for (auto it = comparacion.globalMatch(comparaciones); it.hasNext();) {
+        const QRegularExpressionMatch m = it.next();
+        auto tipo = [&](const QString& operando) {
+            return operando.trimmed().startsWith(u'@') ? parametro(operando) : columna(operando, nullptr);
+        };
+        const TipoDeclarado a = tipo(m.captured(1)), b = tipo(m.captured(3));
+        if (a.base.isEmpty() || b.base.isEmpty())
+            continue;
+        if (a.esLargo() || b.esLargo())
+            throw Fallo(402, QStringLiteral("The data types %1 and %2 are incompatible in the %3 operator.")
+                                 .arg(a.nombre(), b.nombre(), nombreOperador(m.captured(2))));
+    }
+}
+
 void ConexionTds::escribirResultado(Escritor& e, const Resultado& r, bool) {
     if (!r.conFilas)
         return;
+    auto esTextoOBinario = [](quint8 tipo) {
+        return tipo == TipoNVarChar || tipo == TipoNChar || tipo == TipoVarChar || tipo == TipoChar ||
+               tipo == TipoVarBinario || tipo == TipoBinario;
+    };
     e.u8(TokColumnas);
     e.u16(quint16(r.columnas.size()));
     for (const ColumnaSalida& c : r.columnas) {
         e.u32(0);      // user type
         e.u16(0x0009); // nullable, updatable
         e.u8(c.tipo);
-        switch (c.tipo) {
-        case TipoIntN:
-        case TipoBitN:
-        case TipoFltN:
-        case TipoFechaHoraN:
+        if (c.tipo == TipoIntN || c.tipo == TipoBitN || c.tipo == TipoFltN || c.tipo == TipoFechaHoraN ||
+            c.tipo == TipoFecha2N) {
             e.u8(quint8(c.largo));
-            break;
-        case TipoNVarChar:
-            e.u16(8000);
-            e.d += kCollation;
-            break;
-        case TipoNTexto:
-        case TipoImagen:
-            e.u32(c.tipo == TipoNTexto ? 0x7FFFFFFE : 0x7FFFFFFF);
-            if (c.tipo == TipoNTexto)
+        } else if (esTextoOBinario(c.tipo)) {
+            e.u16(quint16(c.largo));
+            if (c.tipo != TipoVarBinario && c.tipo != TipoBinario)
+                e.d += kCollation;
+        } else if (c.tipo == TipoNTexto || c.tipo == TipoTexto || c.tipo == TipoImagen) {
+            e.u32(c.tipo == TipoImagen ? 0x7FFFFFFF : c.tipo == TipoNTexto ? 0x7FFFFFFE : 0x7FFFFFFF);
+            if (c.tipo != TipoImagen)
                 e.d += kCollation;
             // The table travels with these columns, in parts (schema, table).
             if (c.tabla.isEmpty()) {
@@ -1207,9 +1517,6 @@ void ConexionTds::escribirResultado(Escritor& e, const Resultado& r, bool) {
                 e.usVarchar(QStringLiteral("dbo"));
                 e.usVarchar(c.tabla);
             }
-            break;
-        default:
-            break;
         }
         e.bVarchar(c.nombre);
     }
@@ -1247,51 +1554,114 @@ void ConexionTds::escribirResultado(Escritor& e, const Resultado& r, bool) {
                 break;
             }
             case TipoFltN: {
+                if (nulo) {
+                    e.u8(0);
+                    break;
+                }
                 const double x = v.clase == Valor::Entero ? double(v.entero)
                                  : v.clase == Valor::Real ? v.real
                                                           : v.texto.toDouble();
-                e.u8(8);
-                quint64 bits;
-                memcpy(&bits, &x, 8);
-                e.entero(bits, 8);
+                e.u8(quint8(c.largo));
+                if (c.largo == 4) {
+                    const float f = float(x);
+                    quint32 bits;
+                    memcpy(&bits, &f, 4);
+                    e.u32(bits);
+                } else {
+                    quint64 bits;
+                    memcpy(&bits, &x, 8);
+                    e.entero(bits, 8);
+                }
                 break;
             }
-            case TipoFechaHoraN: {
+            case TipoFechaHoraN:
+            case TipoFecha2N:
+            case TipoFechaN: {
                 const QString t = v.texto.trimmed();
                 QDateTime f = QDateTime::fromString(t.left(19), QStringLiteral("yyyy-MM-dd HH:mm:ss"));
                 if (!f.isValid())
                     f = QDate::fromString(t.left(10), QStringLiteral("yyyy-MM-dd")).startOfDay();
-                if (!f.isValid()) {
+                if (nulo || !f.isValid()) {
                     e.u8(0);
                     break;
                 }
                 if (t.size() > 20)
                     f = f.addMSecs(QStringView(t).mid(20).left(3).toString().leftJustified(3, u'0').toInt());
                 const qint64 ms = f.time().msecsSinceStartOfDay();
-                e.u8(8);
-                e.u32(quint32(qint32(kBase1900.daysTo(f.date()))));
-                e.u32(quint32(std::llround(ms * 0.3)));
+                if (c.tipo == TipoFechaHoraN) {
+                    e.u8(8);
+                    e.u32(quint32(qint32(kBase1900.daysTo(f.date()))));
+                    e.u32(quint32(std::llround(ms * 0.3)));
+                } else if (c.tipo == TipoFecha2N) {
+                    e.u8(8);
+                    e.entero(quint64(ms) * 10000, 5); // units of 100 ns at scale 7
+                    e.entero(quint64(kBase0001.daysTo(f.date())), 3);
+                } else {
+                    e.u8(3);
+                    e.entero(quint64(kBase0001.daysTo(f.date())), 3);
+                }
                 break;
             }
-            case TipoNVarChar: {
-                const QString t = v.clase == Valor::Texto ? v.texto : v.comoTexto();
+            case TipoNVarChar:
+            case TipoNChar:
+            case TipoVarChar:
+            case TipoChar:
+            case TipoVarBinario:
+            case TipoBinario: {
+                const bool maximo = c.largo == 0xFFFF;
                 if (nulo) {
-                    e.u16(0xFFFF);
+                    if (maximo)
+                        e.entero(0xFFFFFFFFFFFFFFFFull, 8);
+                    else
+                        e.u16(0xFFFF);
                     break;
                 }
-                e.u16(quint16(t.size() * 2));
-                e.ucs2(t);
+                QByteArray datos;
+                if (c.tipo == TipoVarBinario || c.tipo == TipoBinario) {
+                    datos = v.clase == Valor::Binario ? v.binario : v.texto.toUtf8();
+                    if (c.tipo == TipoBinario)
+                        datos = datos.leftJustified(c.largo, '\0');
+                } else {
+                    QString t = v.clase == Valor::Texto ? v.texto : v.comoTexto();
+                    if (c.tipo == TipoNVarChar || c.tipo == TipoNChar) {
+                        if (c.tipo == TipoNChar)
+                            t = t.leftJustified(c.largo / 2, u' ');
+                        datos = QByteArray(reinterpret_cast<const char*>(t.utf16()), t.size() * 2);
+                    } else {
+                        // Code page 1252, read as Latin-1: what it cannot hold becomes '?'.
+                        if (c.tipo == TipoChar)
+                            t = t.leftJustified(c.largo, u' ');
+                        datos = t.toLatin1();
+                    }
+                }
+                if (maximo) {
+                    // What the server does with TEXTSIZE: the value is cut, without a word.
+                    if (quint32(datos.size()) > m_textSize)
+                        datos.truncate(m_textSize);
+                    e.entero(quint64(datos.size()), 8);
+                    for (qsizetype pos = 0; pos < datos.size(); pos += 4000) {
+                        const QByteArray trozo = datos.mid(pos, 4000);
+                        e.u32(quint32(trozo.size()));
+                        e.d += trozo;
+                    }
+                    e.u32(0);
+                } else {
+                    e.u16(quint16(datos.size()));
+                    e.d += datos;
+                }
                 break;
             }
             case TipoNTexto:
+            case TipoTexto:
             case TipoImagen: {
                 if (nulo) {
                     e.u8(0);
                     break;
                 }
                 QByteArray datos =
-                    c.tipo == TipoImagen
-                        ? (v.clase == Valor::Binario ? v.binario : v.texto.toUtf8())
+                    c.tipo == TipoImagen ? (v.clase == Valor::Binario ? v.binario : v.texto.toUtf8())
+                    : c.tipo == TipoTexto
+                        ? (v.clase == Valor::Texto ? v.texto : v.comoTexto()).toLatin1()
                         : QByteArray(reinterpret_cast<const char*>(v.texto.utf16()), v.texto.size() * 2);
                 // What the server does with TEXTSIZE: the value is cut, without a word.
                 if (quint32(datos.size()) > m_textSize)
@@ -1402,6 +1772,19 @@ void ServidorTds::aceptar() {
 void ServidorTds::anotar(const QString& texto) {
     std::lock_guard<std::mutex> g(m_mutexRegistro);
     m_registro << texto;
+}
+
+void ServidorTds::rechazar(const QStringList& fragmentos) {
+    std::lock_guard<std::mutex> g(m_mutexRegistro);
+    m_rechazos = fragmentos;
+}
+
+bool ServidorTds::rechazado(const QString& texto) const {
+    std::lock_guard<std::mutex> g(m_mutexRegistro);
+    for (const QString& f : m_rechazos)
+        if (texto.contains(f, Qt::CaseInsensitive))
+            return true;
+    return false;
 }
 
 QStringList ServidorTds::registro() const {

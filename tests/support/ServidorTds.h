@@ -48,10 +48,15 @@ public:
     // New connections start with NOCOUNT on, as on a server or login configured so ("user options"):
     // row counts then come back only after a SET NOCOUNT OFF.
     void sinCuentaAlEntrar(bool si) { m_sinCuentaAlEntrar = si; }
+    // Requests whose text (as registro() gives it: "tm: rollback", "batch: SELECT @@TRANCOUNT")
+    // contains one of the fragments (without regard to case) fail with an error instead of running,
+    // as on a server whose session has gone wrong.
+    void rechazar(const QStringList& fragmentos);
 
 private:
     friend class ConexionTds;
     void anotar(const QString& texto);
+    bool rechazado(const QString& texto) const;
     void aceptar();
 
     QString m_archivo;
@@ -68,5 +73,6 @@ private:
     std::vector<int> m_sockets;
     mutable std::mutex m_mutexRegistro;
     QStringList m_registro;
+    QStringList m_rechazos;
     std::chrono::steady_clock::time_point m_limite;
 };
