@@ -642,7 +642,7 @@ void TstSqlServer::anchosDelCatalogo() {
     QVERIFY(!de1.cabeEnColumna(QStringLiteral("Personas"), QStringLiteral("Documento"), textoAcentuado(31)));
     if (!sqlServer)
         return;
-    const QString descripcion = QStringLiteral("FROM [Personas] WHERE 1 = 0");
+    const QString descripcion = QStringLiteral("FROM \"Personas\" WHERE 1 = 0");
     QCOMPARE(p.servidor->pedidos(descripcion).size(), 1);
     de1.desconectar();
     QCOMPARE(de1.anchoColumna(QStringLiteral("Personas"), QStringLiteral("Documento")), 30);
@@ -706,7 +706,7 @@ void TstSqlServer::examenConTextosAlAnchoDeSusColumnas() {
     QVERIFY2(guardado && mensajes.mensajes.size() == 1, qPrintable(mensajes.ultimoTexto()));
     if (sqlServer) {
         // The refusal sent nothing: the one exam written is the one saved afterwards.
-        QCOMPARE(p.servidor->pedidos(QStringLiteral("INSERT INTO [Examenes]")).size(), 1);
+        QCOMPARE(p.servidor->pedidos(QStringLiteral("INSERT INTO \"Examenes\"")).size(), 1);
         QVERIFY2(p.servidor->pedidos(QStringLiteral("error:")).isEmpty(),
                  qPrintable(p.servidor->registro().join(u'\n')));
     }
