@@ -303,6 +303,10 @@ void FrmAddExamenes::cargar(qint32 codigoExamen) {
     }
     if (!examen.existe)
         return;
+    // A description longer than the box takes (stored by another program where Ejecutable is the
+    // narrower column) is shown whole, not cut: the save then says it does not fit.
+    if (examen.descripcion.size() > m_txtDescripcion->maxLength())
+        m_txtDescripcion->setMaxLength(int(examen.descripcion.size()));
     m_txtDescripcion->setText(examen.descripcion);
     m_tablas = std::move(examen.tablas);
     m_fotos = std::move(examen.fotos);

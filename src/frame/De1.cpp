@@ -405,6 +405,7 @@ int De1::anchoColumna(const QString& tabla, const QString& columna) {
                                      QStringLiteral("SELECT * FROM %1 WHERE 1 = 0")
                                          .arg(db.driver()->escapeIdentifier(tabla, QSqlDriver::TableName)),
                                      {}, QStringLiteral("la consulta"));
+            const auto terminar = qScopeGuard([&q] { q->finish(); });
             const QSqlRecord registro = q->record();
             for (int i = 0; i < registro.count(); ++i) {
                 const QSqlField f = registro.field(i);
