@@ -64,11 +64,11 @@ void TstBancoExamenes::cleanup() {
 }
 
 QStringList TstBancoExamenes::filas(const QString& sql, const QVariantList& parametros) {
-    QSqlQuery q = m_base->de1().consulta(sql, parametros);
+    FilasLeidas q = m_base->de1().consulta(sql, parametros);
     QStringList r;
     while (q.next()) {
         QStringList campos;
-        for (int i = 0; i < q.record().count(); ++i) {
+        for (int i = 0; i < q.cantidadColumnas(); ++i) {
             const QVariant v = q.value(i);
             if (v.isNull())
                 campos << QStringLiteral("NULL");

@@ -862,9 +862,9 @@ void TstBaseDatos::sentenciasConservadas() {
     QVERIFY(de1.valor(leer, {903}).isNull());
 
     // A query the caller still reads is not reused under it.
-    QSqlQuery abierta = de1.consulta("SELECT DescripcionCiudad FROM Ciudades WHERE Provincia >= ? ORDER BY "
-                                     "Provincia",
-                                     {901});
+    FilasLeidas abierta = de1.consulta("SELECT DescripcionCiudad FROM Ciudades WHERE Provincia >= ? ORDER BY "
+                                       "Provincia",
+                                       {901});
     QVERIFY(abierta.next());
     QCOMPARE(
         de1.valor("SELECT DescripcionCiudad FROM Ciudades WHERE Provincia >= ? ORDER BY Provincia", {902})
@@ -873,7 +873,6 @@ void TstBaseDatos::sentenciasConservadas() {
     QCOMPARE(abierta.value(0).toString(), QString("Uno"));
     QVERIFY(abierta.next());
     QCOMPARE(abierta.value(0).toString(), QString("Dos"));
-    abierta.finish();
 
     // A statement refused once runs again with good values: a value never sticks to it.
     QVERIFY_THROWS_EXCEPTION(
@@ -1170,6 +1169,8 @@ void TstBaseDatos::loginEnServidorFalso() {
     const QString error = errorDe([&] { de1.C1(); });
     QVERIFY(error.startsWith("No se puede abrir la base de datos"));
     QVERIFY(!error.contains("reto"));
+    // Refused for want of encryption, the message says that the setting asks for it.
+    QCOMPARE(error.contains("exige una conexión cifrada"), !login);
     QCOMPARE(servidor.terminar(), login);
     if (login) {
         QCOMPARE(servidor.usuario, QStringLiteral("Zunderbalk"));

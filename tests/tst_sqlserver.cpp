@@ -2,12 +2,14 @@
 #include "Aplicacion.h"
 #include "BancoExamenes.h"
 #include "BaseDemo.h"
+#include "Cuestionario.h"
 #include "De1.h"
 #include "ErrorBaseDatos.h"
 #include "EstacionTemporal.h"
 #include "FrmAddControles.h"
 #include "FrmAddExamenes.h"
 #include "FrmAddPersonas.h"
+#include "FrmNMGrupo.h"
 #include "FrmNMPersona.h"
 #include "Globales.h"
 #include "ImagenesPersonas.h"
@@ -35,6 +37,7 @@
 #include <QSqlField>
 #include <QSqlQuery>
 #include <QSqlRecord>
+#include <QTreeView>
 #include <QTreeWidget>
 #include <QtTest>
 
@@ -64,6 +67,12 @@ private slots:
     void personaConLosAnchosDelCatalogo();
     void rechazaLoQueRechazaElServidor_data();
     void rechazaLoQueRechazaElServidor();
+    void textoQueLlenaSusColumnasSeLeeEntero_data();
+    void textoQueLlenaSusColumnasSeLeeEntero();
+    void textoLargoSeguidoDeOtraColumna_data();
+    void textoLargoSeguidoDeOtraColumna();
+    void unaDeclaracionPorSentencia();
+    void rollbackFallidoCierraLaConexion();
 };
 
 namespace {
@@ -169,6 +178,16 @@ void dosMotores() {
     QTest::addColumn<bool>("sqlServer");
     QTest::newRow("SQLite") << false;
     QTest::newRow("SQL Server (FreeTDS)") << true;
+}
+
+// The exam saved by the exam bank; its code, 0 when it was not saved.
+qint32 guardarExamen(De1& de1, BancoExamenes::Examen& e) {
+    BancoExamenes::Datos d;
+    d.descripcion = e.descripcion;
+    d.tablas = &e.tablas;
+    d.fotos = &e.fotos;
+    qint32 codigo = 0;
+    return BancoExamenes::guardar(de1, d, &codigo) == BancoExamenes::Resultado::Guardado ? codigo : 0;
 }
 
 // The catalog of a centre that keeps its settings' values in an ntext column; and a table with a
@@ -289,12 +308,8 @@ void TstSqlServer::caminoPrincipal() {
         for (int x = 0; x < imagen.width(); ++x)
             imagen.setPixel(x, y, qRgb(x % 256, y % 256, (x * y) % 256));
     e.fotos[1].reemplazar(imagen);
-    BancoExamenes::Datos d;
-    d.descripcion = e.descripcion;
-    d.tablas = &e.tablas;
-    d.fotos = &e.fotos;
-    qint32 codigoExamen = 0;
-    QCOMPARE(BancoExamenes::guardar(de1, d, &codigoExamen), BancoExamenes::Resultado::Guardado);
+    const qint32 codigoExamen = guardarExamen(de1, e);
+    QVERIFY(codigoExamen > 0);
     const BancoExamenes::Examen guardado = BancoExamenes::leer(de1, codigoExamen);
     QVERIFY(guardado.existe);
     QCOMPARE(guardado.descripcion, e.descripcion);
@@ -322,6 +337,16 @@ void TstSqlServer::caminoPrincipal() {
                                             "length(Huella) from Personas where CodigoPersona = %1")
                                  .arg(persona)),
              QStringList{"Ștefan Pop|ȘP-1|1990-05-17 00:00:00|20000"});
+
+    // The fingerprint taken away: the null goes as a picture, which the column takes.
+    rs.abrir(QStringLiteral("Select * From Personas Where CodigoPersona = ?"), {persona});
+    rs.fijar(QStringLiteral("Huella"), QVariant());
+    rs.actualizar();
+    rs.cerrar();
+    QCOMPARE(filasDelArchivo(
+                 p.base.archivo(),
+                 QStringLiteral("select Huella is null from Personas where CodigoPersona = %1").arg(persona)),
+             QStringList{"1"});
 }
 
 void TstSqlServer::filaCambiadaPorOtroProgramaConNocount_data() {
@@ -1026,6 +1051,265 @@ void TstSqlServer::rechazaLoQueRechazaElServidor() {
         filasDelArchivo(p.base.archivo(), QStringLiteral("select count(*) from Ciudades where Provincia = 1 "
                                                          "and length(DescripcionCiudad) > 50")),
         QStringList{"0"});
+}
+
+void TstSqlServer::textoQueLlenaSusColumnasSeLeeEntero_data() {
+    caminoPrincipal_data();
+}
+
+// Accented text that fills its column, two bytes a letter in UTF-8, comes back whole through every
+// reader of the program: the main menu's lists, the group dialog (which then saves the group), the
+// members dialog and the person dialog's lists, a person's row, the exam editor and the test's
+// question load.
+void TstSqlServer::textoQueLlenaSusColumnasSeLeeEntero() {
+    QFETCH(bool, sqlServer);
+    PuestoDialogos p(sqlServer);
+    De1& de1 = p.de1();
+    MensajesGuionados& mensajes = p.registro.mensajes;
+    auto lleno = [](QChar letra, int n) { return QString(n, letra); };
+
+    // A group whose course, description and responsible fill their columns.
+    RegistroGrupo::Cambios cambios;
+    cambios.fecha = QDateTime(QDate(2026, 3, 14), QTime(9, 30));
+    cambios.nroCurso = lleno(u'é', 20);
+    cambios.descripcion = lleno(u'ñ', 40);
+    cambios.responsable = lleno(u'ü', 50);
+    // The responsible is one of the centre's users, whom the group dialog lists.
+    de1.ejecutar(QStringLiteral("Insert Into Usuarios (NombreUsuario, Eliminado) Values (?, 0)"),
+                 {*cambios.responsable});
+    const qint32 grupo = RegistroGrupo::GuardarGrupo(de1, 0, cambios);
+    // A person whose every text column is full.
+    const QVariantMap textos = {{"Documento", lleno(u'Ñ', 20)}, {"NombrePersona", lleno(u'á', 100)},
+                                {"Sexo", lleno(u'É', 1)},       {"EstadoCivil", lleno(u'í', 20)},
+                                {"Sangre", lleno(u'Ó', 5)},     {"Domicilio", lleno(u'ú', 100)},
+                                {"Ciudad", lleno(u'ö', 50)},    {"Ocupacion", lleno(u'ç', 40)},
+                                {"Telefono", lleno(u'à', 50)},  {"Celular", lleno(u'è', 50)},
+                                {"EMail", lleno(u'ì', 100)},    {"Anteojos", lleno(u'ò', 2)}};
+    Recordset& rs = de1.rsPersonas;
+    rs.abrir(QStringLiteral("Select * From Personas Where CodigoPersona = 0"));
+    rs.agregarNuevo();
+    for (auto it = textos.cbegin(); it != textos.cend(); ++it)
+        rs.fijar(it.key(), it.value());
+    rs.actualizar();
+    const qint32 persona = rs.campo(QStringLiteral("CodigoPersona")).toInt();
+    rs.cerrar();
+    de1.ejecutar(QStringLiteral("Insert Into GruposPersonas (Grupo, Persona) Values (?, ?)"),
+                 {grupo, persona});
+    de1.ejecutar(QStringLiteral("Insert Into Ciudades (DescripcionCiudad, Provincia) Values (?, 1)"),
+                 {lleno(u'ó', 50)});
+    de1.ejecutar(QStringLiteral("Insert Into Documentos (DescripcionDocumento) Values (?)"),
+                 {lleno(u'ú', 50)});
+    // An exam whose description, question and answer fill theirs.
+    BancoExamenes::Examen e;
+    e.descripcion = lleno(u'ã', 100);
+    const QString pregunta = QStringLiteral("¿") + lleno(u'á', 253) + QStringLiteral("?");
+    const QString respuesta = lleno(u'õ', 255);
+    const QString clave = e.tablas.agregarPregunta(pregunta, TablasExamen::Nueva);
+    e.tablas.agregarRespuesta(respuesta, TablasExamen::Nueva, true, clave);
+    const qint32 examen = guardarExamen(de1, e);
+    QVERIFY(examen > 0);
+
+    // The person's row through a recordset.
+    rs.abrir(QStringLiteral("Select * From Personas Where CodigoPersona = ?"), {persona});
+    for (auto it = textos.cbegin(); it != textos.cend(); ++it)
+        QCOMPARE(rs.campo(it.key()).toString(), it.value().toString());
+    rs.cerrar();
+
+    // The main menu: the group's row, then its members.
+    p.menu->CargarGrupos();
+    QTreeWidget* grupos = hijo<QTreeWidget>(*p.menu, "LvGrupos");
+    QTreeWidgetItem* fila = nullptr;
+    for (int i = 0; i < grupos->topLevelItemCount(); ++i)
+        if (grupos->topLevelItem(i)->data(0, Qt::UserRole).toInt() == grupo)
+            fila = grupos->topLevelItem(i);
+    QVERIFY(fila);
+    QCOMPARE(fila->text(1), cambios.nroCurso);
+    QCOMPARE(fila->text(3), cambios.descripcion);
+    QCOMPARE(fila->text(4), *cambios.responsable);
+    grupos->setCurrentItem(fila);
+    QTreeWidget* evaluados = hijo<QTreeWidget>(*p.menu, "LvEvaluados");
+    QCOMPARE(evaluados->topLevelItemCount(), 1);
+    QCOMPARE(evaluados->topLevelItem(0)->text(1), textos.value("NombrePersona").toString());
+    QCOMPARE(evaluados->topLevelItem(0)->text(2), textos.value("Documento").toString());
+    p.menu->CargarExamenes();
+    QVERIFY(
+        !hijo<QTreeWidget>(*p.menu, "LvTiposExamenes")->findItems(e.descripcion, Qt::MatchExactly).isEmpty());
+
+    // The group dialog shows it and saves it: the description it read is the one stored.
+    QString descripcionLeida, cursoLeido, responsableLeido;
+    bool grupoGuardado = false;
+    AlAbrirseModal<FrmNMGrupo>([&](FrmNMGrupo& f) {
+        descripcionLeida = hijo<QLineEdit>(f, "TxtDescripcion")->text();
+        cursoLeido = hijo<QLineEdit>(f, "TxtCurso")->text();
+        responsableLeido = hijo<QComboBox>(f, "ComboResponsable")->currentText();
+        QLineEdit* curso = hijo<QLineEdit>(f, "TxtCurso");
+        curso->selectAll();
+        QTest::keyClicks(curso, QStringLiteral("C-9"));
+        QTest::mouseClick(hijo<QPushButton>(f, "CmdAceptar"), Qt::LeftButton);
+        grupoGuardado = !f.isVisible();
+        if (f.isVisible())
+            QTest::mouseClick(hijo<QPushButton>(f, "CmdCancelar"), Qt::LeftButton);
+    });
+    p.abridor->abrirGrupo(*p.menu, QStringLiteral("M"), grupo);
+    QCOMPARE(descripcionLeida, cambios.descripcion);
+    QCOMPARE(cursoLeido, cambios.nroCurso);
+    QCOMPARE(responsableLeido, *cambios.responsable);
+    QVERIFY2(grupoGuardado && mensajes.mensajes.isEmpty(), qPrintable(mensajes.ultimoTexto()));
+
+    // The members dialog's person list, and the person dialog's lists of documents and cities.
+    QStringList personasListadas, documentos, ciudades;
+    AlAbrirseModal<FrmAddPersonas>([&](FrmAddPersonas& m) {
+        const QAbstractItemModel* modelo = hijo<QTreeView>(m, "LvPersonas")->model();
+        for (int i = 0; i < modelo->rowCount(); ++i)
+            personasListadas << modelo->index(i, 0).data().toString() + u'|' +
+                                    modelo->index(i, 1).data().toString();
+        AlAbrirseModal<FrmNMPersona>([&](FrmNMPersona& f) {
+            for (const char* nombre : {"ComboDocumento", "ComboCiudad"}) {
+                QComboBox* combo = hijo<QComboBox>(f, nombre);
+                for (int i = 0; i < combo->count(); ++i)
+                    (qstrcmp(nombre, "ComboCiudad") == 0 ? ciudades : documentos) << combo->itemText(i);
+            }
+            QTest::mouseClick(hijo<QPushButton>(f, "CmdCancelar"), Qt::LeftButton);
+        });
+        QTest::mouseClick(hijo<QLabel>(m, "LblNuevaPersona"), Qt::LeftButton);
+        QTest::mouseClick(hijo<QPushButton>(m, "CmdCancelar"), Qt::LeftButton);
+    });
+    p.abridor->abrirMiembrosGrupo(*p.menu, grupo);
+    QVERIFY2(personasListadas.contains(textos.value("NombrePersona").toString() + u'|' +
+                                       textos.value("Documento").toString()),
+             qPrintable(personasListadas.join(u',')));
+    QVERIFY(documentos.contains(lleno(u'ú', 50)));
+    QVERIFY(ciudades.contains(lleno(u'ó', 50)));
+
+    // The exam editor lists the question and its answer; the test loads them.
+    QString descripcionEditor;
+    QStringList preguntasEditor, respuestasEditor;
+    AlAbrirseModal<FrmAddExamenes>([&](FrmAddExamenes& f) {
+        descripcionEditor = hijo<QLineEdit>(f, "TxtDescripcion")->text();
+        QTreeWidget* lista = hijo<QTreeWidget>(f, "LvPreguntas");
+        for (int i = 0; i < lista->topLevelItemCount(); ++i)
+            preguntasEditor << lista->topLevelItem(i)->text(0);
+        if (lista->topLevelItemCount() > 0)
+            lista->setCurrentItem(lista->topLevelItem(0));
+        QTreeWidget* respuestas = hijo<QTreeWidget>(f, "LvRespuestas");
+        for (int i = 0; i < respuestas->topLevelItemCount(); ++i)
+            respuestasEditor << respuestas->topLevelItem(i)->text(0);
+        QTest::mouseClick(hijo<QPushButton>(f, "CmdCancelar"), Qt::LeftButton);
+    });
+    p.abridor->abrirEditorExamenes(*p.menu, 2, examen);
+    QCOMPARE(descripcionEditor, e.descripcion);
+    QCOMPARE(preguntasEditor, QStringList{pregunta});
+    QCOMPARE(respuestasEditor, QStringList{respuesta});
+    const QVector<Cuestionario::Pregunta> cargadas = Cuestionario::cargar(de1, examen);
+    QCOMPARE(cargadas.size(), 1);
+    QCOMPARE(cargadas[0].texto, pregunta);
+    QCOMPARE(cargadas[0].respuestas, QStringList{respuesta});
+
+    p.de1().desconectar();
+    p.registro.base.de1().desconectar();
+    QCOMPARE(
+        filasDelArchivo(
+            p.registro.base.archivo(),
+            QStringLiteral("select NroCurso, Descripcion from Grupos where CodigoGrupo = %1").arg(grupo)),
+        QStringList{QStringLiteral("C-9|") + cambios.descripcion});
+}
+
+void TstSqlServer::textoLargoSeguidoDeOtraColumna_data() {
+    caminoPrincipal_data();
+}
+
+// A text of over 4,000 characters in an nvarchar(max) (SQLite's file says so with a width beyond the
+// server's limit) or ntext column, read with a column after it:
+// the menu's group list (a catalog whose group descriptions are nvarchar(max)), a setting kept in
+// ntext, and the settings' recordset, which then changes it twice.
+void TstSqlServer::textoLargoSeguidoDeOtraColumna() {
+    QFETCH(bool, sqlServer);
+    PuestoDialogos p(sqlServer);
+    BaseDemo& base = p.registro.base;
+    catalogoConNtext(base);
+    base.ejecutarSql(QStringLiteral(
+        "CREATE TABLE GruposMax (CodigoGrupo INTEGER PRIMARY KEY AUTOINCREMENT, NroCurso nVarChar(20), "
+        "Responsable Int, Descripcion nVarChar(1073741823), Fecha datetime);"
+        "INSERT INTO GruposMax SELECT CodigoGrupo, NroCurso, Responsable, Descripcion, Fecha FROM Grupos;"
+        "DROP TABLE Grupos;"
+        "ALTER TABLE GruposMax RENAME TO Grupos;"));
+    base.de1().desconectar();
+    De1& de1 = p.de1();
+    const QString larga = QString(4500, u'ñ') + QStringLiteral("fin");
+    de1.ejecutar(QStringLiteral("Update Grupos Set Descripcion = ? Where CodigoGrupo = 2"), {larga});
+    if (sqlServer)
+        p.servidor->borrarRegistro(); // what the driver asks on connecting is not the program's
+
+    p.menu->CargarGrupos();
+    QTreeWidget* grupos = hijo<QTreeWidget>(*p.menu, "LvGrupos");
+    QTreeWidgetItem* fila = nullptr;
+    for (int i = 0; i < grupos->topLevelItemCount(); ++i)
+        if (grupos->topLevelItem(i)->data(0, Qt::UserRole).toInt() == 2)
+            fila = grupos->topLevelItem(i);
+    QVERIFY(fila);
+    QCOMPARE(fila->text(3), larga);
+    const QString responsable =
+        de1.valor(QStringLiteral("Select NombreResponsable From Responsables Where CodigoResponsable = "
+                                 "(Select Responsable From Grupos Where CodigoGrupo = 2)"))
+            .toString();
+    QVERIFY(!responsable.isEmpty());
+    QCOMPARE(fila->text(4), responsable);
+
+    // A setting in ntext: read whole with the item after it, and changed twice by the program.
+    const QString valor = QString(4200, u'á');
+    GuardarConfiguracion(de1, QStringLiteral("PrefijoExamenCons"), valor);
+    const FilasLeidas leidas =
+        de1.consulta(QStringLiteral("Select Valor, Item From Configuracion Where Item = ?"),
+                     {QStringLiteral("PrefijoExamenCons")});
+    QCOMPARE(leidas.cantidadFilas(), 1);
+    QCOMPARE(leidas.filas().at(0).at(0).toString(), valor);
+    QCOMPARE(leidas.filas().at(0).at(1).toString(), QStringLiteral("PrefijoExamenCons"));
+    GuardarConfiguracion(de1, QStringLiteral("PrefijoExamenCons"), QStringLiteral("B-"));
+    GuardarConfiguracion(de1, QStringLiteral("PrefijoExamenCons"), QStringLiteral("C-"));
+    if (sqlServer)
+        QVERIFY2(p.servidor->pedidos(QStringLiteral("error:")).isEmpty(),
+                 qPrintable(p.servidor->pedidos(QStringLiteral("error:")).join(u'\n')));
+    De1 otra;
+    otra.configurar(sqlServer ? p.servidor->servidor() : BaseDemo::servidor(),
+                    QLatin1String(De1::PasswordPorDefecto), p.registro.est().estacion());
+    QCOMPARE(LeerConfiguracion(otra, QStringLiteral("PrefijoExamenCons")), QStringLiteral("C-"));
+}
+
+// A statement run again with texts of other lengths keeps its one declaration, so that the server
+// keeps one plan for it: texts as nvarchar(4000), not each value's length.
+void TstSqlServer::unaDeclaracionPorSentencia() {
+    Puesto p(true);
+    De1& de1 = p.de1();
+    const QString sql = QStringLiteral("Update Configuracion Set Valor = ? Where Item = ?");
+    for (const QString& valor : {QStringLiteral("a"), QStringLiteral("bbbbbbbbbb"), QString(40, u'é')})
+        QCOMPARE(de1.ejecutar(sql, {valor, QStringLiteral("PrefijoExamenCons")}), 1);
+    const QStringList pedidos = p.servidor->pedidos(QStringLiteral("Set Valor = @P1 Where Item = @P2"));
+    QCOMPARE(pedidos.size(), 3);
+    for (const QString& pedido : pedidos)
+        QVERIFY2(pedido.endsWith(QStringLiteral("{@P1 NVARCHAR(4000),@P2 NVARCHAR(4000)}")),
+                 qPrintable(pedido));
+}
+
+// A rollback that fails on a connection that cannot even say whether a transaction is still open
+// closes it: the server rolls back, and the next write runs on a fresh connection, on its own.
+void TstSqlServer::rollbackFallidoCierraLaConexion() {
+    Puesto p(true);
+    De1& de1 = p.de1();
+    de1.comenzarTransaccion();
+    de1.ejecutar(QStringLiteral("Update Configuracion Set Valor = ? Where Item = ?"),
+                 {QStringLiteral("dentro"), QStringLiteral("PrefijoExamenCons")});
+    p.servidor->rechazar({QStringLiteral("tm: rollback"), QStringLiteral("@@TRANCOUNT")});
+    de1.deshacerTransaccion();
+    QVERIFY(!de1.enTransaccion());
+    QVERIFY(!de1.conectado());
+    p.servidor->rechazar({});
+    QCOMPARE(de1.ejecutar(QStringLiteral("Update Configuracion Set Valor = ? Where Item = ?"),
+                          {QStringLiteral("después"), QStringLiteral("TxtNroExamenCons")}),
+             1);
+    QCOMPARE(filasDelArchivo(p.base.archivo(),
+                             QStringLiteral("select Item, Valor from Configuracion where Item in "
+                                            "('PrefijoExamenCons', 'TxtNroExamenCons') order by Item")),
+             (QStringList{"PrefijoExamenCons|A-", "TxtNroExamenCons|después"}));
 }
 
 int main(int argc, char** argv) {

@@ -347,10 +347,10 @@ bool FrmAddControles::miembrosIntactos() {
     // read's own range lock on a server), so no station removes a member, hidden ones included,
     // between this check and the commit.
     De1& de1 = m_entorno.de1;
-    QSqlQuery consulta = de1.consulta(
-        QStringLiteral("SELECT CodigoGrupoPersona FROM %1 WHERE Grupo = ?")
-            .arg(Dialecto::tablaBloqueada(de1.motor(), QStringLiteral("GruposPersonas"))),
-        {m_grupo});
+    FilasLeidas consulta =
+        de1.consulta(QStringLiteral("SELECT CodigoGrupoPersona FROM %1 WHERE Grupo = ?")
+                         .arg(Dialecto::tablaBloqueada(de1.motor(), QStringLiteral("GruposPersonas"))),
+                     {m_grupo});
     QSet<qint32> presentes;
     while (consulta.next())
         presentes.insert(consulta.value(0).toInt());

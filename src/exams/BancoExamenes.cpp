@@ -210,7 +210,7 @@ QByteArray BancoExamenes::leerFoto(De1& de1, qint32 codigoPregunta) {
 
 bool BancoExamenes::descripcionExiste(De1& de1, const QString& descripcion) {
     const QString buscada = sinBlancosFinales(descripcion);
-    QSqlQuery q = de1.consulta(QStringLiteral("select DescripcionExamen from Examenes"));
+    FilasLeidas q = de1.consulta(QStringLiteral("select DescripcionExamen from Examenes"));
     while (q.next()) {
         if (buscada.compare(sinBlancosFinales(q.value(0).toString()), Qt::CaseInsensitive) == 0)
             return true;

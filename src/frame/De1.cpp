@@ -191,8 +191,16 @@ QSqlDatabase& De1::C1() {
                 QStringLiteral("SQL_ATTR_LOGIN_TIMEOUT=15;SQL_ATTR_CONNECTION_TIMEOUT=15"));
         }
     }
-    if (!m_c1.open())
-        fallar(QStringLiteral("No se puede abrir la base de datos"), enTexto(m_c1.lastError()));
+    if (!m_c1.open()) {
+        QString detalle = enTexto(m_c1.lastError());
+        // FreeTDS only says that the connection failed: a server that offers no encryption is
+        // refused before the login, and the operator must learn that the setting asked for it.
+        if (m_motor == Motor::SqlServer &&
+            m_cifrado.compare(QLatin1String("require"), Qt::CaseInsensitive) == 0)
+            detalle += QStringLiteral(" (la configuración exige una conexión cifrada, Encryption=require: "
+                                      "un servidor que no ofrece cifrado no la acepta)");
+        fallar(QStringLiteral("No se puede abrir la base de datos"), detalle);
+    }
     for (const QString& ajuste : Dialecto::ajustesConexion(m_motor)) {
         QSqlQuery q(m_c1);
         // A scrollable statement would make the ODBC driver open a server cursor for a SET.
@@ -319,23 +327,30 @@ std::shared_ptr<QSqlQuery> De1::ejecutada(QSqlDatabase& db, const QString& sql,
     return q;
 }
 
-QSqlQuery De1::consulta(const QString& sql, const QVariantList& parametros) {
-    // Never a kept statement: the caller keeps it as long as it likes.
-    return std::move(*ejecutada(C1(), sql, parametros, QStringLiteral("la consulta")));
+FilasLeidas De1::leidas(QSqlQuery& q, const QString& sql) {
+    FilasLeidas filas;
+    QString error;
+    if (!FilasLeidas::leer(q, m_motor == Motor::SqlServer, filas, &error))
+        fallar(QStringLiteral("Falló la lectura de \"%1\"").arg(sql), error);
+    return filas;
+}
+
+FilasLeidas De1::consulta(const QString& sql, const QVariantList& parametros) {
+    const auto q = ejecutada(C1(), sql, parametros, QStringLiteral("la consulta"), true);
+    const auto terminar = qScopeGuard([&q] { q->finish(); });
+    return leidas(*q, sql);
 }
 
 QVariant De1::valor(const QString& sql, const QVariantList& parametros) {
     const auto q = ejecutada(C1(), sql, parametros, QStringLiteral("la consulta"), true);
     const auto terminar = qScopeGuard([&q] { q->finish(); });
-    QVariant v;
-    if (q->next()) {
-        const QSqlField f = q->record().field(0);
-        QString tipo;
-        if (m_motor == Motor::SQLite && !f.tableName().isEmpty())
-            tipo = infoTabla(f.tableName()).tipos.value(f.name().toLower());
-        v = Dialecto::desdeBase(m_motor, q->value(0), tipo);
-    }
-    return v;
+    const FilasLeidas filas = leidas(*q, sql);
+    if (filas.cantidadFilas() == 0 || filas.cantidadColumnas() == 0)
+        return QVariant();
+    QString tipo;
+    if (m_motor == Motor::SQLite && !filas.tablas().at(0).isEmpty())
+        tipo = infoTabla(filas.tablas().at(0)).tipos.value(filas.columnas().at(0).toLower());
+    return Dialecto::desdeBase(m_motor, filas.filas().at(0).at(0), tipo);
 }
 
 bool De1::existeTabla(const QString& tabla) {
@@ -355,20 +370,21 @@ const De1::InfoTabla& De1::infoTabla(const QString& tabla) {
     for (int i = 0; i < descripcion.parametros; ++i)
         parametros << tabla;
     const auto q = ejecutada(C1(), descripcion.sql, parametros, QStringLiteral("la consulta"));
+    FilasLeidas filas;
+    QString error;
+    if (!FilasLeidas::leer(*q, m_motor == Motor::SqlServer, filas, &error))
+        fallar(QStringLiteral("No se pueden leer las columnas de la tabla %1").arg(tabla), error);
     InfoTabla info;
     QMap<int, QString> clave;
-    while (q->next()) {
-        const QString nombre = q->value(0).toString();
+    while (filas.next()) {
+        const QString nombre = filas.value(0).toString();
         info.columnas << nombre;
-        info.tipos.insert(nombre.toLower(), q->value(1).toString().toLower());
-        if (q->value(2).toInt() != 0)
+        info.tipos.insert(nombre.toLower(), filas.value(1).toString().toLower());
+        if (filas.value(2).toInt() != 0)
             info.identidad = nombre;
-        if (q->value(3).toInt() > 0)
-            clave.insert(q->value(3).toInt(), nombre);
+        if (filas.value(3).toInt() > 0)
+            clave.insert(filas.value(3).toInt(), nombre);
     }
-    if (q->lastError().isValid())
-        fallar(QStringLiteral("No se pueden leer las columnas de la tabla %1").arg(tabla),
-               enTexto(q->lastError()));
     info.clave = clave.values();
     return *m_infoTablas.insert(llave, info);
 }
@@ -470,7 +486,7 @@ void De1::deshacerTrasFallo() noexcept {
     }
 }
 
-bool De1::transaccionAbiertaEnMotor() {
+std::optional<bool> De1::transaccionAbiertaEnMotor() {
     if (!m_c1.isValid() || !m_c1.isOpen())
         return false;
     if (m_motor == Motor::SQLite) {
@@ -481,11 +497,13 @@ bool De1::transaccionAbiertaEnMotor() {
         return true; // cannot tell: the rollback's own failure stands
     }
     QSqlQuery q(m_c1);
-    // A connection that cannot even answer this has lost its session, and the server drops the
-    // transaction with it.
-    if (!q.exec(QStringLiteral("SELECT @@TRANCOUNT")) || !q.next())
-        return false;
-    return q.value(0).toInt() > 0;
+    q.setForwardOnly(true);
+    if (!q.exec(QStringLiteral("SELECT @@TRANCOUNT")))
+        return std::nullopt;
+    FilasLeidas filas;
+    if (!FilasLeidas::leer(q, true, filas, nullptr) || !filas.next())
+        return std::nullopt;
+    return filas.value(0).toInt() > 0;
 }
 
 void De1::terminarTransaccion(bool confirmar) {
@@ -493,8 +511,19 @@ void De1::terminarTransaccion(bool confirmar) {
     bool ok = confirmar ? m_c1.commit() : m_c1.rollback();
     // The engine ends a transaction by itself on some failures (a full disk, an I/O error): the
     // rollback then finds none, and what the caller wanted, nothing of it written, is so.
-    if (!ok && !confirmar && !transaccionAbiertaEnMotor())
-        ok = true;
+    if (!ok && !confirmar) {
+        const std::optional<bool> abierta = transaccionAbiertaEnMotor();
+        if (!abierta) {
+            // Neither the rollback nor the question went through, yet the session may live on
+            // with the transaction open, and the next write would join it. Closed, the server
+            // rolls it back itself; the next use opens a fresh connection.
+            for (Recordset* rs : escritos)
+                rs->restaurarRespaldo();
+            desconectar();
+            return;
+        }
+        ok = !*abierta;
+    }
     if (confirmar && ok) {
         for (Recordset* rs : escritos)
             rs->descartarRespaldo();

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "FilasLeidas.h"
 #include "Recordset.h"
 
 #include <QHash>
@@ -154,9 +155,10 @@ public:
     // the password is masked wherever it might appear.
     [[noreturn]] void fallar(const QString& contexto, const QString& detalle) const;
 
-    // A forward-only query on C1 with its values bound, executed, for lists that only read; the
-    // values come as the engine gives them (dates as stored). Throws ErrorBaseDatos.
-    QSqlQuery consulta(const QString& sql, const QVariantList& parametros = {});
+    // The rows of a query on C1 with its values bound, read whole, for lists that only read; the
+    // values come as the engine gives them (dates as stored). Throws ErrorBaseDatos, also when a
+    // row or a value cannot be read.
+    FilasLeidas consulta(const QString& sql, const QVariantList& parametros = {});
 
     Recordset rsPersonas, rsGrupos, rsGruposPersonas, rsResponsables, rsCiudades, rsDocumentos, rsUsuarios,
         rsExamenes, rsPreguntas, rsRespuestas, rsCarpetas, rsDetalleExamenes, rsResultados, rsItems,
@@ -174,6 +176,8 @@ private:
     // (contexto and the driver's text) when sql cannot be prepared.
     std::shared_ptr<QSqlQuery> preparada(const QString& sql, const QString& contexto);
     void olvidarPreparadas();
+    // Every remaining row of q, which ran sql; throws ErrorBaseDatos when one cannot be read.
+    FilasLeidas leidas(QSqlQuery& q, const QString& sql);
     // A forward-only query on db, prepared with its parameters bound and executed; throws
     // ErrorBaseDatos naming que ("la consulta", "la instrucción") and the SQL text.
     // conservar: the statement is one of the kept ones (preparada()); the caller finishes it.
@@ -187,8 +191,8 @@ private:
     // level has rolled back too: the writes would no longer belong to a transaction.
     void verificarEscritura() const;
     void terminarTransaccion(bool confirmar);
-    // Whether the engine still holds a transaction open on C1.
-    bool transaccionAbiertaEnMotor();
+    // Whether the engine still holds a transaction open on C1; nothing when it cannot be asked.
+    std::optional<bool> transaccionAbiertaEnMotor();
     QVector<Recordset*> todos();
 };
 

@@ -65,15 +65,15 @@ QStringList Dialecto::ajustesConexion(Motor motor) {
     return {QStringLiteral("SET TEXTSIZE 2147483647"), QStringLiteral("SET NOCOUNT OFF")};
 }
 
-namespace {
-
-SQLHANDLE instruccionOdbc(QSqlQuery& consulta) {
+void* Dialecto::instruccionOdbc(QSqlQuery& consulta) {
     const QVariant h = consulta.result() ? consulta.result()->handle() : QVariant();
     // The ODBC driver hands its statement handle as a void* (SQLHANDLE in older Qt versions).
     if (!h.isValid() || (qstrcmp(h.typeName(), "SQLHANDLE") != 0 && qstrcmp(h.typeName(), "void*") != 0))
         return nullptr;
-    return *static_cast<const SQLHANDLE*>(h.constData());
+    return *static_cast<void* const*>(h.constData());
 }
+
+namespace {
 
 // The server's limits for a value that is not a "max" type.
 constexpr qsizetype MaximoCaracteresCortos = 4000;
@@ -162,7 +162,9 @@ std::unique_ptr<Dialecto::Enlace> Dialecto::enlazar(Motor motor, QSqlQuery& cons
             tipoC = SQL_C_BINARY;
             datos = v.toByteArray();
             tipoSql = datos.size() > MaximoBytesCortos ? SQL_LONGVARBINARY : SQL_VARBINARY;
-            tamano = SQLULEN(qMax<qsizetype>(datos.size(), 1));
+            // Declared at the server's limit, not the value's size: the statement keeps one
+            // declaration, and the server its one plan, whatever the sizes of later values.
+            tamano = SQLULEN(qMax<qsizetype>(datos.size(), MaximoBytesCortos));
             break;
         default: {
             // Text, and anything else as its text. SQLWCHAR is UTF-16 with unixODBC.
@@ -171,7 +173,7 @@ std::unique_ptr<Dialecto::Enlace> Dialecto::enlazar(Motor motor, QSqlQuery& cons
             datos = QByteArray(reinterpret_cast<const char*>(texto.utf16()),
                                texto.size() * qsizetype(sizeof(char16_t)));
             tipoSql = texto.size() > MaximoCaracteresCortos ? SQL_WLONGVARCHAR : SQL_WVARCHAR;
-            tamano = SQLULEN(qMax<qsizetype>(texto.size(), 1));
+            tamano = SQLULEN(qMax<qsizetype>(texto.size(), MaximoCaracteresCortos));
             break;
         }
         }

@@ -70,6 +70,8 @@ public:
         QByteArray m_indicadores;
     };
     static std::unique_ptr<Enlace> enlazar(Motor motor, QSqlQuery& consulta, const QVariantList& valores);
+    // The ODBC statement handle of a prepared query (SQLHSTMT); null for another driver.
+    static void* instruccionOdbc(QSqlQuery& consulta);
 
     // A command waits at most this long for a lock or a busy server, so that no screen hangs.
     static constexpr int EsperaComandoSegundos = 30;

@@ -11,7 +11,7 @@ QVector<MiembroGrupo> CargarMiembrosGrupo(De1& de1, qint32 grupo) {
         "Personas.Documento, GruposPersonas.Remoto "
         "FROM GruposPersonas INNER JOIN Personas ON GruposPersonas.Persona = Personas.CodigoPersona "
         "WHERE GruposPersonas.Grupo = ? ORDER BY GruposPersonas.CodigoGrupoPersona");
-    QSqlQuery consulta = de1.consulta(sql, {grupo});
+    FilasLeidas consulta = de1.consulta(sql, {grupo});
 
     QVector<MiembroGrupo> miembros;
     while (consulta.next()) {

@@ -3,6 +3,7 @@
 #include "De1.h"
 #include "Dialecto.h"
 #include "ErrorBaseDatos.h"
+#include "FilasLeidas.h"
 
 #include <QDate>
 #include <QDateTime>
@@ -84,6 +85,37 @@ bool esBinario(const QString& tipoDeclarado) {
            tipoDeclarado.contains(QLatin1String("bytearray"));
 }
 
+// Columns the server cannot compare with "=" (text, ntext, image, xml): an old value of theirs
+// finds no row again, so only their nullness is checked.
+bool sinComparacion(const QString& tipoDeclarado) {
+    return tipoDeclarado == QLatin1String("text") || tipoDeclarado == QLatin1String("ntext") ||
+           tipoDeclarado == QLatin1String("image") || tipoDeclarado == QLatin1String("xml");
+}
+
+// A null goes with its column's declared type: bound without one, it travels as text, which
+// picture and binary columns refuse.
+QVariant conTipo(const QVariant& valor, const QString& tipoDeclarado) {
+    if (!valor.isNull())
+        return valor;
+    const QString& t = tipoDeclarado;
+    if (esBinario(t))
+        return QVariant(QMetaType::fromType<QByteArray>());
+    if (t.contains(QLatin1String("date")) || t.contains(QLatin1String("time")))
+        return QVariant(QMetaType::fromType<QDateTime>());
+    if (t == QLatin1String("bit") || t.startsWith(QLatin1String("bool")))
+        return QVariant(QMetaType::fromType<bool>());
+    if (t.contains(QLatin1String("int")))
+        return QVariant(QMetaType::fromType<int>());
+    if (t.contains(QLatin1String("float")) || t.contains(QLatin1String("real")) ||
+        t.contains(QLatin1String("doub")) || t.contains(QLatin1String("dec")) ||
+        t.contains(QLatin1String("num")) || t.contains(QLatin1String("money")))
+        return QVariant(QMetaType::fromType<double>());
+    if (t.contains(QLatin1String("char")) || t.contains(QLatin1String("text")) || t == QLatin1String("xml") ||
+        !valor.metaType().isValid())
+        return QVariant(QMetaType::fromType<QString>());
+    return valor;
+}
+
 } // namespace
 
 Recordset::Recordset(De1& de1, QString tabla, QString comandoIncorporado)
@@ -125,24 +157,20 @@ void Recordset::abrir(const QString& sql, const QVariantList& parametros) {
         QSqlQuery& q = *consulta;
         // A kept statement left active would hold its read lock: it is finished however this ends.
         const auto terminar = qScopeGuard([&q] { q.finish(); });
-        const QSqlRecord registro = q.record();
-        for (int i = 0; i < registro.count(); ++i) {
-            m_columnas << registro.field(i).name();
-            origenes << tablaDeOrigen(registro.field(i).tableName());
-        }
-        const int n = int(m_columnas.size());
-        while (q.next()) {
-            Fila f;
-            f.valores.resize(n);
-            for (int i = 0; i < n; ++i)
-                f.valores[i] = q.value(i);
-            m_filas.append(std::move(f));
-        }
-        if (q.lastError().isValid()) {
-            const QString detalle = enTexto(q.lastError());
+        FilasLeidas leidas;
+        QString detalle;
+        if (!FilasLeidas::leer(q, motor == De1::Motor::SqlServer, leidas, &detalle)) {
             q.finish();
             cerrar();
             m_de1.fallar(QStringLiteral("Falló la lectura de \"%1\"").arg(sql), detalle);
+        }
+        m_columnas = leidas.columnas();
+        for (const QString& t : leidas.tablas())
+            origenes << tablaDeOrigen(t);
+        for (const QVector<QVariant>& valores : leidas.filas()) {
+            Fila f;
+            f.valores = valores;
+            m_filas.append(std::move(f));
         }
     }
     QSet<QString> yaDeBase;
@@ -392,7 +420,7 @@ void Recordset::insertar(Fila& fila) {
         }
         if (fila.cambiados[i]) {
             columnas << esc;
-            valores << fila.valores[i];
+            valores << conTipo(fila.valores[i], m_tipos[i]);
         }
     }
     const QString identidad =
@@ -411,12 +439,14 @@ void Recordset::insertar(Fila& fila) {
     // In a batch the insert's own count (and those of the table's triggers) come first.
     while (!q.isSelect() && q.nextResult()) {
     }
-    if (!q.next())
+    FilasLeidas devuelta;
+    QString detalle;
+    if (!FilasLeidas::leer(q, motor == De1::Motor::SqlServer, devuelta, &detalle) || !devuelta.next())
         m_de1.fallar(QStringLiteral("No se puede leer la fila agregada a %1").arg(nombre()),
-                     enTexto(q.lastError()));
+                     detalle.isEmpty() ? enTexto(q.lastError()) : detalle);
     for (int k = 0; k < indicesDevueltos.size(); ++k) {
         const int i = indicesDevueltos[k];
-        fila.valores[i] = Dialecto::desdeBase(motor, q.value(k), m_tipos[i]);
+        fila.valores[i] = Dialecto::desdeBase(motor, devuelta.value(k), m_tipos[i]);
     }
 }
 
@@ -433,7 +463,7 @@ void Recordset::modificar(Fila& fila) {
         if (!m_deBase[i] || !fila.cambiados[i])
             continue;
         asignaciones << drv->escapeIdentifier(m_columnas[i], QSqlDriver::FieldName) + QStringLiteral(" = ?");
-        valores << fila.valores[i];
+        valores << conTipo(fila.valores[i], m_tipos[i]);
         criterios << i;
     }
     if (asignaciones.isEmpty())
@@ -468,7 +498,7 @@ void Recordset::modificar(Fila& fila) {
     for (int i : donde) {
         const QVariant& original = fila.originales[i];
         const bool esClave = clave.contains(i) && !info.clave.isEmpty();
-        if (!esClave && !original.isNull() && !sirveDeCriterio(original))
+        if (!esClave && !original.isNull() && (!sirveDeCriterio(original) || sinComparacion(m_tipos[i])))
             continue;
         const QString esc = drv->escapeIdentifier(m_columnas[i], QSqlDriver::FieldName);
         if (original.isNull()) {

@@ -268,13 +268,13 @@ void FrmNMPersona::cargar() {
 
     De1& de1 = m_entorno.de1;
     {
-        QSqlQuery q = de1.consulta(QStringLiteral(
+        FilasLeidas q = de1.consulta(QStringLiteral(
             "Select CodigoDocumento, DescripcionDocumento From Documentos order by DescripcionDocumento"));
         while (q.next())
             m_comboDocumento->addItem(q.value(1).toString(), q.value(0));
     }
     {
-        QSqlQuery q = de1.consulta(QStringLiteral(
+        FilasLeidas q = de1.consulta(QStringLiteral(
             "Select CodigoCiudad, DescripcionCiudad from ciudades order by DescripcionCiudad"));
         while (q.next())
             m_comboCiudad->addItem(q.value(1).toString(), q.value(0));
@@ -372,7 +372,7 @@ void FrmNMPersona::nuevaCiudad() {
     QVariant existente;
     QString descripcion;
     {
-        QSqlQuery q = de1.consulta(
+        FilasLeidas q = de1.consulta(
             QStringLiteral("Select CodigoCiudad, DescripcionCiudad From Ciudades Order By CodigoCiudad"));
         while (q.next())
             if (q.value(1).toString().compare(nombre, Qt::CaseInsensitive) == 0) {

@@ -348,7 +348,7 @@ QVector<qint32> MenuPrincipal::evaluados() const {
 void MenuPrincipal::CargarGrupos() {
     m_lvGrupos->clear(); // no current group: the member list empties
 
-    QSqlQuery rs =
+    FilasLeidas rs =
         m_entorno.de1.consulta(QStringLiteral("SELECT Grupos.CodigoGrupo, Grupos.NroCurso, Grupos.Fecha, "
                                               "Grupos.Descripcion, Responsables.NombreResponsable "
                                               "FROM Grupos INNER JOIN Responsables "
@@ -413,7 +413,7 @@ void MenuPrincipal::mostrarEvaluados(const QVector<MiembroGrupo>& miembros) {
 
 void MenuPrincipal::CargarExamenes() {
     m_lvTiposExamenes->clear();
-    QSqlQuery rs = m_entorno.de1.consulta(
+    FilasLeidas rs = m_entorno.de1.consulta(
         QStringLiteral("SELECT CodigoExamen, DescripcionExamen FROM Examenes WHERE TipoExamen = ?"),
         {QStringLiteral("T")});
     QList<QTreeWidgetItem*> items;

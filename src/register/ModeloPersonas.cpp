@@ -9,7 +9,7 @@ ModeloPersonas::ModeloPersonas(QObject* padre) : QAbstractTableModel(padre) {}
 
 void ModeloPersonas::cargar(De1& de1) {
     QVector<Persona> personas;
-    QSqlQuery q =
+    FilasLeidas q =
         de1.consulta(QStringLiteral("Select CodigoPersona, NombrePersona, Documento From Personas"));
     while (q.next())
         personas.append({q.value(0).toInt(), q.value(1).toString(), q.value(2).toString()});

@@ -12,7 +12,7 @@ QString TextoGrupoBorrado() {
 }
 
 QStringList UsuariosActivos(De1& de1) {
-    QSqlQuery q = de1.consulta(QStringLiteral("Select * From Usuarios where Eliminado = 0"));
+    FilasLeidas q = de1.consulta(QStringLiteral("Select * From Usuarios where Eliminado = 0"));
     QStringList nombres;
     while (q.next())
         nombres << q.value(QStringLiteral("NombreUsuario")).toString();

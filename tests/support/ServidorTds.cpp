@@ -573,6 +573,13 @@ TipoDeclarado tipoDeclarado(const QString& declarado) {
         {QStringLiteral("memo"), QStringLiteral("ntext")},
     };
     t.base = nombres.value(t.base, t.base);
+    // SQLite takes no "(max)" in a type: a width beyond the server's limit (4,000 characters, 8,000
+    // bytes) can only mean max.
+    const bool unicode = t.base == QLatin1String("nvarchar") || t.base == QLatin1String("nchar");
+    const bool porBytes = t.base == QLatin1String("varchar") || t.base == QLatin1String("char") ||
+                          t.base == QLatin1String("varbinary") || t.base == QLatin1String("binary");
+    if ((unicode && t.largo > 4000) || (porBytes && t.largo > 8000))
+        t.largo = -1;
     // A width left out is the server's default of one.
     if (t.largo == 0 && (t.base == QLatin1String("nvarchar") || t.base == QLatin1String("nchar") ||
                          t.base == QLatin1String("varchar") || t.base == QLatin1String("char") ||
@@ -626,16 +633,17 @@ QStringList partesLista(const QString& lista) {
 
 QString sinCorchetes(QString nombre) {
     nombre = nombre.trimmed();
-    if (nombre.startsWith(u'[') && nombre.endsWith(u']'))
+    if ((nombre.startsWith(u'[') && nombre.endsWith(u']')) ||
+        (nombre.startsWith(u'"') && nombre.endsWith(u'"')))
         nombre = nombre.mid(1, nombre.size() - 2);
     return nombre;
 }
 
 // The tables a statement names, by their name and by their alias (lower case).
 QHash<QString, QString> tablasDe(const QString& sql) {
-    static const QRegularExpression re(
-        QStringLiteral("\\b(?:from|join|update|into)\\s+\\[?(\\w+)\\]?(?:\\s+(?:as\\s+)?\\[?(\\w+)\\]?)?"),
-        QRegularExpression::CaseInsensitiveOption);
+    static const QRegularExpression re(QStringLiteral("\\b(?:from|join|update|into)\\s+[\\[\"]?(\\w+)[\\]\"]?"
+                                                      "(?:\\s+(?:as\\s+)?[\\[\"]?(\\w+)[\\]\"]?)?"),
+                                       QRegularExpression::CaseInsensitiveOption);
     static const QStringList reservadas = {"where",  "on",    "set",     "inner",  "left",   "right", "outer",
                                            "join",   "order", "group",   "with",   "values", "cross", "full",
                                            "having", "union", "default", "output", "select"};
@@ -1123,9 +1131,12 @@ void ConexionTds::rpc(const QByteArray& datos) {
             anotados << parametros[i].second.comoTexto();
         }
         m_servidor.anotar(
-            QStringLiteral("rpc %1: %2%3")
+            QStringLiteral("rpc %1: %2%3%4")
                 .arg(nombresProc.value(id), id == 15 ? QStringLiteral("#%1").arg(manejador) : sql,
-                     anotados.isEmpty() ? QString() : QStringLiteral(" [%1]").arg(anotados.join(u", "))));
+                     anotados.isEmpty() ? QString() : QStringLiteral(" [%1]").arg(anotados.join(u", ")),
+                     (id == 10 || id == 11 || id == 13) && !texto(1).isEmpty()
+                         ? QStringLiteral(" {%1}").arg(texto(1))
+                         : QString()));
         bool fallo = false;
         if (id != 11 && id != 15) {
             const QStringList partes = sentencias(sql);
@@ -1339,8 +1350,8 @@ Resultado ConexionTds::ejecutar(const QString& sentencia, const QHash<QString, V
             c.tipo = TipoFltN, c.largo = 8;
         else if (binarios)
             c.tipo = TipoImagen;
-        else
-            c.tipo = TipoNVarChar;
+        else // an expression's text: nvarchar(4000), or nvarchar(max) when longer
+            c.tipo = TipoNVarChar, c.largo = largos ? 0xFFFF : 8000;
     }
     if (n == 0)
         r.cuenta = sqlite3_changes(m_db);
@@ -1443,12 +1454,13 @@ void ConexionTds::comprobarTipos(const QString& sql, const QHash<QString, Valor>
     };
 
     static const QRegularExpression insercion(
-        QStringLiteral("^\\s*insert\\s+(?:into\\s+)?\\[?(\\w+)\\]?\\s*\\(([^)]*)\\)\\s*values\\s*\\("),
+        QStringLiteral(
+            "^\\s*insert\\s+(?:into\\s+)?[\\[\"]?(\\w+)[\\]\"]?\\s*\\(([^)]*)\\)\\s*values\\s*\\("),
         QRegularExpression::CaseInsensitiveOption);
     static const QRegularExpression cambio(
-        QStringLiteral("^\\s*update\\s+\\[?(\\w+)\\]?\\s+set\\s+(.*?)(?:\\s+where\\s+(.*))?$"),
+        QStringLiteral("^\\s*update\\s+[\\[\"]?(\\w+)[\\]\"]?\\s+set\\s+(.*?)(?:\\s+where\\s+(.*))?$"),
         QRegularExpression::CaseInsensitiveOption | QRegularExpression::DotMatchesEverythingOption);
-    static const QRegularExpression asignacion(QStringLiteral("^\\[?(\\w+)\\]?\\s*=\\s*(@\\w+)$"));
+    static const QRegularExpression asignacion(QStringLiteral("^[\\[\"]?(\\w+)[\\]\"]?\\s*=\\s*(@\\w+)$"));
     QString comparaciones = sql;
     if (const QRegularExpressionMatch m = insercion.match(sql); m.hasMatch()) {
         const QStringList columnas = partesLista(m.captured(2));
@@ -1468,9 +1480,9 @@ void ConexionTds::comprobarTipos(const QString& sql, const QHash<QString, Valor>
                 asignar(u.captured(1), a.captured(1), a.captured(2));
         comparaciones = u.captured(3);
     }
-    static const QRegularExpression comparacion(
-        QStringLiteral("((?:\\[?\\w+\\]?\\.)?\\[?@?\\w+\\]?)\\s*(<>|!=|<=|>=|=|<|>)\\s*((?:\\[?\\w+\\]?\\.)?"
-                       "\\[?@?\\w+\\]?)"));
+    static const QRegularExpression comparacion(QStringLiteral(
+        "((?:[\\[\"]?\\w+[\\]\"]?\\.)?[\\[\"]?@?\\w+[\\]\"]?)\\s*(<>|!=|<=|>=|=|<|>)\\s*((?:\\[?\\w+\\]?\\.)?"
+        "\\[?@?\\w+\\]?)"));
     for (auto it = comparacion.globalMatch(comparaciones); it.hasNext();) {
         const QRegularExpressionMatch m = it.next();
         auto tipo = [&](const QString& operando) {

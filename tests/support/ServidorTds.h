@@ -38,7 +38,8 @@ public:
     // The "Server" value of the settings file that reaches it through FreeTDS.
     QString servidor() const;
 
-    // Each request as text: "batch: <sql>", "rpc <procedure>: <sql>", "tm: begin|commit|rollback",
+    // Each request as text: "batch: <sql>", "rpc <procedure>: <sql> [<values>] {<declaration>}",
+    // "tm: begin|commit|rollback",
     // "attention", "login <user> <database>", "error: <text>".
     QStringList registro() const;
     void borrarRegistro();
