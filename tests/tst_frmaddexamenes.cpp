@@ -56,6 +56,7 @@ private slots:
     void clicFueraDeLasPreguntasVaciaLasRespuestas();
     void guardarSinCambiosDesdeElMenu();
     void examenEditadoEnLaPrueba();
+    void descripcionMasLargaQueSuColumna();
 
 private:
     std::unique_ptr<FrmAddExamenes> abrir(qint16 llamador, qint32 examen = 0) {
@@ -914,6 +915,37 @@ void TstFrmAddExamenes::examenEditadoEnLaPrueba() {
 }
 
 // The program's own application object: a database failure inside a handler is shown, not fatal.
+// A catalog whose Ejecutable is narrower than the stored description: the box shows it whole, and
+// "Aceptar" refuses it naming the description, writing nothing, until it fits.
+void TstFrmAddExamenes::descripcionMasLargaQueSuColumna() {
+    m_base->declararColumna(QStringLiteral("Examenes"), QStringLiteral("Ejecutable"),
+                            QStringLiteral("nVarChar(15)"));
+    ReceptorSimulado receptor;
+    AbridorDialogosPrograma abridor(*m_entorno, receptor);
+    MenuPrincipal menu(*m_entorno, abridor);
+    menu.show();
+    QTRY_VERIFY(!menu.PicTemporal().isNull());
+    QStringList pasos;
+    QVERIFY(desdeElMenu<FrmAddExamenes>(menu, "Label6", [&](FrmAddExamenes& f) {
+        auto* descripcion = control<QLineEdit>(f, "TxtDescripcion");
+        pasos << descripcion->text();
+        clic(f, "CmdAceptar");
+        pasos << (f.isVisible() ? m_mensajes->ultimoTexto() : QStringLiteral("guardado"));
+        descripcion->selectAll();
+        QTest::keyClicks(descripcion, QStringLiteral("Teorico general"));
+        pasos << descripcion->text();
+        clic(f, "CmdAceptar");
+        pasos << (f.isVisible() ? QStringLiteral("abierto") : QStringLiteral("guardado"));
+    }));
+    QCOMPARE(pasos, (QStringList{"Examen teórico general",
+                                 "ERROR: La descripcion del examen admite hasta 15 caracteres",
+                                 "Teorico general", "guardado"}));
+    QCOMPARE(m_mensajes->mensajes.size(), 1);
+    QCOMPARE(m_base->valor(QStringLiteral("select DescripcionExamen || '|' || Ejecutable from Examenes"))
+                 .toString(),
+             QStringLiteral("Teorico general|Teorico general"));
+}
+
 int main(int argc, char** argv) {
     Aplicacion app(argc, argv);
     TstFrmAddExamenes prueba;

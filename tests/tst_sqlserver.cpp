@@ -23,8 +23,10 @@
 #include "RegistroResultados.h"
 #include "RelojFalso.h"
 #include "ServidorTds.h"
+#include "Sistema.h"
 #include "TablaTeclas.h"
 
+#include <QCheckBox>
 #include <QComboBox>
 #include <QDateEdit>
 #include <QLabel>
@@ -53,9 +55,21 @@ private slots:
     void dialogosDelRegistroIgualEnAmbosMotores();
     void ciudadDeDosEstacionesALaVez_data();
     void ciudadDeDosEstacionesALaVez();
+    void ciudadAlAnchoDelCatalogo_data();
+    void ciudadAlAnchoDelCatalogo();
     void sentenciasDeCadaConexion();
     void loginConOtraClaveNoEntra();
     void elDriverSinLasMedidasDelPrograma();
+    void anchosDelCatalogo_data();
+    void anchosDelCatalogo();
+    void examenConTextosAlAnchoDeSusColumnas_data();
+    void examenConTextosAlAnchoDeSusColumnas();
+    void examenDeOtroProgramaSeGuardaComoEsta_data();
+    void examenDeOtroProgramaSeGuardaComoEsta();
+    void prefijoDeCarpetaQueNoCabe_data();
+    void prefijoDeCarpetaQueNoCabe();
+    void personaConLosAnchosDelCatalogo_data();
+    void personaConLosAnchosDelCatalogo();
     void rechazaLoQueRechazaElServidor_data();
     void rechazaLoQueRechazaElServidor();
     void textoQueLlenaSusColumnasSeLeeEntero_data();
@@ -150,6 +164,25 @@ template <class T> T* hijo(QWidget& w, const char* nombre) {
     if (!c)
         qFatal("no control %s", nombre);
     return c;
+}
+
+// n characters of Spanish words with accents, the kind of text that fills a column: the words
+// capitalised as NombrePropio leaves them, never a blank at either end.
+QString textoAcentuado(int n) {
+    const QString frase = QStringLiteral("Ñuñoa Pérez Güemes Íñiguez Ándres Óscar Úrsula Peñalolén ");
+    QString t;
+    while (t.size() < n)
+        t += frase;
+    t.truncate(n);
+    if (t.endsWith(u' '))
+        t[n - 1] = u'ñ';
+    return t;
+}
+
+void dosMotores() {
+    QTest::addColumn<bool>("sqlServer");
+    QTest::newRow("SQLite") << false;
+    QTest::newRow("SQL Server (FreeTDS)") << true;
 }
 
 // The exam saved by the exam bank; its code, 0 when it was not saved.
@@ -572,6 +605,52 @@ void TstSqlServer::ciudadDeDosEstacionesALaVez() {
     }
 }
 
+void TstSqlServer::ciudadAlAnchoDelCatalogo_data() {
+    dosMotores();
+}
+
+// "Agregar ciudad" takes a name as long as the catalog's column holds, here wider than the demo's:
+// one that fills it is added whole, one letter more is refused with that width and adds nothing.
+void TstSqlServer::ciudadAlAnchoDelCatalogo() {
+    QFETCH(bool, sqlServer);
+    PuestoDialogos p(sqlServer);
+    BaseDemo& base = p.registro.base;
+    base.declararColumna(QStringLiteral("Ciudades"), QStringLiteral("DescripcionCiudad"),
+                         QStringLiteral("nVarChar(60)"));
+    const int ciudades = base.contar(QStringLiteral("Ciudades"));
+    base.de1().desconectar();
+    p.de1().desconectar();
+    // NombrePropio leaves a name of one word in lower case after its first letter.
+    const QString llena = QStringLiteral("Ñ") + QString(59, u'ñ');
+    QStringList avisos;
+    QString elegida;
+    AlAbrirseModal<FrmAddPersonas>([&](FrmAddPersonas& d) {
+        AlAbrirseModal<FrmNMPersona>([&](FrmNMPersona& f) {
+            for (const QString& nombre : {llena + QStringLiteral("ñ"), llena}) {
+                p.registro.mensajes.mensajes.clear();
+                p.registro.mensajes.textos << nombre;
+                QTest::mouseClick(hijo<QPushButton>(f, "CmdNCiudad"), Qt::LeftButton);
+                avisos << (p.registro.mensajes.mensajes.isEmpty() ? QString()
+                                                                  : p.registro.mensajes.ultimoTexto());
+            }
+            elegida = hijo<QComboBox>(f, "ComboCiudad")->currentText();
+            QTest::mouseClick(hijo<QPushButton>(f, "CmdCancelar"), Qt::LeftButton);
+        });
+        QTest::mouseClick(hijo<QLabel>(d, "LblNuevaPersona"), Qt::LeftButton);
+        QTest::mouseClick(hijo<QPushButton>(d, "CmdCancelar"), Qt::LeftButton);
+    });
+    p.abridor->abrirMiembrosGrupo(*p.menu, 2);
+    QCOMPARE(avisos, (QStringList{QStringLiteral("El nombre de la ciudad no puede tener más de 60 caracteres."),
+                                  QString()}));
+    QCOMPARE(elegida, llena);
+    p.de1().desconectar();
+    QCOMPARE(base.contar(QStringLiteral("Ciudades")), ciudades + 1);
+    QCOMPARE(filasDelArchivo(base.archivo(),
+                             QStringLiteral("select DescripcionCiudad from Ciudades order by CodigoCiudad desc "
+                                            "limit 1")),
+             QStringList{llena});
+}
+
 // Every connection asks for pictures and long texts whole and for row counts, before anything else.
 void TstSqlServer::sentenciasDeCadaConexion() {
     Puesto p(true);
@@ -659,6 +738,372 @@ void TstSqlServer::elDriverSinLasMedidasDelPrograma() {
         db.close();
     }
     QSqlDatabase::removeDatabase(QStringLiteral("desnuda"));
+}
+
+void TstSqlServer::anchosDelCatalogo_data() {
+    dosMotores();
+}
+
+// The widths come from the catalog the program reaches, not from the demo schema: a column declared
+// wider, or of any length, is read so; once per table and connection.
+void TstSqlServer::anchosDelCatalogo() {
+    QFETCH(bool, sqlServer);
+    Puesto p(sqlServer);
+    p.base.declararColumna(QStringLiteral("Personas"), QStringLiteral("Documento"),
+                           QStringLiteral("nVarChar(30)"));
+    p.base.declararColumna(QStringLiteral("Carpetas"), QStringLiteral("Observaciones"),
+                           QStringLiteral("nText"));
+    De1& de1 = p.de1();
+    const QList<std::tuple<const char*, const char*, int>> casos{
+        {"Examenes", "DescripcionExamen", 100},
+        {"Preguntas", "Pregunta", 255},
+        {"Respuestas", "Respuesta", 255},
+        {"personas", "DOCUMENTO", 30},
+        {"Carpetas", "NumeroCarpetaCons", 30},
+        {"Carpetas", "Observaciones", 0},
+        {"Preguntas", "Foto", 0},
+        {"Examenes", "CodigoExamen", 0},
+        {"Personas", "NoExiste", 0},
+        {"NoExiste", "Pregunta", 0},
+    };
+    for (const auto& [tabla, columna, ancho] : casos)
+        QVERIFY2(de1.anchoColumna(QLatin1String(tabla), QLatin1String(columna)) == ancho,
+                 qPrintable(QStringLiteral("%1.%2: %3")
+                                .arg(tabla, columna)
+                                .arg(de1.anchoColumna(QLatin1String(tabla), QLatin1String(columna)))));
+    QVERIFY(de1.cabeEnColumna(QStringLiteral("Personas"), QStringLiteral("Documento"), textoAcentuado(30)));
+    QVERIFY(!de1.cabeEnColumna(QStringLiteral("Personas"), QStringLiteral("Documento"), textoAcentuado(31)));
+    if (!sqlServer)
+        return;
+    const QString descripcion = QStringLiteral("FROM \"Personas\" WHERE 1 = 0");
+    QCOMPARE(p.servidor->pedidos(descripcion).size(), 1);
+    de1.desconectar();
+    QCOMPARE(de1.anchoColumna(QStringLiteral("Personas"), QStringLiteral("Documento")), 30);
+    QCOMPARE(p.servidor->pedidos(descripcion).size(), 2);
+}
+
+void TstSqlServer::examenConTextosAlAnchoDeSusColumnas_data() {
+    dosMotores();
+}
+
+// The editor's boxes take what their columns hold; a description longer than its column (the boxes'
+// limits unknown when the editor opened) is refused naming it, with nothing written; accented texts
+// that fill each column are saved whole.
+void TstSqlServer::examenConTextosAlAnchoDeSusColumnas() {
+    QFETCH(bool, sqlServer);
+    PuestoDialogos p(sqlServer);
+    MensajesGuionados& mensajes = p.registro.mensajes;
+    const int examenes = p.registro.base.contar(QStringLiteral("Examenes"));
+    p.registro.base.de1().desconectar();
+    const QString descripcion = textoAcentuado(100);
+    const QString pregunta = textoAcentuado(255);
+    const QString respuesta = QStringLiteral("¿") + textoAcentuado(254);
+    bool visto = false, rechazada = false, guardado = false;
+    QStringList limites;
+    AlAbrirseModal<FrmAddExamenes>([&](FrmAddExamenes& f) {
+        visto = true;
+        auto* txtDescripcion = hijo<QLineEdit>(f, "TxtDescripcion");
+        for (const char* caja : {"TxtDescripcion", "txtPregunta", "txtRespuesta"})
+            limites << QString::number(hijo<QLineEdit>(f, caja)->maxLength());
+        txtDescripcion->setFocus();
+        QTest::keyClicks(txtDescripcion, QString(101, u'x'));
+        limites << QString::number(txtDescripcion->text().size());
+
+        hijo<QLineEdit>(f, "txtPregunta")->setText(pregunta);
+        QTest::mouseClick(hijo<QPushButton>(f, "Command1"), Qt::LeftButton);
+        hijo<QCheckBox>(f, "Check1")->setChecked(true);
+        hijo<QLineEdit>(f, "txtRespuesta")->setText(respuesta);
+        QTest::mouseClick(hijo<QPushButton>(f, "Command6"), Qt::LeftButton);
+
+        txtDescripcion->setMaxLength(32767);
+        txtDescripcion->setText(descripcion + QStringLiteral("ñ"));
+        QTest::mouseClick(hijo<QPushButton>(f, "CmdAceptar"), Qt::LeftButton);
+        rechazada = f.isVisible();
+
+        txtDescripcion->setText(descripcion);
+        QTest::mouseClick(hijo<QPushButton>(f, "CmdAceptar"), Qt::LeftButton);
+        guardado = !f.isVisible();
+        if (f.isVisible())
+            QTest::mouseClick(hijo<QPushButton>(f, "CmdCancelar"), Qt::LeftButton);
+    });
+    if (sqlServer)
+        p.servidor->borrarRegistro();
+    p.abridor->abrirEditorExamenes(*p.menu, 1, 0);
+    QVERIFY(visto);
+    QCOMPARE(limites, (QStringList{"100", "255", "255", "100"}));
+    QVERIFY(rechazada);
+    QVERIFY(mensajes.mensajes.size() >= 1);
+    QCOMPARE(mensajes.mensajes.first().texto,
+             QStringLiteral("ERROR: La descripcion del examen admite hasta 100 caracteres"));
+    QCOMPARE(mensajes.mensajes.first().icono, Dialogos::Icono::Critico);
+    QVERIFY2(guardado && mensajes.mensajes.size() == 1, qPrintable(mensajes.ultimoTexto()));
+    if (sqlServer) {
+        // The refusal sent nothing: the one exam written is the one saved afterwards.
+        QCOMPARE(p.servidor->pedidos(QStringLiteral("INSERT INTO \"Examenes\"")).size(), 1);
+        QVERIFY2(p.servidor->pedidos(QStringLiteral("error:")).isEmpty(),
+                 qPrintable(p.servidor->registro().join(u'\n')));
+    }
+    p.de1().desconectar();
+    const QString archivo = p.registro.base.archivo();
+    QCOMPARE(filasDelArchivo(archivo, QStringLiteral("select count(*) from Examenes")),
+             QStringList{QString::number(examenes + 1)});
+    QCOMPARE(filasDelArchivo(archivo, QStringLiteral("select DescripcionExamen, Ejecutable from Examenes "
+                                                     "order by CodigoExamen desc limit 1")),
+             QStringList{descripcion + u'|' + descripcion});
+    QCOMPARE(filasDelArchivo(archivo, QStringLiteral("select p.Pregunta, r.Respuesta, r.Correcta from "
+                                                     "Preguntas p join Respuestas r on r.Pregunta = "
+                                                     "p.CodigoPregunta where p.Valoracion = %1")
+                                          .arg(examenes + 1)),
+             QStringList{pregunta + u'|' + respuesta + QStringLiteral("|1")});
+}
+
+void TstSqlServer::examenDeOtroProgramaSeGuardaComoEsta_data() {
+    dosMotores();
+}
+
+// An exam another program stored with a question without a correct answer (a practice one among
+// them) and one with six answers: opened from the menu's opener, its description changed, saved with
+// every question as it was. A question added or changed in the opening is still held to the rules.
+void TstSqlServer::examenDeOtroProgramaSeGuardaComoEsta() {
+    QFETCH(bool, sqlServer);
+    PuestoDialogos p(sqlServer);
+    MensajesGuionados& mensajes = p.registro.mensajes;
+    BaseDemo& base = p.registro.base;
+    base.ejecutarSql(QStringLiteral(
+        "update Respuestas set Correcta = 0 where Pregunta in (2, 5);"
+        "update Preguntas set Ensayo = 1 where CodigoPregunta = 5;"
+        "insert into Respuestas (Pregunta, Respuesta, Correcta, Orden) values (4, 'Tercera', 0, 3), "
+        "(4, 'Cuarta', 0, 4), "
+        "(4, 'Quinta', 0, 5), (4, 'Sexta', 1, 6);"));
+    base.de1().desconectar();
+    const QString archivo = base.archivo();
+    const QString preguntas = QStringLiteral(
+        "select CodigoPregunta, Pregunta, Orden from Preguntas where Valoracion = 1 order by Orden");
+    const QString respuestas = QStringLiteral(
+        "select r.CodigoRespuesta, r.Pregunta, r.Respuesta, r.Correcta, r.Orden from Respuestas r join "
+        "Preguntas p on p.CodigoPregunta = r.Pregunta where p.Valoracion = 1 order by r.Pregunta, r.Orden");
+    const QStringList preguntasAntes = filasDelArchivo(archivo, preguntas);
+    const QStringList respuestasAntes = filasDelArchivo(archivo, respuestas);
+    QCOMPARE(filasDelArchivo(archivo, QStringLiteral("select count(*) from Respuestas where Pregunta = 4")),
+             QStringList{"6"});
+
+    auto abrir = [&p](const std::function<void(FrmAddExamenes&)>& accion) {
+        bool visto = false;
+        AlAbrirseModal<FrmAddExamenes>([&](FrmAddExamenes& f) {
+            visto = true;
+            accion(f);
+            if (f.isVisible())
+                QTest::mouseClick(hijo<QPushButton>(f, "CmdCancelar"), Qt::LeftButton);
+        });
+        p.abridor->abrirEditorExamenes(*p.menu, 2, 1);
+        return visto;
+    };
+    bool guardado = false;
+    QVERIFY(abrir([&](FrmAddExamenes& f) {
+        hijo<QLineEdit>(f, "TxtDescripcion")->setText(QStringLiteral("Examen teórico corregido"));
+        QTest::mouseClick(hijo<QPushButton>(f, "CmdAceptar"), Qt::LeftButton);
+        guardado = !f.isVisible();
+    }));
+    QVERIFY2(guardado && mensajes.mensajes.isEmpty(), qPrintable(mensajes.ultimoTexto()));
+    p.de1().desconectar();
+    QCOMPARE(filasDelArchivo(archivo,
+                             QStringLiteral("select DescripcionExamen from Examenes where CodigoExamen = 1")),
+             QStringList{"Examen teórico corregido"});
+    QCOMPARE(filasDelArchivo(archivo, preguntas), preguntasAntes);
+    QCOMPARE(filasDelArchivo(archivo, respuestas), respuestasAntes);
+
+    // Worked on in this opening, the same question is refused, and so is a new one; a seventh
+    // answer too. Nothing is written.
+    struct Caso {
+        std::function<void(FrmAddExamenes&)> editar;
+        QString mensaje;
+    };
+    auto elegir = [](FrmAddExamenes& f, int fila) {
+        auto* lista = hijo<QTreeWidget>(f, "LvPreguntas");
+        QTreeWidgetItem* item = lista->topLevelItem(fila);
+        QTest::mouseClick(lista->viewport(), Qt::LeftButton, {}, lista->visualItemRect(item).center());
+    };
+    const QList<Caso> casos{
+        {[&](FrmAddExamenes& f) {
+             elegir(f, 1);
+             hijo<QLineEdit>(f, "txtPregunta")->setText(QStringLiteral("¿Qué indica esta señal?"));
+             QTest::mouseClick(hijo<QPushButton>(f, "Command2"), Qt::LeftButton);
+         },
+         QStringLiteral(
+             "ERROR: La pregunta 2 (\"¿Qué indica esta señal?\") no tiene ninguna respuesta correcta")},
+        {[&](FrmAddExamenes& f) {
+             hijo<QLineEdit>(f, "txtPregunta")->setText(QStringLiteral("Nueva pregunta"));
+             QTest::mouseClick(hijo<QPushButton>(f, "Command1"), Qt::LeftButton);
+             hijo<QCheckBox>(f, "Check1")->setChecked(false);
+             hijo<QLineEdit>(f, "txtRespuesta")->setText(QStringLiteral("Ninguna"));
+             QTest::mouseClick(hijo<QPushButton>(f, "Command6"), Qt::LeftButton);
+         },
+         QStringLiteral("ERROR: La pregunta 6 (\"Nueva pregunta\") no tiene ninguna respuesta correcta")},
+    };
+    for (const Caso& caso : casos) {
+        mensajes.mensajes.clear();
+        bool abierta = false;
+        QVERIFY(abrir([&](FrmAddExamenes& f) {
+            caso.editar(f);
+            QTest::mouseClick(hijo<QPushButton>(f, "CmdAceptar"), Qt::LeftButton);
+            abierta = f.isVisible();
+        }));
+        QVERIFY(abierta);
+        QVERIFY(!mensajes.mensajes.isEmpty());
+        QCOMPARE(mensajes.ultimoTexto(), caso.mensaje);
+    }
+    mensajes.mensajes.clear();
+    int listadas = 0;
+    QVERIFY(abrir([&](FrmAddExamenes& f) {
+        elegir(f, 3);
+        listadas = hijo<QTreeWidget>(f, "LvRespuestas")->topLevelItemCount();
+        hijo<QLineEdit>(f, "txtRespuesta")->setText(QStringLiteral("Séptima"));
+        QTest::mouseClick(hijo<QPushButton>(f, "Command6"), Qt::LeftButton);
+        listadas = listadas * 10 + hijo<QTreeWidget>(f, "LvRespuestas")->topLevelItemCount();
+    }));
+    QCOMPARE(listadas, 66);
+    QCOMPARE(mensajes.ultimoTexto(), QStringLiteral("ERROR: Una pregunta admite hasta 5 respuestas"));
+    p.de1().desconectar();
+    QCOMPARE(filasDelArchivo(archivo, preguntas), preguntasAntes);
+    QCOMPARE(filasDelArchivo(archivo, respuestas), respuestasAntes);
+}
+
+void TstSqlServer::prefijoDeCarpetaQueNoCabe_data() {
+    dosMotores();
+}
+
+// A folder prefix that leaves the number no room in its column is refused for each candidate before
+// anything of his is written, naming the setting; shortened, the same run saves, accented prefix and
+// all.
+void TstSqlServer::prefijoDeCarpetaQueNoCabe() {
+    QFETCH(bool, sqlServer);
+    Puesto p(sqlServer);
+    auto fijarPrefijo = [&p](const QString& prefijo) {
+        p.base.de1().ejecutar(
+            QStringLiteral("update Configuracion set Valor = ? where Item = 'PrefijoExamenCons'"), {prefijo});
+        p.base.de1().desconectar();
+    };
+    const QString prefijo = textoAcentuado(22);
+    fijarPrefijo(prefijo + QStringLiteral("-"));
+    De1& de1 = p.de1();
+    RelojFalso reloj{QDateTime(QDate(2026, 3, 14), QTime(10, 0))};
+    TablaTeclas teclas;
+    teclas.dimensionar(2, 5);
+    RegistroResultados r(de1, p.est.ini(), reloj, 1, 0);
+    r.cargarExamen();
+    r.calificar({1, 2}, teclas);
+    QVERIFY(!r.guardarPendientes());
+    for (const auto& c : r.candidatos()) {
+        QCOMPARE(c.estado, RegistroResultados::Estado::Pendiente);
+        QVERIFY2(c.error.contains(QStringLiteral("PrefijoExamenCons")) &&
+                     c.error.contains(QStringLiteral("30")),
+                 qPrintable(c.error));
+    }
+    de1.desconectar();
+    const QString archivo = p.base.archivo();
+    for (const char* tabla : {"Carpetas", "DetalleExamenes", "Resultados"})
+        QCOMPARE(
+            filasDelArchivo(archivo, QStringLiteral("select count(*) from %1").arg(QLatin1String(tabla))),
+            QStringList{"0"});
+    QCOMPARE(filasDelArchivo(archivo, QStringLiteral("select Valor from Configuracion where Item = "
+                                                     "'TxtNroExamenCons'")),
+             QStringList{" 0"});
+
+    fijarPrefijo(prefijo);
+    QVERIFY(r.guardarPendientes());
+    de1.desconectar();
+    QCOMPARE(
+        filasDelArchivo(archivo, QStringLiteral("select NumeroCarpetaCons from Carpetas order by Persona")),
+        (QStringList{prefijo + QStringLiteral("00000001"), prefijo + QStringLiteral("00000002")}));
+}
+
+void TstSqlServer::personaConLosAnchosDelCatalogo_data() {
+    dosMotores();
+}
+
+// The person dialog's boxes take their limits from the catalog: a centre whose Documento takes 30
+// asks for its 25 digits and gets them. A city name longer than the person's column is refused
+// naming the field, with nothing written; accented texts that fill every box are saved whole.
+void TstSqlServer::personaConLosAnchosDelCatalogo() {
+    QFETCH(bool, sqlServer);
+    PuestoDialogos p(sqlServer);
+    BaseDemo& base = p.registro.base;
+    EstacionTemporal& est = p.registro.est();
+    MensajesGuionados& mensajes = p.registro.mensajes;
+    base.declararColumna(QStringLiteral("Personas"), QStringLiteral("Documento"),
+                         QStringLiteral("nVarChar(30)"));
+    base.declararColumna(QStringLiteral("Personas"), QStringLiteral("Ciudad"),
+                         QStringLiteral("nVarChar(12)"));
+    const int personas = base.contar(QStringLiteral("Personas"));
+    base.de1().desconectar();
+    p.de1().desconectar();
+    QVERIFY(
+        est.ini().EscribirIni(QStringLiteral("Control"), QStringLiteral("ChkCifras"), QStringLiteral("1")));
+    QVERIFY(
+        est.ini().EscribirIni(QStringLiteral("Control"), QStringLiteral("TxtCifras"), QStringLiteral("25")));
+
+    const QMap<QString, int> anchos{{"TxtDocumento", 25}, {"TxtNombre", 100},  {"TxtDomicilio", 100},
+                                    {"TxtEmail", 100},    {"TxtTelefono", 50}, {"TxtCelular", 50},
+                                    {"TxtOcupacion", 40}};
+    QMap<QString, int> limites;
+    QStringList pasos;
+    bool guardada = false;
+    qint32 nueva = 0;
+    AlAbrirseModal<FrmAddPersonas>([&](FrmAddPersonas& d) {
+        AlAbrirseModal<FrmNMPersona>([&](FrmNMPersona& f) {
+            for (auto it = anchos.cbegin(); it != anchos.cend(); ++it)
+                limites.insert(it.key(), hijo<QLineEdit>(f, qPrintable(it.key()))->maxLength());
+            hijo<QComboBox>(f, "ComboDocumento")->setCurrentIndex(0);
+            auto* documento = hijo<QLineEdit>(f, "TxtDocumento");
+            documento->setFocus();
+            QTest::keyClicks(documento, QStringLiteral("123456789012345678901234"));
+            for (auto it = anchos.cbegin(); it != anchos.cend(); ++it)
+                if (it.key() != QLatin1String("TxtDocumento"))
+                    hijo<QLineEdit>(f, qPrintable(it.key()))->setText(textoAcentuado(it.value()));
+            hijo<QComboBox>(f, "ComboSexo")->setCurrentIndex(0);
+            hijo<QComboBox>(f, "ComboSangre")->setEditText(QStringLiteral("AB -"));
+            auto* ciudad = hijo<QComboBox>(f, "ComboCiudad");
+            ciudad->setCurrentIndex(ciudad->findText(QStringLiteral("San Miguel de Tucumán")));
+            auto aceptar = [&] {
+                mensajes.mensajes.clear();
+                QTest::mouseClick(hijo<QPushButton>(f, "CmdAceptar"), Qt::LeftButton);
+                pasos << (f.isVisible() ? mensajes.ultimoTexto() : QStringLiteral("guardada"));
+            };
+            aceptar();
+            QTest::keyClicks(documento, QStringLiteral("56"));
+            aceptar();
+            pasos << f.focusWidget()->objectName();
+            ciudad->setCurrentIndex(ciudad->findText(QStringLiteral("Córdoba")));
+            aceptar();
+            if (f.isVisible())
+                QTest::mouseClick(hijo<QPushButton>(f, "CmdCancelar"), Qt::LeftButton);
+            else
+                nueva = f.personaGuardada().codigo;
+            guardada = !f.isVisible() && nueva > 0;
+        });
+        QTest::mouseClick(hijo<QLabel>(d, "LblNuevaPersona"), Qt::LeftButton);
+        QTest::mouseClick(hijo<QPushButton>(d, "CmdCancelar"), Qt::LeftButton);
+    });
+    p.abridor->abrirMiembrosGrupo(*p.menu, 2);
+    QCOMPARE(limites, anchos);
+    QCOMPARE(pasos,
+             (QStringList{"Debe ingresar el documento correctamente.",
+                          "El campo \"Ciudad\" admite hasta 12 caracteres.", "ComboCiudad", "guardada"}));
+    QVERIFY(guardada);
+    p.de1().desconectar();
+    const QString archivo = base.archivo();
+    QCOMPARE(filasDelArchivo(archivo, QStringLiteral("select count(*) from Personas")),
+             QStringList{QString::number(personas + 1)});
+    const QStringList esperada{
+        QStringList{QStringLiteral("1234567890123456789012345"), NombrePropio(textoAcentuado(100)),
+                    NombrePropio(textoAcentuado(100)), textoAcentuado(100), textoAcentuado(50),
+                    textoAcentuado(50), textoAcentuado(40), QStringLiteral("Córdoba")}
+            .join(u'|')};
+    QCOMPARE(filasDelArchivo(
+                 archivo, QStringLiteral("select Documento, NombrePersona, Domicilio, EMail, Telefono, "
+                                         "Celular, Ocupacion, Ciudad from Personas where CodigoPersona = %1")
+                              .arg(nueva)),
+             esperada);
 }
 
 void TstSqlServer::rechazaLoQueRechazaElServidor_data() {

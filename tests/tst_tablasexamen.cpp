@@ -26,6 +26,12 @@ void aplicar(TablasExamen& t, const QString& paso) {
     const QString resto = paso.section(u' ', 1);
     if (orden == QLatin1String("p"))
         t.agregarPregunta(resto, TablasExamen::Nueva);
+    // As the editor reads them from the bank: "g Texto", "gr K1 1 Texto".
+    else if (orden == QLatin1String("g"))
+        t.agregarPreguntaGuardada(resto, QString::number(100 + t.ultimaPregunta()));
+    else if (orden == QLatin1String("gr"))
+        t.agregarRespuestaGuardada(resto.section(u' ', 2), QString::number(100 + t.ultimaRespuesta()),
+                                   resto.section(u' ', 1, 1) == "1", resto.section(u' ', 0, 0));
     else if (orden.startsWith(QLatin1String("p=")))
         t.modificarPregunta(orden.mid(2), resto);
     else if (orden.startsWith(QLatin1String("p-")))
@@ -163,6 +169,22 @@ void TstTablasExamen::preguntaSinCorrecta_data() {
     QTest::newRow("la primera de varias") << QStringList{"p Uno", "p Dos", "r K2 1 A"} << 1;
     QTest::newRow("una pregunta quitada no cuenta") << QStringList{"p Uno", "p Dos", "r K2 1 A", "p-K1"} << 0;
     QTest::newRow("sin preguntas") << QStringList{} << 0;
+    // A stored question is held to the rule only once it is changed in this opening.
+    QTest::newRow("guardada sin correcta, intacta") << QStringList{"g Uno", "gr K1 0 A", "gr K1 0 B"} << 0;
+    QTest::newRow("guardada sin respuestas, intacta") << QStringList{"g Uno"} << 0;
+    QTest::newRow("guardada corregida") << QStringList{"g Uno", "gr K1 0 A", "p=K1 Uno bis"} << 1;
+    QTest::newRow("guardada corregida con su mismo texto")
+        << QStringList{"g Uno", "gr K1 0 A", "p=K1 Uno"} << 0;
+    QTest::newRow("guardada con una respuesta nueva") << QStringList{"g Uno", "r K1 0 B"} << 1;
+    QTest::newRow("guardada con su respuesta corregida")
+        << QStringList{"g Uno", "gr K1 0 A", "r=K1 0 Otra"} << 1;
+    QTest::newRow("guardada con su respuesta corregida igual")
+        << QStringList{"g Uno", "gr K1 0 A", "r=K1 0 A"} << 0;
+    QTest::newRow("guardada con una respuesta quitada")
+        << QStringList{"g Uno", "gr K1 0 A", "gr K1 0 B", "r-K2"} << 1;
+    QTest::newRow("guardada intacta y una nueva sin correcta") << QStringList{"g Uno", "p Dos"} << 2;
+    QTest::newRow("el cambio de otra pregunta no la toca")
+        << QStringList{"g Uno", "gr K1 0 A", "g Dos", "gr K2 1 B", "r=K2 1 C"} << 0;
 }
 
 void TstTablasExamen::preguntaSinCorrecta() {

@@ -200,12 +200,13 @@ void TstValidacionPersona::largoDocumento_data() {
     QTest::addColumn<QString>("chkCifras");
     QTest::addColumn<QString>("txtCifras");
     QTest::addColumn<QString>("pais");
-    QTest::addColumn<int>("largo");  // what the document box takes
+    QTest::addColumn<int>("ancho");  // what the catalog's column takes (0: any length)
+    QTest::addColumn<int>("largo");  // what the document box takes (0: no limit)
     QTest::addColumn<int>("minimo"); // the shortest document the length rule lets pass
     auto fila = [](const char* nombre, const char* chk, const char* cifras, const char* pais, int largo,
-                   int minimo) {
+                   int minimo, int ancho = 20) {
         QTest::newRow(nombre) << QString::fromLatin1(chk) << QString::fromLatin1(cifras)
-                              << QString::fromLatin1(pais) << largo << minimo;
+                              << QString::fromLatin1(pais) << ancho << largo << minimo;
     };
     fila("sin ajustes", "ERROR", "ERROR", "ERROR", 20, 1);
     fila("8 cifras", "1", "8", "ERROR", 8, 8);
@@ -223,23 +224,32 @@ void TstValidacionPersona::largoDocumento_data() {
     fila("8,4", "1", "8.4", "ERROR", 8, 8);
     fila("8,5", "1", "8.5", "ERROR", 8, 8);
     fila("8,6", "1", "8.6", "ERROR", 9, 9);
+    // The column is the catalog's, not the demo's: a centre whose column takes 30 gets the 25 it asks.
+    fila("25 cifras, columna de 30", "1", "25", "ERROR", 25, 25, 30);
+    fila("25 cifras, columna de 25", "1", "25", "ERROR", 25, 25, 25);
+    fila("sin ajustes, columna de 30", "ERROR", "ERROR", "ERROR", 30, 1, 30);
+    fila("25 cifras, columna sin limite", "1", "25", "ERROR", 25, 25, 0);
+    fila("sin ajustes ni limite", "ERROR", "ERROR", "ERROR", 0, 1, 0);
+    fila("Chile, columna de 8", "1", "8", "Chile", 8, 8, 8);
 }
 
 void TstValidacionPersona::largoDocumento() {
     QFETCH(QString, chkCifras);
     QFETCH(QString, txtCifras);
     QFETCH(QString, pais);
+    QFETCH(int, ancho);
     QFETCH(int, largo);
     QFETCH(int, minimo);
-    QCOMPARE(LargoMaximoDocumento(chkCifras, txtCifras, pais), largo);
+    QCOMPARE(LargoMaximoDocumento(chkCifras, txtCifras, pais, ancho), largo);
 
     RequisitosPersona r = sinRequisitos();
     r.chkCifras = chkCifras;
     r.txtCifras = txtCifras;
     r.pais = pais;
+    r.anchoDocumento = ancho;
     // A document as long as the box takes always passes; one shorter than the minimum does not.
     DatosPersona d = valida();
-    d.documento = QString(largo, QLatin1Char('7'));
+    d.documento = QString(largo > 0 ? largo : 60, QLatin1Char('7'));
     const std::optional<FalloValidacion> lleno = ValidarPersona(d, r);
     QVERIFY2(!lleno, lleno ? qPrintable(lleno->mensaje) : "");
     d = valida();

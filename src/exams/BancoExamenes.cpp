@@ -5,6 +5,8 @@
 
 #include <QSqlQuery>
 
+#include <algorithm>
+
 namespace {
 
 QString sinBlancosFinales(const QString& texto) {
@@ -216,7 +218,67 @@ bool BancoExamenes::descripcionExiste(De1& de1, const QString& descripcion) {
     return false;
 }
 
-BancoExamenes::Resultado BancoExamenes::guardar(De1& de1, const Datos& datos, qint32* codigo) {
+namespace {
+
+// The tighter of two limits, 0 meaning none.
+int limiteMenor(int a, int b) {
+    if (a <= 0)
+        return b;
+    if (b <= 0)
+        return a;
+    return std::min(a, b);
+}
+
+bool excede(const QString& texto, int ancho) {
+    return ancho > 0 && texto.size() > ancho;
+}
+
+} // namespace
+
+BancoExamenes::Anchos BancoExamenes::anchos(De1& de1) {
+    const QString examenes = QStringLiteral("Examenes");
+    Anchos a;
+    a.descripcion = limiteMenor(de1.anchoColumna(examenes, QStringLiteral("DescripcionExamen")),
+                                de1.anchoColumna(examenes, QStringLiteral("Ejecutable")));
+    a.pregunta = de1.anchoColumna(QStringLiteral("Preguntas"), QStringLiteral("Pregunta"));
+    a.respuesta = de1.anchoColumna(QStringLiteral("Respuestas"), QStringLiteral("Respuesta"));
+    return a;
+}
+
+std::optional<BancoExamenes::Exceso> BancoExamenes::textoExcedido(De1& de1, const Datos& datos) {
+    const Anchos a = anchos(de1);
+    using Campo = Exceso::Campo;
+    if (excede(datos.descripcion, a.descripcion))
+        return Exceso{Campo::Descripcion, 0, 0, a.descripcion};
+    if (!datos.tablas)
+        return std::nullopt;
+    const TablasExamen& tablas = *datos.tablas;
+    int posicion = 0;
+    for (int fila = 1; fila <= tablas.ultimaPregunta(); ++fila) {
+        const TablasExamen::Pregunta& p = tablas.pregunta(fila);
+        if (TablasExamen::eliminada(p))
+            continue;
+        ++posicion;
+        if (excede(p.texto, a.pregunta))
+            return Exceso{Campo::Pregunta, posicion, 0, a.pregunta};
+        int respuesta = 0;
+        for (const int r : tablas.respuestasDe(p.clave)) {
+            ++respuesta;
+            if (excede(tablas.respuesta(r).texto, a.respuesta))
+                return Exceso{Campo::Respuesta, posicion, respuesta, a.respuesta};
+        }
+    }
+    return std::nullopt;
+}
+
+BancoExamenes::Resultado BancoExamenes::guardar(De1& de1, const Datos& datos, qint32* codigo,
+                                                Exceso* exceso) {
+    // Before anything is written: the server would refuse the text only halfway through the save.
+    if (const std::optional<Exceso> e = textoExcedido(de1, datos)) {
+        if (exceso)
+            *exceso = *e;
+        return Resultado::TextoDemasiadoLargo;
+    }
     auto cerrarTodo = [&de1] {
         cerrar(de1.rsExamenes);
         cerrar(de1.rsPreguntas);

@@ -7,6 +7,8 @@
 #include <QVector>
 #include <QtGlobal>
 
+#include <optional>
+
 class De1;
 
 // The exam bank as the exam editor sees it: one exam read into the exam tables, and the edited
@@ -38,6 +40,26 @@ public:
         Guardado,
         DescripcionExistente, // a new exam named like a stored one; nothing written
         CodigosAgotados,      // no 16-bit code left for a new exam; nothing written
+        TextoDemasiadoLargo,  // a text longer than its column (see Exceso); nothing written
+    };
+
+    // The most characters the catalog's columns take for the editor's texts (0: any length). The
+    // description goes to both DescripcionExamen and Ejecutable, so it takes what the narrower one
+    // takes. Throws ErrorBaseDatos.
+    struct Anchos {
+        int descripcion = 0;
+        int pregunta = 0;
+        int respuesta = 0;
+    };
+    static Anchos anchos(De1& de1);
+
+    // The first text of the exam that its column cannot hold, in the order the save writes them.
+    struct Exceso {
+        enum class Campo { Descripcion, Pregunta, Respuesta };
+        Campo campo = Campo::Descripcion;
+        int pregunta = 0;  // the question's position among those kept (Pregunta, Respuesta)
+        int respuesta = 0; // the answer's position among its question's kept answers (Respuesta)
+        int ancho = 0;     // the characters the column takes
     };
 
     struct Datos {
@@ -49,13 +71,18 @@ public:
         const QVector<FotoPregunta>* fotos = nullptr;
     };
 
+    // Throws ErrorBaseDatos when the catalog cannot be read.
+    static std::optional<Exceso> textoExcedido(De1& de1, const Datos& datos);
+
     // Exam codes are 16-bit: the greatest one a new exam may take.
     static constexpr qint32 CodigoMaximo = 32767;
 
     // An edit whose exam row is no longer stored (the menu opens the editor with code 0 when no
     // exam is listed) is saved as a new exam, under the same checks. codigo, when given, receives
-    // the exam's code. A database failure rolls everything back and throws ErrorBaseDatos.
-    static Resultado guardar(De1& de1, const Datos& datos, qint32* codigo = nullptr);
+    // the exam's code; exceso, the text refused by TextoDemasiadoLargo. A database failure rolls
+    // everything back and throws ErrorBaseDatos.
+    static Resultado guardar(De1& de1, const Datos& datos, qint32* codigo = nullptr,
+                             Exceso* exceso = nullptr);
 
     // Whether a stored exam has this description the way the server compares it: any letter's case
     // ignored, accents significant, trailing blanks ignored.

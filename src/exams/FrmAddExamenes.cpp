@@ -110,6 +110,7 @@ FrmAddExamenes::FrmAddExamenes(Entorno& entorno, qint16 llamador, qint32 codigoE
     m_fotos = {FotoPregunta()};
     m_iconoEvaluado = QIcon(RecursoFormulario(m_entorno.estacion, QStringLiteral("EVALUADO.png")));
     construir();
+    limitarCajas();
     if (Llamador == 2)
         cargar(codigoExamen);
     seleccionarPregunta(preguntaSeleccionada());
@@ -274,6 +275,22 @@ void FrmAddExamenes::construir() {
             [this](QTreeWidgetItem* item) { seleccionarRespuesta(item); });
 }
 
+void FrmAddExamenes::limitarCajas() {
+    BancoExamenes::Anchos anchos;
+    try {
+        anchos = BancoExamenes::anchos(m_entorno.de1);
+    } catch (const ErrorBaseDatos&) {
+        // The boxes stay open-ended; "Aceptar" reads the widths again and refuses what does not fit.
+        return;
+    }
+    const std::pair<QLineEdit*, int> cajas[] = {{m_txtDescripcion, anchos.descripcion},
+                                                {m_txtPregunta, anchos.pregunta},
+                                                {m_txtRespuesta, anchos.respuesta}};
+    for (const auto& [caja, ancho] : cajas)
+        if (ancho > 0)
+            caja->setMaxLength(ancho);
+}
+
 void FrmAddExamenes::cargar(qint32 codigoExamen) {
     BancoExamenes::Examen examen;
     try {
@@ -286,6 +303,10 @@ void FrmAddExamenes::cargar(qint32 codigoExamen) {
     }
     if (!examen.existe)
         return;
+    // A description longer than the box takes (stored by another program where Ejecutable is the
+    // narrower column) is shown whole, not cut: the save then says it does not fit.
+    if (examen.descripcion.size() > m_txtDescripcion->maxLength())
+        m_txtDescripcion->setMaxLength(int(examen.descripcion.size()));
     m_txtDescripcion->setText(examen.descripcion);
     m_tablas = std::move(examen.tablas);
     m_fotos = std::move(examen.fotos);
@@ -558,7 +579,9 @@ void FrmAddExamenes::elegirFoto() {
 }
 
 void FrmAddExamenes::aceptar() {
-    // A question with no answer marked correct would score silence as right in the test.
+    // A question with no answer marked correct would score silence as right in the test. Only the
+    // questions worked on in this opening are held to it: one stored so by another program saves as
+    // it is, or its exam could not be saved at all.
     if (const int fila = m_tablas.preguntaSinCorrecta()) {
         int posicion = 0;
         for (int i = 1; i <= fila; ++i)
@@ -577,8 +600,9 @@ void FrmAddExamenes::aceptar() {
     datos.tablas = &m_tablas;
     datos.fotos = &m_fotos;
     BancoExamenes::Resultado r;
+    BancoExamenes::Exceso exceso;
     try {
-        r = BancoExamenes::guardar(m_entorno.de1, datos);
+        r = BancoExamenes::guardar(m_entorno.de1, datos, nullptr, &exceso);
     } catch (const ErrorBaseDatos& e) {
         m_entorno.dialogos.aviso(
             this,
@@ -601,10 +625,36 @@ void FrmAddExamenes::aceptar() {
                 .arg(BancoExamenes::CodigoMaximo),
             Dialogos::Icono::Critico, TituloPrograma);
         return;
+    case BancoExamenes::Resultado::TextoDemasiadoLargo:
+        rechazarTextoLargo(exceso);
+        return;
     case BancoExamenes::Resultado::Guardado:
         break;
     }
     done(QDialog::Accepted);
+}
+
+void FrmAddExamenes::rechazarTextoLargo(const BancoExamenes::Exceso& exceso) {
+    QString texto;
+    switch (exceso.campo) {
+    case BancoExamenes::Exceso::Campo::Descripcion:
+        texto =
+            QStringLiteral("ERROR: La descripcion del examen admite hasta %1 caracteres").arg(exceso.ancho);
+        m_txtDescripcion->setFocus();
+        break;
+    case BancoExamenes::Exceso::Campo::Pregunta:
+        texto = QStringLiteral("ERROR: La pregunta %1 admite hasta %2 caracteres")
+                    .arg(exceso.pregunta)
+                    .arg(exceso.ancho);
+        break;
+    case BancoExamenes::Exceso::Campo::Respuesta:
+        texto = QStringLiteral("ERROR: La respuesta %1 de la pregunta %2 admite hasta %3 caracteres")
+                    .arg(exceso.respuesta)
+                    .arg(exceso.pregunta)
+                    .arg(exceso.ancho);
+        break;
+    }
+    m_entorno.dialogos.aviso(this, texto, Dialogos::Icono::Critico, TituloPrograma);
 }
 
 void FrmAddExamenes::done(int resultado) {

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "BancoExamenes.h"
 #include "FotoPregunta.h"
 #include "TablasExamen.h"
 
@@ -51,6 +52,8 @@ protected:
 
 private:
     void construir();
+    // The text boxes take no more than the catalog's columns hold.
+    void limitarCajas();
     void cargar(qint32 codigoExamen);
     QTreeWidgetItem* agregarItemPregunta(const QString& clave, const QString& texto, const QString& etiqueta);
     QTreeWidgetItem* agregarItemRespuesta(const QString& clave, const QString& texto, bool correcta,
@@ -65,6 +68,7 @@ private:
     // Takes an item out of a list without letting the list pick a neighbour as the selection.
     void quitarItem(QTreeWidget* lista, QTreeWidgetItem* item);
     bool rechazar(const QString& texto, const QString& titulo);
+    void rechazarTextoLargo(const BancoExamenes::Exceso& exceso);
 
     void nuevaPregunta();
     void modificarPregunta();

@@ -20,7 +20,14 @@ void TablasExamen::vaciar() {
 }
 
 QString TablasExamen::agregarPregunta(const QString& texto, const QString& codigo) {
-    return agregarPreguntaGuardada(texto, codigo);
+    const QString k = agregarPreguntaGuardada(texto, codigo);
+    marcarCambiada(k);
+    return k;
+}
+
+void TablasExamen::marcarCambiada(const QString& clavePregunta) {
+    if (const int fila = filaPregunta(clavePregunta))
+        m_preguntas[fila - 1].cambiada = true;
 }
 
 QString TablasExamen::agregarPreguntaGuardada(const QVariant& texto, const QString& codigo) {
@@ -35,7 +42,9 @@ QString TablasExamen::agregarPreguntaGuardada(const QVariant& texto, const QStri
 
 QString TablasExamen::agregarRespuesta(const QString& texto, const QString& codigo, bool correcta,
                                        const QString& clavePregunta) {
-    return agregarRespuestaGuardada(texto, codigo, correcta, clavePregunta);
+    const QString k = agregarRespuestaGuardada(texto, codigo, correcta, clavePregunta);
+    marcarCambiada(clavePregunta);
+    return k;
 }
 
 QString TablasExamen::agregarRespuestaGuardada(const QVariant& texto, const QString& codigo,
@@ -52,8 +61,11 @@ QString TablasExamen::agregarRespuestaGuardada(const QVariant& texto, const QStr
 
 void TablasExamen::modificarPregunta(const QString& k, const QString& texto) {
     if (const int fila = filaPregunta(k)) {
-        m_preguntas[fila - 1].texto = texto;
-        m_preguntas[fila - 1].textoNulo = false;
+        Pregunta& p = m_preguntas[fila - 1];
+        if (p.texto != texto || p.textoNulo)
+            p.cambiada = true;
+        p.texto = texto;
+        p.textoNulo = false;
     }
 }
 
@@ -65,6 +77,8 @@ void TablasExamen::eliminarPregunta(const QString& k) {
 void TablasExamen::modificarRespuesta(const QString& k, const QString& texto, bool correcta) {
     if (const int fila = filaRespuesta(k)) {
         Respuesta& r = m_respuestas[fila - 1];
+        if (r.texto != texto || r.textoNulo || r.correcta != bandera(correcta) || r.correctaNula)
+            marcarCambiada(r.pregunta);
         r.texto = texto;
         r.textoNulo = false;
         r.correcta = bandera(correcta);
@@ -73,14 +87,16 @@ void TablasExamen::modificarRespuesta(const QString& k, const QString& texto, bo
 }
 
 void TablasExamen::eliminarRespuesta(const QString& k) {
-    if (const int fila = filaRespuesta(k))
+    if (const int fila = filaRespuesta(k)) {
         m_respuestas[fila - 1].eliminada = true;
+        marcarCambiada(m_respuestas[fila - 1].pregunta);
+    }
 }
 
 int TablasExamen::preguntaSinCorrecta() const {
     for (int fila = 1; fila <= ultimaPregunta(); ++fila) {
         const Pregunta& p = pregunta(fila);
-        if (eliminada(p))
+        if (eliminada(p) || !p.cambiada)
             continue;
         bool conCorrecta = false;
         for (const int r : respuestasDe(p.clave))

@@ -28,6 +28,9 @@ public:
         QString clave;  // "K" + row number
         bool eliminada = false;
         bool textoNulo = false; // stored without a text (NULL) and not given one since
+        // Added in this opening, or its text or its answers changed since: only such a question is
+        // held to the editor's rules at the save; a stored one left alone is written back as it is.
+        bool cambiada = false;
     };
     struct Respuesta {
         QString texto;
@@ -66,7 +69,9 @@ public:
     int filaPregunta(const QString& clave) const { return m_filasPreguntas.value(clave, 0); }
     int filaRespuesta(const QString& clave) const { return m_filasRespuestas.value(clave, 0); }
 
-    // Changes of the row named by its key; an unknown key changes nothing. Code and owner stay.
+    // Changes of the row named by its key; an unknown key changes nothing. Code and owner stay. A
+    // change that alters a text or a flag, and every answer added or deleted, marks its question
+    // changed.
     void modificarPregunta(const QString& clave, const QString& texto);
     void eliminarPregunta(const QString& clave);
     void modificarRespuesta(const QString& clave, const QString& texto, bool correcta);
@@ -75,8 +80,10 @@ public:
     // The rows of the answers of a question that are not deleted, in row order.
     QVector<int> respuestasDe(const QString& clavePregunta) const;
 
-    // The first question row, in row order, that is not deleted and has no answer marked correct
-    // among its kept answers (none at all included); 0 when every question has one.
+    // The first question row, in row order, added or changed in this opening (see Pregunta::cambiada)
+    // and not deleted, that has no answer marked correct among its kept answers (none at all
+    // included); 0 when every such question has one. Stored questions left alone are not looked at:
+    // another program may have saved one without a correct answer, and the exam must still save.
     int preguntaSinCorrecta() const;
 
     static bool eliminada(const Pregunta& p) { return p.eliminada; }
@@ -85,6 +92,8 @@ public:
     static bool esNueva(const QString& codigo) { return codigo == Nueva; }
 
 private:
+    void marcarCambiada(const QString& clavePregunta);
+
     QVector<Pregunta> m_preguntas;
     QVector<Respuesta> m_respuestas;
     QHash<QString, int> m_filasPreguntas;

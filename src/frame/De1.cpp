@@ -10,6 +10,7 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QMap>
+#include <QRegularExpression>
 #include <QScopeGuard>
 #include <QSqlDriver>
 #include <QSqlError>
@@ -109,6 +110,7 @@ void De1::configurar(const QString& server, const QString& password, const Estac
     m_errorConfiguracion.clear();
     m_sinArchivoIni = false;
     m_infoTablas.clear();
+    m_anchos.clear();
     m_configurado = true;
     if (esSqlite(server)) {
         m_motor = Motor::SQLite;
@@ -263,6 +265,8 @@ void De1::desconectar() {
     m_profundidadTransaccion = 0;
     m_transaccionDeshecha = false;
     m_escritosEnTransaccion.clear();
+    // Another connection may reach a catalog of other widths.
+    m_anchos.clear();
 }
 
 void De1::verificarEscritura() const {
@@ -292,6 +296,7 @@ int De1::ejecutar(const QString& sql, const QVariantList& parametros) {
     // prepared afresh.
     if (!soloFilas(sql)) {
         m_infoTablas.clear();
+        m_anchos.clear();
         olvidarPreparadas();
     }
     const auto q = ejecutada(db, sql, parametros, QStringLiteral("la instrucción"), true);
@@ -409,6 +414,52 @@ const De1::InfoTabla& De1::infoTabla(const QString& tabla) {
     }
     info.clave = clave.values();
     return *m_infoTablas.insert(llave, info);
+}
+
+namespace {
+
+// The width in a type as SQLite keeps it declared: "nvarchar(40)", "varchar (40)", "nchar(5)".
+int anchoDeclarado(const QString& tipo) {
+    static const QRegularExpression patron(QStringLiteral("^\\s*n?(?:var)?char\\s*\\(\\s*(\\d+)\\s*\\)"),
+                                           QRegularExpression::CaseInsensitiveOption);
+    const QRegularExpressionMatch m = patron.match(tipo);
+    return m.hasMatch() ? m.captured(1).toInt() : 0;
+}
+
+// Widths beyond SQL Server's longest limited text (varchar(8000)) are the "max" and long types: the
+// driver reports those as about a thousand million characters.
+constexpr int AnchoMaximoLimitado = 8000;
+
+} // namespace
+
+int De1::anchoColumna(const QString& tabla, const QString& columna) {
+    const QString llave = tabla.toLower();
+    auto it = m_anchos.constFind(llave);
+    if (it == m_anchos.constEnd()) {
+        QHash<QString, int> anchos;
+        const InfoTabla& info = infoTabla(tabla);
+        if (m_motor == Motor::SQLite) {
+            for (auto c = info.tipos.cbegin(); c != info.tipos.cend(); ++c)
+                anchos.insert(c.key(), anchoDeclarado(c.value()));
+        } else if (!info.columnas.isEmpty()) {
+            // The driver describes each column of a result as the server declares it, without a row.
+            QSqlDatabase& db = C1();
+            const auto q = ejecutada(db,
+                                     QStringLiteral("SELECT * FROM %1 WHERE 1 = 0")
+                                         .arg(db.driver()->escapeIdentifier(tabla, QSqlDriver::TableName)),
+                                     {}, QStringLiteral("la consulta"));
+            const auto terminar = qScopeGuard([&q] { q->finish(); });
+            const QSqlRecord registro = q->record();
+            for (int i = 0; i < registro.count(); ++i) {
+                const QSqlField f = registro.field(i);
+                const bool limitado = f.metaType().id() == QMetaType::QString && f.length() > 0 &&
+                                      f.length() <= AnchoMaximoLimitado;
+                anchos.insert(f.name().toLower(), limitado ? f.length() : 0);
+            }
+        }
+        it = m_anchos.insert(llave, anchos);
+    }
+    return it->value(columna.toLower(), 0);
 }
 
 void De1::comenzarTransaccion() {

@@ -66,6 +66,7 @@ private:
     bool m_transaccionDeshecha = false;
     QVector<Recordset*> m_escritosEnTransaccion;
     QHash<QString, InfoTabla> m_infoTablas;
+    QHash<QString, QHash<QString, int>> m_anchos; // by table, then column (lower case); see anchoColumna
 
 public:
     // The password of the shared database when the settings file has none.
@@ -143,6 +144,19 @@ public:
     // What the recordsets need to know of a table: see InfoTabla above.
     const InfoTabla& infoTabla(const QString& tabla);
     bool existeTabla(const QString& tabla);
+
+    // The most characters a text column of the catalog takes (nVarChar(40): 40), so that a box
+    // takes no more and a save refuses a longer text before it writes anything, naming the field:
+    // the server would refuse it only with its own "would be truncated". 0 when the column takes
+    // any length (nvarchar(max), ntext, text), holds no text, or is not in the table. The catalog
+    // is read once per table and connection: SQL Server's widths come with the columns of an empty
+    // query, SQLite's from the type its schema declares. Throws ErrorBaseDatos when it cannot be read.
+    int anchoColumna(const QString& tabla, const QString& columna);
+    // Whether texto fits that column.
+    bool cabeEnColumna(const QString& tabla, const QString& columna, const QString& texto) {
+        const int ancho = anchoColumna(tabla, columna);
+        return ancho <= 0 || texto.size() <= ancho;
+    }
 
     // A failure as an ErrorBaseDatos: what was attempted, the engine's text and the data source;
     // the password is masked wherever it might appear.

@@ -36,15 +36,19 @@ namespace {
 
 using Icono = Dialogos::Icono;
 
-// Column sizes of Personas and Ciudades: a longer text would be refused by the server, so the
-// boxes take no more.
+// The form's own limits; the catalog's columns may take less (see limitar).
 constexpr int LargoNombre = 100;
-constexpr int LargoDomicilio = 100;
-constexpr int LargoCiudad = 50;
-constexpr int LargoTelefono = 50;
-constexpr int LargoEmail = 100;
 constexpr int LargoOcupacion = 40;
+// The blood group is stored cut to this.
 constexpr int LargoSangre = 5;
+
+const QString Personas = QStringLiteral("Personas");
+
+// A box takes no more than its column of the catalog holds: the server would refuse the row.
+void limitar(QLineEdit* caja, int ancho) {
+    if (ancho > 0 && ancho < caja->maxLength())
+        caja->setMaxLength(ancho);
+}
 
 const QString SinDatos = QStringLiteral("Sin datos");
 const QString TextoSinCargar = QStringLiteral("No se puede registrar una persona nueva.\n");
@@ -148,7 +152,7 @@ void FrmNMPersona::construir() {
     };
     rotulo(9, QStringLiteral("Tipo y número de documento"), Twips(390, 720, 3030, 195));
     m_comboDocumento = lista(p, "ComboDocumento", Twips(2550, 660, 1275, 315), {});
-    m_txtDocumento = caja(p, "TxtDocumento", Twips(3840, 660, 1935, 315), LargoColumnaDocumento);
+    m_txtDocumento = caja(p, "TxtDocumento", Twips(3840, 660, 1935, 315), 0);
     rotulo(1, QStringLiteral("Apellidos y nombres"), Twips(390, 1050, 3030, 195));
     m_txtNombre = caja(p, "TxtNombre", Twips(2550, 990, 3705, 315), LargoNombre);
     rotulo(7, QStringLiteral("Sexo"), Twips(390, 1380, 3105, 195));
@@ -181,7 +185,7 @@ void FrmNMPersona::construir() {
     m_comboAnteojos =
         lista(p, "ComboAnteojos", Twips(2550, 2640, 1575, 315), {QStringLiteral("Si"), QStringLiteral("No")});
     rotulo(11, QStringLiteral("Domicilio"), Twips(390, 3030, 3105, 195));
-    m_txtDomicilio = caja(p, "TxtDomicilio", Twips(2550, 2970, 3705, 315), LargoDomicilio);
+    m_txtDomicilio = caja(p, "TxtDomicilio", Twips(2550, 2970, 3705, 315), 0);
     m_lblCiudad = rotulo(5, QStringLiteral("Ciudad"), Twips(390, 3360, 3105, 195));
     m_comboCiudad = lista(p, "ComboCiudad", Twips(2550, 3300, 2535, 315), {});
     m_cmdNCiudad = new QPushButton(p);
@@ -191,11 +195,11 @@ void FrmNMPersona::construir() {
     m_cmdNCiudad->setToolTip(QStringLiteral("Nueva ciudad"));
     m_cmdNCiudad->hide();
     rotulo(0, QStringLiteral("Correo electrónico"), Twips(390, 3690, 3105, 195));
-    m_txtEmail = caja(p, "TxtEmail", Twips(2550, 3630, 3705, 315), LargoEmail);
+    m_txtEmail = caja(p, "TxtEmail", Twips(2550, 3630, 3705, 315), 0);
     rotulo(6, QStringLiteral("Teléfono"), Twips(390, 4020, 3105, 195));
-    m_txtTelefono = caja(p, "TxtTelefono", Twips(2550, 3960, 3705, 315), LargoTelefono);
+    m_txtTelefono = caja(p, "TxtTelefono", Twips(2550, 3960, 3705, 315), 0);
     rotulo(10, QStringLiteral("Teléfono celular"), Twips(390, 4350, 3105, 195));
-    m_txtCelular = caja(p, "TxtCelular", Twips(2550, 4290, 3705, 315), LargoTelefono);
+    m_txtCelular = caja(p, "TxtCelular", Twips(2550, 4290, 3705, 315), 0);
     rotulo(17, QStringLiteral("Ocupación"), Twips(390, 4680, 3105, 195));
     m_txtOcupacion = caja(p, "TxtOcupacion", Twips(2550, 4620, 3705, 315), LargoOcupacion);
 
@@ -243,9 +247,20 @@ void FrmNMPersona::construir() {
 void FrmNMPersona::cargar() {
     const ArchivoIni& ini = m_entorno.ini;
     const QString pais = ini.LeerIni(QStringLiteral("Control"), QStringLiteral("Pais"));
-    m_txtDocumento->setMaxLength(
-        LargoMaximoDocumento(ini.LeerIni(QStringLiteral("Control"), QStringLiteral("ChkCifras")),
-                             ini.LeerIni(QStringLiteral("Control"), QStringLiteral("TxtCifras")), pais));
+    const auto ancho = [this](const char* columna) {
+        return m_entorno.de1.anchoColumna(Personas, QLatin1String(columna));
+    };
+    m_anchoDocumento = ancho("Documento");
+    limitar(m_txtDocumento,
+            LargoMaximoDocumento(ini.LeerIni(QStringLiteral("Control"), QStringLiteral("ChkCifras")),
+                                 ini.LeerIni(QStringLiteral("Control"), QStringLiteral("TxtCifras")), pais,
+                                 m_anchoDocumento));
+    limitar(m_txtNombre, ancho("NombrePersona"));
+    limitar(m_txtDomicilio, ancho("Domicilio"));
+    limitar(m_txtEmail, ancho("EMail"));
+    limitar(m_txtTelefono, ancho("Telefono"));
+    limitar(m_txtCelular, ancho("Celular"));
+    limitar(m_txtOcupacion, ancho("Ocupacion"));
     if (pais == QLatin1String("Chile"))
         m_lblCiudad->setText(QStringLiteral("Municipalidad / Comuna"));
 
@@ -342,14 +357,26 @@ void FrmNMPersona::nuevaCiudad() {
     const QString nombre = NombrePropio(respuesta.value_or(QString()));
     if (nombre.isEmpty())
         return;
-    if (nombre.size() > LargoCiudad) {
+    De1& de1 = m_entorno.de1;
+    const auto fallo = [this](const ErrorBaseDatos& e) {
+        // Answered here, not left to cross Qt's event delivery; the list stays as it was.
+        m_entorno.dialogos.aviso(this, QStringLiteral("No se pudo agregar la ciudad.\n") + e.mensaje(),
+                                 Icono::Critico);
+    };
+    // As long as the catalog's column takes, which need not be the demo's width.
+    int ancho = 0;
+    try {
+        ancho = de1.anchoColumna(QStringLiteral("Ciudades"), QStringLiteral("DescripcionCiudad"));
+    } catch (const ErrorBaseDatos& e) {
+        fallo(e);
+        return;
+    }
+    if (ancho > 0 && nombre.size() > ancho) {
         m_entorno.dialogos.aviso(
-            this,
-            QStringLiteral("El nombre de la ciudad no puede tener más de %1 caracteres.").arg(LargoCiudad),
+            this, QStringLiteral("El nombre de la ciudad no puede tener más de %1 caracteres.").arg(ancho),
             Icono::Exclamacion);
         return;
     }
-    De1& de1 = m_entorno.de1;
     // Looked up and added in one transaction, under the write lock: of two stations adding the same
     // city at once, the second waits and then finds the first one's row. Names compare without
     // regard to case for every letter ("Ñuñoa" is "ÑUÑOA"), which SQLite's own rule does only for A
@@ -365,10 +392,8 @@ void FrmNMPersona::nuevaCiudad() {
         descripcion = rs.campo(QStringLiteral("DescripcionCiudad")).toString();
         de1.confirmarTransaccion();
     } catch (const ErrorBaseDatos& e) {
-        // Answered here, not left to cross Qt's event delivery; the list stays as it was.
         de1.deshacerTrasFallo();
-        m_entorno.dialogos.aviso(this, QStringLiteral("No se pudo agregar la ciudad.\n") + e.mensaje(),
-                                 Icono::Critico);
+        fallo(e);
         return;
     }
     // A city already listed is chosen by its code (its text may differ in case); one that was
@@ -423,9 +448,60 @@ void FrmNMPersona::aceptar() {
         m_entorno.dialogos.aviso(this, TextoSinCargar + m_errorCarga, Icono::Critico);
         return;
     }
-    if (!ValidarPersona())
+    if (!ValidarPersona() || !anchosRespetados())
         return;
     guardar();
+}
+
+bool FrmNMPersona::anchosRespetados() {
+    const QVector<TextoPersona> textos{
+        {QStringLiteral("Documento"), m_txtDocumento->text(), QStringLiteral("Tipo y número de documento"),
+         QStringLiteral("TxtDocumento")},
+        {QStringLiteral("NombrePersona"), m_txtNombre->text(), QStringLiteral("Apellidos y nombres"),
+         QStringLiteral("TxtNombre")},
+        {QStringLiteral("Sexo"), textoSexo(), QStringLiteral("Sexo"), QStringLiteral("ComboSexo")},
+        {QStringLiteral("EstadoCivil"), m_comboEstadoCivil->currentText(), QStringLiteral("Estado civil"),
+         QStringLiteral("ComboEstadoCivil")},
+        {QStringLiteral("Sangre"), textoSangre(), QStringLiteral("Grupo sanguineo"),
+         QStringLiteral("ComboSangre")},
+        {QStringLiteral("Domicilio"), m_txtDomicilio->text(), QStringLiteral("Domicilio"),
+         QStringLiteral("TxtDomicilio")},
+        {QStringLiteral("Ciudad"), m_comboCiudad->currentText(), m_lblCiudad->text(),
+         QStringLiteral("ComboCiudad")},
+        {QStringLiteral("Ocupacion"), m_txtOcupacion->text(), QStringLiteral("Ocupación"),
+         QStringLiteral("TxtOcupacion")},
+        {QStringLiteral("Telefono"), m_txtTelefono->text(), QStringLiteral("Teléfono"),
+         QStringLiteral("TxtTelefono")},
+        {QStringLiteral("Anteojos"), m_comboAnteojos->currentText(), QStringLiteral("Usa anteojos"),
+         QStringLiteral("ComboAnteojos")},
+        {QStringLiteral("Celular"), m_txtCelular->text(), QStringLiteral("Teléfono celular"),
+         QStringLiteral("TxtCelular")},
+        {QStringLiteral("EMail"), m_txtEmail->text(), QStringLiteral("Correo electrónico"),
+         QStringLiteral("TxtEmail")},
+    };
+    std::optional<FalloValidacion> fallo;
+    try {
+        fallo = ValidarAnchos(
+            textos, [this](const QString& columna) { return m_entorno.de1.anchoColumna(Personas, columna); });
+    } catch (const ErrorBaseDatos& e) {
+        m_entorno.dialogos.aviso(this, QStringLiteral("No se pudo registrar la persona.\n") + e.mensaje(),
+                                 Icono::Critico);
+        return false;
+    }
+    if (!fallo)
+        return true;
+    m_entorno.dialogos.aviso(this, fallo->mensaje, fallo->icono);
+    if (QWidget* w = m_picFondo->findChild<QWidget*>(fallo->foco))
+        w->setFocus();
+    return false;
+}
+
+QString FrmNMPersona::textoSexo() const {
+    return m_comboSexo->currentText().left(1);
+}
+
+QString FrmNMPersona::textoSangre() const {
+    return Numeros::QuitarBlancos(m_comboSangre->currentText()).left(LargoSangre);
 }
 
 bool FrmNMPersona::ValidarPersona() {
@@ -465,6 +541,7 @@ bool FrmNMPersona::ValidarPersona() {
     r.hayFoto = QFileInfo(est.enPrograma(ArchivosCaptura::Foto)).isFile();
     r.hayFirma = QFileInfo(est.enPrograma(ArchivosCaptura::Firma)).isFile();
     r.hayHuella = QFileInfo(est.enPrograma(ArchivosCaptura::Huella)).isFile();
+    r.anchoDocumento = m_anchoDocumento;
 
     const std::optional<FalloValidacion> fallo = ::ValidarPersona(d, r);
     // What the rules trimmed or normalised is shown back, also when a later rule failed.
@@ -509,11 +586,10 @@ void FrmNMPersona::guardar() {
         rs.fijar(QStringLiteral("TipoDocumento"), m_comboDocumento->currentData());
         rs.fijar(QStringLiteral("Documento"), m_txtDocumento->text());
         rs.fijar(QStringLiteral("NombrePersona"), m_txtNombre->text());
-        rs.fijar(QStringLiteral("Sexo"), m_comboSexo->currentText().left(1));
+        rs.fijar(QStringLiteral("Sexo"), textoSexo());
         rs.fijar(QStringLiteral("EstadoCivil"), m_comboEstadoCivil->currentText());
         rs.fijar(QStringLiteral("FechaNac"), QDateTime(m_dtNac->date(), QTime(0, 0)));
-        rs.fijar(QStringLiteral("Sangre"),
-                 Numeros::QuitarBlancos(m_comboSangre->currentText()).left(LargoSangre));
+        rs.fijar(QStringLiteral("Sangre"), textoSangre());
         rs.fijar(QStringLiteral("Domicilio"), m_txtDomicilio->text());
         rs.fijar(QStringLiteral("Ciudad"), m_comboCiudad->currentText());
         rs.fijar(QStringLiteral("Ocupacion"), m_txtOcupacion->text());

@@ -59,6 +59,11 @@ private:
     void mostrarArchivo(QLabel* destino, const QString& nombre);
     void aceptar();
     bool ValidarPersona();
+    // Every text of the row fits its column of the catalog; otherwise the operator is told which
+    // field, and nothing is written.
+    bool anchosRespetados();
+    QString textoSexo() const;
+    QString textoSangre() const;
     void guardar();
 
     Entorno& m_entorno;
@@ -67,6 +72,7 @@ private:
     PersonaGuardada m_guardada;
     bool m_cargado = true;
     QString m_errorCarga; // why it could not load
+    int m_anchoDocumento = 0; // what the catalog's Personas.Documento takes; 0 any length
 
     QWidget* m_picFondo = nullptr;
     QLabel* m_lblCiudad = nullptr; // Label4 [5]

@@ -34,10 +34,14 @@ std::optional<FalloValidacion> ValidarPersona(DatosPersona& d, const RequisitosP
     if (d.documento.isEmpty())
         return fallo(2, "Debe ingresar el documento correctamente.", Icono::Critico, "TxtDocumento");
     // The fixed length, but never more than the document box lets the operator type.
-    if (NumeroInicial(r.chkCifras) == 1.0 &&
-        d.documento.size() < std::min(NumeroInicial(r.txtCifras),
-                                      double(LargoMaximoDocumento(r.chkCifras, r.txtCifras, r.pais))))
-        return fallo(3, "Debe ingresar el documento correctamente.", Icono::Critico, "TxtDocumento");
+    if (NumeroInicial(r.chkCifras) == 1.0) {
+        double exigido = NumeroInicial(r.txtCifras);
+        if (const int caben = LargoMaximoDocumento(r.chkCifras, r.txtCifras, r.pais, r.anchoDocumento);
+            caben > 0)
+            exigido = std::min(exigido, double(caben));
+        if (d.documento.size() < exigido)
+            return fallo(3, "Debe ingresar el documento correctamente.", Icono::Critico, "TxtDocumento");
+    }
     d.nombre = NombrePropio(d.nombre);
     if (d.nombre.isEmpty())
         return fallo(4, "Debe ingresar el nombre de la persona", Icono::Critico, "TxtNombre");
@@ -64,15 +68,31 @@ std::optional<FalloValidacion> ValidarPersona(DatosPersona& d, const RequisitosP
     return std::nullopt;
 }
 
-int LargoMaximoDocumento(const QString& chkCifras, const QString& txtCifras, const QString& pais) {
-    int largo = LargoColumnaDocumento;
+int LargoMaximoDocumento(const QString& chkCifras, const QString& txtCifras, const QString& pais,
+                         int anchoColumna) {
+    int largo = 0;
     if (NumeroInicial(chkCifras) == 1.0) {
-        // A length the column cannot hold would let the operator type what the database refuses.
         const double cifras = RedondearPar(NumeroInicial(txtCifras));
-        if (cifras > 0 && cifras < LargoColumnaDocumento)
+        // Beyond any column: no limit of its own.
+        if (cifras > 0 && cifras < 1e9)
             largo = static_cast<int>(cifras);
     }
     if (pais == QLatin1String("Chile"))
         largo = 9;
+    // A length the column cannot hold would let the operator type what the database refuses.
+    if (anchoColumna > 0 && (largo <= 0 || largo > anchoColumna))
+        largo = anchoColumna;
     return largo;
+}
+
+std::optional<FalloValidacion> ValidarAnchos(const QVector<TextoPersona>& textos,
+                                             const std::function<int(const QString&)>& ancho) {
+    for (const TextoPersona& t : textos) {
+        const int caben = ancho(t.columna);
+        if (caben > 0 && t.texto.size() > caben)
+            return FalloValidacion{
+                0, QStringLiteral("El campo \"%1\" admite hasta %2 caracteres.").arg(t.rotulo).arg(caben),
+                Icono::Exclamacion, t.foco};
+    }
+    return std::nullopt;
 }

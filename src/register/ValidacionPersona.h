@@ -3,6 +3,9 @@
 #include "Dialogos.h"
 
 #include <QString>
+#include <QVector>
+
+#include <functional>
 #include <optional>
 
 // What the person dialog's "Aceptar" checks before it writes a new person, in the order the
@@ -37,10 +40,11 @@ struct RequisitosPersona {
     bool hayFoto = false;
     bool hayFirma = false;
     bool hayHuella = false;
+    int anchoDocumento = 0; // what the catalog's Personas.Documento takes; 0 any length
 };
 
-// The first rule that fails: its number (1 to 13), its message and icon, and the objectName of the
-// control that takes the focus (empty when the focus stays where it is).
+// The first rule that fails: its number (1 to 13; 0 for a text too long for its column), its message and
+// icon, and the objectName of the control that takes the focus (empty when the focus stays where it is).
 struct FalloValidacion {
     int regla = 0;
     QString mensaje;
@@ -56,6 +60,21 @@ inline constexpr int IndiceAnteojosNo = 1;
 
 // The longest document the settings allow (the document box takes no more; the length rule asks
 // for no more either, or nobody could be registered): the fixed length of "ChkCifras"/"TxtCifras" (0, a
-// negative or missing value meaning no limit), 9 in Chile, never beyond what the column holds.
-int LargoMaximoDocumento(const QString& chkCifras, const QString& txtCifras, const QString& pais);
-inline constexpr int LargoColumnaDocumento = 20;
+// negative or missing value meaning no limit), 9 in Chile, never beyond anchoColumna, what the
+// catalog's column holds (0: any length). 0 when nothing limits it.
+int LargoMaximoDocumento(const QString& chkCifras, const QString& txtCifras, const QString& pais,
+                         int anchoColumna);
+
+// A text of the new person as it is to be written, with the column of Personas it goes to, the
+// caption of its field and the objectName of its control.
+struct TextoPersona {
+    QString columna;
+    QString texto;
+    QString rotulo;
+    QString foco;
+};
+// The first text longer than its column takes (ancho gives what a column takes, 0 any length):
+// "El campo "<caption>" admite hasta n caracteres.", so that the server never refuses the row halfway
+// with its own message. Nothing when every text fits.
+std::optional<FalloValidacion> ValidarAnchos(const QVector<TextoPersona>& textos,
+                                             const std::function<int(const QString&)>& ancho);

@@ -169,6 +169,18 @@ RegistroResultados::Estado RegistroResultados::guardarCandidato(const Candidato&
                                "evaluado; corrija el contador y vuelva a intentarlo.")
                     .arg(ItemContador, contador)
                     .arg(Calificacion::NumeroMaximo));
+        // A prefix the column cannot hold with the number would make the server refuse the folder,
+        // and so every candidate of the run, with its bare "would be truncated".
+        const int ancho = m_de1.anchoColumna(QStringLiteral("Carpetas"), QStringLiteral("NumeroCarpetaCons"));
+        const QString numeroCarpeta = Calificacion::numeroCarpeta(prefijo, *numero);
+        if (ancho > 0 && numeroCarpeta.size() > ancho)
+            throw ErrorBaseDatos(
+                QStringLiteral("El prefijo \"%1\" del ítem %2 de la tabla Configuracion tiene %3 caracteres; "
+                               "el número de carpeta admite %4: el prefijo y sus 8 cifras. No se guardó nada "
+                               "de este evaluado; acorte el prefijo y vuelva a intentarlo.")
+                    .arg(prefijo, ItemPrefijo)
+                    .arg(prefijo.size())
+                    .arg(ancho));
     }
     if (nuevaCarpeta)
         rsCarpetas.agregarNuevo();

@@ -8,6 +8,7 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QRegularExpression>
 
 BaseDemo::BaseDemo(const Estacion& estacion, Contenido contenido, const QString& password) {
     construir(estacion, contenido, password);
@@ -83,4 +84,25 @@ QVariant BaseDemo::insertar(const QString& tabla, const QVariantMap& columnas) {
             : QStringLiteral("INSERT INTO %1 (%2) VALUES (%3) RETURNING rowid")
                   .arg(tabla, nombres.join(QStringLiteral(", ")), marcas.join(QStringLiteral(", ")));
     return m_de1->valor(sql, valores);
+}
+
+void BaseDemo::declararColumna(const QString& tabla, const QString& columna, const QString& tipo) {
+    const QString sql =
+        m_de1
+            ->valor(QStringLiteral("SELECT sql FROM sqlite_schema WHERE type = 'table' AND name = ?"),
+                    {tabla})
+            .toString();
+    const QRegularExpression patron(
+        QStringLiteral("(\\b%1\\s+)\\w+\\s*\\(\\s*\\d+\\s*\\)").arg(QRegularExpression::escape(columna)),
+        QRegularExpression::CaseInsensitiveOption);
+    QString nuevo = sql;
+    nuevo.replace(patron, QStringLiteral("\\1") + tipo);
+    if (nuevo == sql)
+        throw ErrorBaseDatos(QStringLiteral("no se encuentra la columna %1 de %2").arg(columna, tabla));
+    // Only the declaration changes: SQLite keeps text in a column of any declared width alike.
+    m_de1->ejecutar(QStringLiteral("PRAGMA writable_schema = ON"));
+    m_de1->ejecutar(QStringLiteral("UPDATE sqlite_schema SET sql = ? WHERE type = 'table' AND name = ?"),
+                    {nuevo, tabla});
+    m_de1->ejecutar(QStringLiteral("PRAGMA writable_schema = OFF"));
+    m_de1->desconectar();
 }

@@ -57,6 +57,9 @@ public:
     // Inserts one row (column -> value, all bound) and returns the key the database gave it
     // (the row id: the auto-numbered key of the tables that have one).
     QVariant insertar(const QString& tabla, const QVariantMap& columnas);
+    // Declares a text column of a table anew ("nVarChar(30)"), as another centre's catalog has it;
+    // the rows stay. Leaves de1() disconnected, so that it reads the schema again.
+    void declararColumna(const QString& tabla, const QString& columna, const QString& tipo);
 
 private:
     void construir(const Estacion& estacion, Contenido contenido, const QString& password);
