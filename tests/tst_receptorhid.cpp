@@ -395,6 +395,31 @@ private slots:
         QTest::newRow("dato de dos bytes") << coleccion("\x96\x40\x00\x75\x08\x91\x02", 7) << 0 << 65;
         QTest::newRow("sin salida") << coleccion(entrada55, 6) << 0 << 0;
         QTest::newRow("cortado en la salida") << QByteArray("\x75\x08\x95\x08\x91", 5) << 0 << 0;
+        // The kernel takes at most 16384 bytes in one write, report number included: exactly that
+        // is a report, one byte more is none. Report Count in two bytes: 16383, then 16384.
+        QTest::newRow("al límite del núcleo") << coleccion("\x75\x08\x96\xFF\x3F\x91\x02", 7) << 0 << 16384;
+        QTest::newRow("un byte más allá") << coleccion("\x75\x08\x96\x00\x40\x91\x02", 7) << 0 << 0;
+        // Hostile sizes and counts in four-byte items: alone, their product is about 2.3 x 10^18
+        // bytes; a few of them overflow an unbounded 64-bit sum.
+        const QByteArray enorme("\x77\xFF\xFF\xFF\xFF\x97\xFF\xFF\xFF\xFF\x91\x02", 12);
+        QTest::newRow("tamaño y cantidad máximos") << coleccion(enorme.constData(), 12) << 0 << 0;
+        QByteArray cuatro = enorme;
+        for (int i = 0; i < 3; ++i)
+            cuatro += QByteArray("\x91\x02", 2);
+        cuatro += QByteArray("\x75\x08\x95\x08\x91\x02", 6);
+        QTest::newRow("suma desbordada") << coleccion(cuatro.constData(), int(cuatro.size())) << 0 << 0;
+        // Many small items add up past the limit too: 300 x 64 bytes.
+        QByteArray muchos("\x75\x08\x95\x40", 4);
+        for (int i = 0; i < 300; ++i)
+            muchos += QByteArray("\x91\x02", 2);
+        QTest::newRow("muchos informes pequeños")
+            << coleccion(muchos.constData(), int(muchos.size())) << 0 << 0;
+        // Numbered: report 3 is hostile, report 2 beside it keeps its own length.
+        const QByteArray mixto = coleccion("\x85\x03\x77\xFF\xFF\xFF\xFF\x97\xFF\xFF\xFF\xFF\x91\x02"
+                                           "\x85\x02\x75\x08\x95\x3F\x91\x02",
+                                           22);
+        QTest::newRow("numerados, el hostil") << mixto << 3 << 0;
+        QTest::newRow("numerados, el de al lado") << mixto << 2 << 64;
     }
     // An output report goes at the length the device's descriptor declares for its number: its 56
     // bytes cut or followed by zeros.

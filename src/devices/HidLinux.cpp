@@ -122,12 +122,19 @@ LargosSalida largosDeSalida(const quint8* descriptor, qsizetype largo) {
     };
     Globales actuales;
     std::vector<Globales> pila;
+    // Counted up to just past the largest usable report and no further: a hostile descriptor's
+    // sizes and counts (up to 2^32 - 1 each, item after item) would otherwise wrap the sum.
+    constexpr quint64 TopeBits = quint64(MaximoReporteSalida) * 8;
     QMap<quint8, quint64> bits;
     recorrerItems(descriptor, largo, [&](quint8 prefijo, quint32 dato) {
         switch (prefijo & 0xFC) {
-        case 0x90: // Output (main)
-            bits[actuales.numero] += quint64(actuales.tamano) * actuales.cantidad;
+        case 0x90: { // Output (main)
+            // Both factors are below 2^32, so their product fits 64 bits.
+            const quint64 item = std::min(quint64(actuales.tamano) * actuales.cantidad, TopeBits);
+            quint64& suma = bits[actuales.numero];
+            suma = std::min(suma + item, TopeBits);
             break;
+        }
         case 0x74: // Report Size (global)
             actuales.tamano = dato;
             break;
@@ -151,9 +158,11 @@ LargosSalida largosDeSalida(const quint8* descriptor, qsizetype largo) {
         }
     });
     LargosSalida largos;
-    for (auto it = bits.cbegin(); it != bits.cend(); ++it)
-        if (it.value() > 0)
-            largos.insert(it.key(), qsizetype(1 + (it.value() + 7) / 8));
+    for (auto it = bits.cbegin(); it != bits.cend(); ++it) {
+        const quint64 bytes = 1 + (it.value() + 7) / 8;
+        if (it.value() > 0 && bytes <= quint64(MaximoReporteSalida))
+            largos.insert(it.key(), qsizetype(bytes));
+    }
     return largos;
 }
 

@@ -50,8 +50,11 @@ bool usaNumerosDeReporte(const quint8* descriptor, qsizetype largo);
 // without numbered reports), how many bytes a hidraw write of that report takes, the report number
 // byte included (hidraw wants it, 0 when the reports are not numbered): 1 + the Output items'
 // Report Count x Report Size bits, rounded up to whole bytes. Push and Pop are followed; a
-// descriptor cut short counts what came before the cut.
+// descriptor cut short counts what came before the cut. A report longer than the kernel takes in
+// one write (MaximoReporteSalida bytes) is no usable output report and is left out, however large
+// the descriptor's numbers.
 using LargosSalida = QMap<quint8, qsizetype>;
+constexpr qsizetype MaximoReporteSalida = 16384;
 LargosSalida largosDeSalida(const quint8* descriptor, qsizetype largo);
 
 // The bytes to write for a 56-byte output report (byte 0 its report number) to a device with
