@@ -47,6 +47,7 @@ private slots:
     void abrir();
     void crecerMientrasSeSostieneLaTecla();
     void crecerSostenidoTieneTope();
+    void crecerConElBotonEnUnEscaneoGrande();
     void perderLaVentanaTerminaLaOrden();
     void fotoSeDetieneEnElBorde();
     void escDuranteUnaOrdenSostenidaLaTerminaAntes();
@@ -103,7 +104,8 @@ void TstEncuadre::abrir() {
     e->show();
     QVERIFY(QTest::qWaitForWindowExposed(e.get()));
     QVERIFY(e->imagenLeida());
-    QCOMPARE(e->windowTitle(), foto ? QString() : QStringLiteral("Firma"));
+    // The photograph's title bar is blank: an empty title would show the program's name there.
+    QCOMPARE(e->windowTitle(), foto ? QStringLiteral(" ") : QStringLiteral("Firma"));
     const auto& g = e->geometria();
     QCOMPARE(QRectF(g.izquierda(), g.arriba(), g.ancho(), g.alto()),
              foto ? QRectF(0, 0, 4000, 4000) : QRectF(100, 100, 3500, 2000));
@@ -199,6 +201,33 @@ void TstEncuadre::crecerSostenidoTieneTope() {
     QCOMPARE(e.recorte().size(), bloque.size());
     QCOMPARE(e.recorte().pixel(QPoint(299, 199) - bloque.topLeft()), fuente.pixel(299, 199));
     QCOMPARE(e.recorte().pixel(0, 0), e.palette().color(QPalette::Base).rgb());
+}
+
+void TstEncuadre::crecerConElBotonEnUnEscaneoGrande() {
+    // An A4 page scanned at 300 dots per inch: four times its longest side would be a crop of
+    // about 112 megapixels; the crop's own bound stops the grow well before.
+    QImage pagina(2480, 3508, QImage::Format_RGB32);
+    pagina.fill(Qt::white);
+    FrmEncuadreF e(m_reloj, archivo(pagina), QSizeF(3500, 2000));
+    e.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&e));
+    auto* crecer = hijo<QPushButton>(&e, "CExp0");
+    QTest::mousePress(crecer, Qt::LeftButton);
+    QVERIFY(e.pulsado());
+    for (int s = 0; s < 10 && e.pulsado(); ++s)
+        sostener(e, 1000);
+    // The grow ended by itself, the button still down.
+    QVERIFY(!e.pulsado());
+    QTest::mouseRelease(crecer, Qt::LeftButton);
+    const auto& g = e.geometria();
+    const QRect bloque = g.bloque();
+    const double pixeles = double(bloque.width()) * bloque.height();
+    QVERIFY2(pixeles <= GeometriaEncuadre::MaximoPixelesRecorte, qPrintable(QString::number(pixeles)));
+    // Stopped by that bound, not by the sides' one: one more step would have passed it.
+    QVERIFY(g.ancho() * 1.01f < g.tope());
+    QVERIFY(double(g.ancho()) * 1.01 / 15 * (double(g.alto()) * 1.01 / 15) >
+            GeometriaEncuadre::MaximoPixelesRecorte);
+    QVERIFY(e.marcasVisibles());
 }
 
 void TstEncuadre::perderLaVentanaTerminaLaOrden() {

@@ -103,7 +103,9 @@ EditorEncuadre::EditorEncuadre(GeometriaEncuadre::Tipo tipo, Reloj& reloj, const
         tipo, vistaTwips, QSizeF(m_imagen.ancho() * Twips::PorPixel, m_imagen.alto() * Twips::PorPixel));
     const bool foto = esFoto();
     setObjectName(foto ? QStringLiteral("FrmEncuadre") : QStringLiteral("FrmEncuadreF"));
-    setWindowTitle(foto ? QString() : QStringLiteral("Firma"));
+    // The photograph's has no caption. Qt puts the program's name in a title bar whose title is
+    // empty, so the blank is what leaves it empty.
+    setWindowTitle(foto ? QStringLiteral(" ") : QStringLiteral("Firma"));
     setWindowFlags(Qt::Window | Qt::WindowTitleHint | Qt::WindowSystemMenuHint | Qt::WindowMinMaxButtonsHint |
                    Qt::WindowCloseButtonHint);
     ControlesCaptura::maximizar(this);

@@ -149,12 +149,17 @@ QRect GeometriaEncuadre::bloque() const {
     return QRect(pixeles(m_l), pixeles(m_t), pixeles(m_w), pixeles(m_h));
 }
 
-// Whether one more grow step keeps both sides within the limit.
+// Whether one more grow step keeps both sides, and the crop's pixels, within the limits.
 bool GeometriaEncuadre::creceDentroDelTope() const {
     const bool foto = m_tipo == Tipo::Foto;
     const double ancho = foto ? double(m_w) + 8 : double(m_w) * 1.01;
     const double alto = foto ? double(m_h) + 8 : double(m_h) * 1.01;
-    return ancho <= m_tope && alto <= m_tope;
+    if (ancho > m_tope || alto > m_tope)
+        return false;
+    // Counted as bloque() will cut it.
+    const double pixelesAncho = std::abs(Numeros::RedondearPar(ancho / Twips::PorPixel));
+    const double pixelesAlto = std::abs(Numeros::RedondearPar(alto / Twips::PorPixel));
+    return pixelesAncho * pixelesAlto <= MaximoPixelesRecorte;
 }
 
 int GeometriaEncuadre::maximoBarra(double ladoImagen, double ladoContenedor) {

@@ -26,6 +26,9 @@ public:
     // longest side. It keeps every number finite and the frame's size within reach of the picture
     // however long a grow command is held.
     static constexpr double VecesTope = 4;
+    // And the crop it gives stays within this many pixels: four times a large scan's side is a
+    // crop of hundreds of megabytes that the opener could not hold.
+    static constexpr double MaximoPixelesRecorte = 40e6;
 
     // tamanoVista: the opener's preview box (the frame's size at load); imagen: the picture's size
     // in twips.
@@ -47,7 +50,8 @@ public:
     // signature has no edges; shrinking is never stopped here.
     bool enBorde(Orden orden) const;
     // One step of a held command. False when the command ends instead (shrinking below a width of
-    // 50 twips, growing past the limit tope()); the frame is then left as it was.
+    // 50 twips, growing past the limit tope() or past a crop of MaximoPixelesRecorte); the frame is
+    // then left as it was.
     bool paso(Orden orden);
     // The longest side the frame may reach by growing, twips.
     float tope() const { return m_tope; }
