@@ -49,8 +49,29 @@ private slots:
     void cancelacionSegunLaBiblioteca();
     void sinEscanerLoDice_data();
     void sinEscanerLoDice();
+    void fotoEnColorFirmaComoElDispositivo_data();
+    void fotoEnColorFirmaComoElDispositivo();
 
 private:
+    // The capture dialog (signature or photograph) opened by the person dialog's own opener, with
+    // `accion` run on it once it is up; for the signature the pad, which comes first, is closed.
+    static void porElAbridor(Puesto& puesto, bool firma, std::function<void(QDialog&)> accion) {
+        AbridorCapturasPrograma capturas(puesto.entorno);
+        QWidget propietario;
+        if (firma) {
+            AlAbrirseModal<FrmPad>([](FrmPad& pad) { pad.reject(); });
+            AlAbrirseModal<ObtenerFirma>(accion);
+            capturas.obtenerFirma(propietario);
+        } else {
+            AlAbrirseModal<ObtenerFoto>(accion);
+            capturas.obtenerFoto(propietario);
+        }
+    }
+    static void filasFotoYFirma() {
+        QTest::addColumn<bool>("firma");
+        QTest::newRow("fotografía") << false;
+        QTest::newRow("firma") << true;
+    }
     void dispositivos(int cuantos) {
         QFile conf(m_dir.filePath(QStringLiteral("test.conf")));
         QVERIFY(conf.open(QIODevice::WriteOnly));
@@ -125,7 +146,7 @@ void TstEscanerSane::adquirir() {
             escaner.fijarOpcion("three-pass", true);
         escaner.fijarOpcion("resolution", 200);
         escaner.fijarOpcion("test-picture", QByteArray(dibujo));
-        const QImage imagen = escaner.adquirir();
+        const QImage imagen = escaner.adquirir(Escaner::Modo::DelDispositivo);
         QVERIFY2(!imagen.isNull(), qPrintable(escaner.ultimoError()));
         QCOMPARE(imagen.size(), QSize(629, 787));
         QCOMPARE(imagen.pixel(0, 0), color);
@@ -138,14 +159,14 @@ void TstEscanerSane::lecturaFallida() {
     EscanerSane escaner;
     escaner.fijarOpcion("enable-test-options", true);
     escaner.fijarOpcion("read-return-value", QByteArray("SANE_STATUS_IO_ERROR"));
-    QVERIFY(escaner.adquirir().isNull());
+    QVERIFY(escaner.adquirir(Escaner::Modo::DelDispositivo).isNull());
     QVERIFY(!escaner.ultimoError().isEmpty());
 }
 
 void TstEscanerSane::opcionInexistente() {
     EscanerSane escaner;
     escaner.fijarOpcion("no-such-option", 1);
-    QVERIFY(escaner.adquirir().isNull());
+    QVERIFY(escaner.adquirir(Escaner::Modo::DelDispositivo).isNull());
     QVERIFY(escaner.ultimoError().contains(QStringLiteral("no-such-option")));
 }
 
@@ -265,9 +286,7 @@ void TstEscanerSane::cancelacionSegunLaBiblioteca() {
 }
 
 void TstEscanerSane::sinEscanerLoDice_data() {
-    QTest::addColumn<bool>("firma");
-    QTest::newRow("fotografía") << false;
-    QTest::newRow("firma") << true;
+    filasFotoYFirma();
 }
 
 // On a machine without a scanner the TWAIN command of each capture dialog, opened by the person
@@ -283,25 +302,15 @@ void TstEscanerSane::sinEscanerLoDice() {
             dll.write("test\n");
     });
     Puesto puesto;
-    AbridorCapturasPrograma capturas(puesto.entorno);
-    QWidget propietario;
     bool abierto = false;
     bool sigueAbierto = false;
-    auto twain = [&](QDialog& d) {
+    // For the signature the operator closes the pad and turns to the scanner.
+    porElAbridor(puesto, firma, [&](QDialog& d) {
         abierto = true;
         d.findChild<QPushButton*>(QStringLiteral("Command2"))->click();
         sigueAbierto = d.isVisible();
         d.findChild<QPushButton*>(QStringLiteral("Command5"))->click();
-    };
-    if (firma) {
-        // The pad comes first: the operator closes it and turns to the scanner.
-        AlAbrirseModal<FrmPad>([](FrmPad& pad) { pad.reject(); });
-        AlAbrirseModal<ObtenerFirma>(twain);
-        capturas.obtenerFirma(propietario);
-    } else {
-        AlAbrirseModal<ObtenerFoto>(twain);
-        capturas.obtenerFoto(propietario);
-    }
+    });
     QVERIFY(abierto && sigueAbierto);
     QCOMPARE(puesto.mensajes.mensajes.size(), 1);
     QCOMPARE(puesto.mensajes.ultimoTexto(), QStringLiteral("No se encontró ningún escáner."));
@@ -309,6 +318,42 @@ void TstEscanerSane::sinEscanerLoDice() {
     QCOMPARE(puesto.mensajes.mensajes.last().titulo, QString());
     const QString trabajo = firma ? QStringLiteral("\\Firma.bmp") : QStringLiteral("\\Foto.Bmp");
     QVERIFY(!QFile::exists(puesto.est.estacion().enPrograma(trabajo)));
+}
+
+void TstEscanerSane::fotoEnColorFirmaComoElDispositivo_data() {
+    filasFotoYFirma();
+}
+
+// A device that starts in grey, as the test device does: no dialog sets it, so the photograph asks
+// it for colour itself, while the signature is taken as the device is set. Each dialog opened by
+// the person dialog's own opener; the picture is the device's colour pattern.
+void TstEscanerSane::fotoEnColorFirmaComoElDispositivo() {
+    QFETCH(bool, firma);
+    QFile conf(m_dir.filePath(QStringLiteral("test.conf")));
+    QVERIFY(conf.open(QIODevice::WriteOnly | QIODevice::Truncate));
+    conf.write("number_of_devices 1\nmode Gray\nresolution 50\ntest-picture \"Color pattern\"\n");
+    conf.close();
+    const auto restaurar = qScopeGuard([&] { dispositivos(1); });
+    Puesto puesto;
+    const QString trabajo = puesto.est.estacion().enPrograma(firma ? QStringLiteral("\\Firma.bmp")
+                                                                   : QStringLiteral("\\Foto.Bmp"));
+    QImage escaneada;
+    porElAbridor(puesto, firma, [&](QDialog& d) {
+        d.findChild<QPushButton*>(QStringLiteral("Command2"))->click();
+        escaneada = QImage(trabajo);
+        d.findChild<QPushButton*>(QStringLiteral("Command5"))->click();
+    });
+    QVERIFY2(!escaneada.isNull(), qPrintable(puesto.mensajes.ultimoTexto()));
+    int enColor = 0;
+    for (int y = 0; y < escaneada.height(); y += 4)
+        for (int x = 0; x < escaneada.width(); x += 4) {
+            const QRgb p = escaneada.pixel(x, y);
+            enColor += qRed(p) != qGreen(p) || qGreen(p) != qBlue(p);
+        }
+    if (firma)
+        QCOMPARE(enColor, 0);
+    else
+        QVERIFY(enColor > 0);
 }
 
 QTEST_MAIN(TstEscanerSane)

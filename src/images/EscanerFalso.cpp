@@ -5,8 +5,9 @@ Escaner::Eleccion EscanerFalso::elegirFuente(QWidget*) {
     return eleccion;
 }
 
-QImage EscanerFalso::adquirir() {
+QImage EscanerFalso::adquirir(Modo modo) {
     ++adquisiciones;
+    ultimoModo = modo;
     const QImage imagen = imagenes.isEmpty() ? QImage() : imagenes.takeFirst();
     m_error = imagen.isNull() ? QStringLiteral("sin imagen") : QString();
     return imagen;

@@ -12,9 +12,10 @@ public:
     QList<QImage> imagenes;                // taken in order; an empty queue fails
     int fuentesElegidas = 0;               // calls of elegirFuente
     int adquisiciones = 0;                 // calls of adquirir
+    Modo ultimoModo = Modo::DelDispositivo; // what the last acquisition asked for
 
     Eleccion elegirFuente(QWidget* propietario) override;
-    QImage adquirir() override;
+    QImage adquirir(Modo modo) override;
     QString ultimoError() const override { return m_error; }
 
 private:

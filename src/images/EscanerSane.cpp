@@ -79,6 +79,33 @@ bool fijar(SANE_Handle dispositivo, const QByteArray& nombre, const QVariant& va
     return false;
 }
 
+// The device's scan mode set to colour, when it has the standard mode option, active and settable,
+// and colour is one of its values; otherwise it stays as it is. Not offered is no failure: the
+// device then scans the only way it can.
+void pedirColor(SANE_Handle dispositivo) {
+    for (SANE_Int i = 1;; ++i) {
+        const SANE_Option_Descriptor* d = sane_get_option_descriptor(dispositivo, i);
+        if (!d)
+            return;
+        if (!d->name || std::strcmp(d->name, SANE_NAME_SCAN_MODE) != 0)
+            continue;
+        if (d->type != SANE_TYPE_STRING || !SANE_OPTION_IS_ACTIVE(d->cap) ||
+            !SANE_OPTION_IS_SETTABLE(d->cap) || d->constraint_type != SANE_CONSTRAINT_STRING_LIST ||
+            d->size <= 0)
+            return;
+        bool ofrecido = false;
+        for (const SANE_String_Const* v = d->constraint.string_list; v && *v; ++v)
+            ofrecido = ofrecido || std::strcmp(*v, SANE_VALUE_SCAN_MODE_COLOR) == 0;
+        if (!ofrecido)
+            return;
+        QByteArray valor(SANE_VALUE_SCAN_MODE_COLOR);
+        valor.resize(std::max<qsizetype>(valor.size() + 1, d->size), '\0');
+        SANE_Int info = 0;
+        sane_control_option(dispositivo, i, SANE_ACTION_SET_VALUE, valor.data(), &info);
+        return;
+    }
+}
+
 // Every frame of one scan: one RGB or grey frame, or three single-colour frames in turn.
 QImage leerImagen(SANE_Handle dispositivo, QString& error) {
     QImage imagen;
@@ -214,7 +241,7 @@ Escaner::Eleccion EscanerSane::elegirFuente(QWidget* propietario) {
     return Eleccion::Elegida;
 }
 
-QImage EscanerSane::adquirir() {
+QImage EscanerSane::adquirir(Modo modo) {
     m_error.clear();
     QString nombre = m_fuente;
     if (nombre.isEmpty()) {
@@ -236,6 +263,8 @@ QImage EscanerSane::adquirir() {
         sane_cancel(dispositivo);
         sane_close(dispositivo);
     });
+    if (modo == Modo::Color)
+        pedirColor(dispositivo);
     for (const auto& [opcion, valor] : m_opciones)
         if (!fijar(dispositivo, opcion, valor, m_error))
             return QImage();

@@ -30,12 +30,13 @@ public:
     QString fuenteElegida() const { return m_fuente; }
 
     // A device option set after each opening, before the scan, in the order given (an option that
-    // only appears once another is set comes after it). Booleans, whole numbers, decimals (fixed
+    // only appears once another is set comes after it, and each comes after the colour mode that
+    // Modo::Color asks for). Booleans, whole numbers, decimals (fixed
     // point) and texts are understood. An option the device lacks or refuses fails the acquisition.
     void fijarOpcion(const QByteArray& nombre, const QVariant& valor);
 
     Eleccion elegirFuente(QWidget* propietario) override;
-    QImage adquirir() override;
+    QImage adquirir(Modo modo) override;
     QString ultimoError() const override { return m_error; }
 
 private:

@@ -125,7 +125,7 @@ void ObtenerFirma::obtenerArchivo() {
 void ObtenerFirma::obtenerTwain() {
     if (!ElegirFuenteDeCaptura(m_escaner, m_entorno.dialogos, this))
         return;
-    const Imagen imagen(m_escaner.adquirir());
+    const Imagen imagen(m_escaner.adquirir(Escaner::Modo::DelDispositivo));
     if (imagen.vacia())
         return;
     mostrarTrabajo(imagen);

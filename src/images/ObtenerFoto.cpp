@@ -194,7 +194,7 @@ void ObtenerFoto::mostrarAjustes() {
 void ObtenerFoto::obtenerTwain() {
     if (!ElegirFuenteDeCaptura(m_escaner, m_entorno.dialogos, this))
         return;
-    Imagen imagen(m_escaner.adquirir());
+    Imagen imagen(m_escaner.adquirir(Escaner::Modo::Color));
     if (imagen.vacia())
         return;
     imagen.reducirA(600);
