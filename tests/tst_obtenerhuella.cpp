@@ -4,6 +4,7 @@
 #include "ImagenesPersonas.h"
 #include "LectorHuellasFalso.h"
 #include "MensajesGuionados.h"
+#include "ModalGuionado.h"
 #include "ObtenerHuella.h"
 #include "RelojFalso.h"
 #include "SonidoFalso.h"
@@ -36,6 +37,7 @@ private slots:
     void lectorQueNoInicia_data();
     void lectorQueNoInicia();
     void escaneoPobreSeReintentaEnLasMismasRondas();
+    void huellaQueNoSePuedeGuardarLoDice();
 
 private:
     // Opens the dialog and waits until it is looking for a finger.
@@ -339,6 +341,50 @@ void TstObtenerHuella::escaneoPobreSeReintentaEnLasMismasRondas() {
     avanzar(ObtenerHuella::ParpadeoMs);
     QTRY_VERIFY(!m_dialogo->isVisible());
     QVERIFY(QFile::exists(archivo()));
+}
+
+// The program folder cannot take the file (a folder stands at its name): the operator is told, as
+// the photograph and signature dialogs tell it, and the dialog, still open, waits for a finger
+// again. Once the folder takes it, the next finger gives the file. Run modally, as the person
+// dialog runs it.
+void TstObtenerHuella::huellaQueNoSePuedeGuardarLoDice() {
+    QVERIFY(QDir().mkpath(archivo()));
+    bool corrio = false;
+    AlAbrirseModal<ObtenerHuella>([&](ObtenerHuella& d) {
+        corrio = true;
+        QTRY_COMPARE(d.fase(), ObtenerHuella::Fase::Esperando);
+        m_lector->ponerDedo(muestraDePrueba());
+        QTRY_VERIFY(m_lector->muestraLista());
+        hasta(600);
+        QCOMPARE(d.fase(), ObtenerHuella::Fase::Procesando);
+        avanzar(ObtenerHuella::ParpadeoMs);
+        QCOMPARE(m_puesto->mensajes.mensajes.size(), 1);
+        const MensajesGuionados::Mensaje aviso = m_puesto->mensajes.mensajes.first();
+        QCOMPARE(aviso.texto, QStringLiteral("No se pudo guardar la huella en ") + archivo());
+        QCOMPARE(aviso.icono, Dialogos::Icono::Critico);
+        QCOMPARE(aviso.titulo, QString());
+        m_puesto->mensajes.mensajes.clear();
+        // Waiting again from the first round, as when it opened, Cancelar usable.
+        QVERIFY(d.isVisible());
+        QCOMPARE(d.fase(), ObtenerHuella::Fase::Esperando);
+        QCOMPARE(d.ronda(), 1);
+        QVERIFY(m_lector->esperando());
+        QVERIFY(cancelar()->isEnabled());
+        QCOMPARE(etiqueta("LblTitulo")->text(), QStringLiteral("Leyendo huella dactilar..."));
+        QCOMPARE(d.colorLampara(), ObtenerHuella::RojoBrillante);
+        QVERIFY(QFileInfo(archivo()).isDir());
+
+        QVERIFY(QDir(archivo()).removeRecursively());
+        const qint64 inicio = m_puesto->reloj.milisegundos();
+        m_lector->ponerDedo(muestraDePrueba());
+        QTRY_VERIFY(m_lector->muestraLista());
+        avanzar(inicio + 600 - m_puesto->reloj.milisegundos());
+        QCOMPARE(d.fase(), ObtenerHuella::Fase::Procesando);
+        avanzar(ObtenerHuella::ParpadeoMs);
+    });
+    QCOMPARE(m_dialogo->exec(), int(QDialog::Accepted));
+    QVERIFY(corrio);
+    QCOMPARE(QImage(archivo()).size(), QSize(137, 137));
 }
 
 QTEST_MAIN(TstObtenerHuella)

@@ -1,6 +1,7 @@
 #include "ObtenerHuella.h"
 
 #include "AnimarVentana.h"
+#include "Dialogos.h"
 #include "Entorno.h"
 #include "Estacion.h"
 #include "ImagenesPersonas.h"
@@ -258,9 +259,12 @@ void ObtenerHuella::tick() {
         for (; m_cambiosLampara < debidos; ++m_cambiosLampara)
             fijarLampara(colorLampara() == RojoBrillante ? RojoOscuro : RojoBrillante);
         if (t >= ParpadeoMs) {
-            const bool guardado = guardar();
+            if (!guardar()) {
+                noGuardada();
+                return;
+            }
             fijarLampara(RojoOscuro);
-            cerrar(guardado ? QDialog::Accepted : QDialog::Rejected);
+            cerrar(QDialog::Accepted);
         }
     }
 }
@@ -292,6 +296,21 @@ bool ObtenerHuella::guardar() {
     if (!archivo.open(QIODevice::WriteOnly) || !m_muestra.save(&archivo, "BMP"))
         return false;
     return archivo.commit();
+}
+
+// The operator is told, as the other capture dialogs tell a picture they cannot store, and the
+// dialog waits for a finger again: another try, or "Cancelar", is his. Nothing was written.
+// While the message is up the dialog is still processing, so nothing closes it underneath.
+void ObtenerHuella::noGuardada() {
+    m_timer.stop();
+    fijarLampara(RojoOscuro);
+    m_entorno.dialogos.aviso(this,
+                             QStringLiteral("No se pudo guardar la huella en ") +
+                                 m_entorno.estacion.enPrograma(ArchivosCaptura::Huella),
+                             Dialogos::Icono::Critico);
+    m_fase = Fase::Inicio;
+    restablecer();
+    comenzarCaptura();
 }
 
 void ObtenerHuella::cancelar() {

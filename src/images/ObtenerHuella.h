@@ -23,7 +23,9 @@ struct Entorno;
 // - "Cancelar", Esc and closing the window while waiting all end it without a file and without a
 //   message; during the processing blink none of them does anything;
 // - a reader that does not start shows the error texts and the dialog still closes by itself after
-//   the ten rounds; no message box ever opens;
+//   the ten rounds;
+// - a print that cannot be written is told in a message box (the only one the dialog opens); the
+//   dialog then waits for a finger again, as when it opened, with no file written;
 // - the reader is the opener's: the dialog starts a capture when it shows and stops it when it
 //   closes, and the same reader serves any number of openings;
 // - the waits read entorno.reloj, so a test's fake clock drives them (tick() after moving it).
@@ -69,6 +71,7 @@ private:
     void cancelar();
     void procesar();
     bool guardar();
+    void noGuardada();
     void cerrar(int resultado);
     void fijarLampara(const QColor& color);
 
