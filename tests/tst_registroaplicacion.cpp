@@ -7,6 +7,8 @@
 #include "AbridorDialogosPrograma.h"
 #include "AlDeshacer.h"
 #include "Aplicacion.h"
+#include "FrmAddControles.h"
+#include "FrmAddExamenes.h"
 #include "FrmAddPersonas.h"
 #include "FrmNMGrupo.h"
 #include "FrmNMPersona.h"
@@ -18,6 +20,7 @@
 #include "ReceptorSimulado.h"
 #include "RegistroGrupo.h"
 
+#include <QCloseEvent>
 #include <QComboBox>
 #include <QDateEdit>
 #include <QDir>
@@ -61,6 +64,14 @@ void completar(FrmNMPersona& p) {
     hijo<QComboBox>(p, "ComboCiudad")->setCurrentIndex(0);
 }
 
+// What the window system sends a window on Alt+F4 (or its taskbar's close): true when the dialog
+// is still open afterwards.
+bool pedirCierre(QWidget& dialogo) {
+    QCloseEvent pedido;
+    QCoreApplication::sendEvent(dialogo.windowHandle(), &pedido);
+    return dialogo.isVisible();
+}
+
 // Space on the control that has the focus: a button pressed from the keyboard.
 void espacio(QWidget& dialogo) {
     QTest::keyClick(dialogo.focusWidget(), Qt::Key_Space);
@@ -89,6 +100,7 @@ private slots:
     void capturaAnteriorImpideNuevaPersona();
     void personaSinCargarNoAcepta();
     void ciudadFallaAlAgregar();
+    void cierreDelSistemaNoCierraLosDialogos();
 
 private:
     Aplicacion* app() { return static_cast<Aplicacion*>(qApp); }
@@ -585,6 +597,55 @@ void TstRegistroAplicacion::ciudadFallaAlAgregar() {
         QCOMPARE(m_mensajes->mensajes.size(), 1);
     });
     QCOMPARE(m_base->contar("Ciudades"), ciudades);
+}
+
+// The borderless dialogs have no close box: a close request from the window system leaves each
+// open with what was typed, and its own "Cancelar" still closes it.
+void TstRegistroAplicacion::cierreDelSistemaNoCierraLosDialogos() {
+    bool grupo = false;
+    AlAbrirseModal<FrmNMGrupo>([&](FrmNMGrupo& d) {
+        QVERIFY(activar(d));
+        QLineEdit* texto = hijo<QLineEdit>(d, "TxtDescripcion");
+        QVERIFY(tabularHasta(d, texto));
+        QTest::keyClicks(texto, "Curso de noche");
+        grupo = pedirCierre(d) && texto->text() == QStringLiteral("Curso de noche");
+        QTest::mouseClick(hijo<QPushButton>(d, "CmdCancelar"), Qt::LeftButton);
+    });
+    m_abridor->abrirGrupo(*m_menu, "N", 0);
+    QVERIFY(grupo);
+
+    bool miembros = false;
+    bool persona = false;
+    conMiembros(2, [&](FrmAddPersonas& d) {
+        miembros = pedirCierre(d);
+        AlAbrirseModal<FrmNMPersona>([&](FrmNMPersona& p) {
+            QVERIFY(activar(p));
+            completar(p);
+            persona = pedirCierre(p) && hijo<QLineEdit>(p, "TxtNombre")->text() == QStringLiteral("ruiz ana");
+            QTest::mouseClick(hijo<QPushButton>(p, "CmdCancelar"), Qt::LeftButton);
+        });
+        QTest::mouseClick(hijo<QLabel>(d, "LblNuevaPersona"), Qt::LeftButton);
+        QVERIFY(d.isVisible());
+    });
+    QVERIFY(miembros);
+    QVERIFY(persona);
+
+    bool examenes = false;
+    AlAbrirseModal<FrmAddExamenes>([&](FrmAddExamenes& d) {
+        examenes = pedirCierre(d);
+        QTest::mouseClick(hijo<QPushButton>(d, "CmdCancelar"), Qt::LeftButton);
+    });
+    m_abridor->abrirEditorExamenes(*m_menu, 1, 0);
+    QVERIFY(examenes);
+
+    bool controles = false;
+    AlAbrirseModal<FrmAddControles>([&](FrmAddControles& d) {
+        controles = pedirCierre(d);
+        QTest::mouseClick(hijo<QPushButton>(d, "CmdCancelar"), Qt::LeftButton);
+    });
+    m_abridor->abrirAsignacionControles(*m_menu, 2);
+    QVERIFY(controles);
+    QVERIFY(m_mensajes->mensajes.isEmpty());
 }
 
 int main(int argc, char** argv) {

@@ -14,6 +14,7 @@
 #include "ImagenesPersonas.h"
 #include "Numeros.h"
 #include "RecursosFormulario.h"
+#include "SinCierreExterno.h"
 
 #include <QComboBox>
 #include <QGuiApplication>
@@ -51,6 +52,7 @@ FrmAddControles::FrmAddControles(Entorno& entorno, ReceptorHid& receptor, qint32
     : QDialog(padre, Qt::Dialog | Qt::FramelessWindowHint), m_entorno(entorno), m_receptor(receptor),
       m_grupo(grupo), m_picTemporal(picTemporal),
       m_busqueda(receptor, entorno.reloj, [this] { return posicionSeleccionada(); }) {
+    SinCierreExterno::instalar(this);
     HidEventTarget = 1;
     construir();
 

@@ -8,6 +8,7 @@
 #include "Estacion.h"
 #include "Fondo.h"
 #include "RecursosFormulario.h"
+#include "SinCierreExterno.h"
 
 #include <QCheckBox>
 #include <QFrame>
@@ -106,6 +107,7 @@ FrmAddExamenes::FrmAddExamenes(Entorno& entorno, qint16 llamador, qint32 codigoE
                                QWidget* padre)
     : QDialog(padre, Qt::Dialog | Qt::FramelessWindowHint), Llamador(llamador), m_entorno(entorno),
       m_picTemporal(std::move(picTemporal)), m_codigoExamen(codigoExamen) {
+    SinCierreExterno::instalar(this);
     m_tablas.vaciar();
     m_fotos = {FotoPregunta()};
     m_iconoEvaluado = QIcon(RecursoFormulario(m_entorno.estacion, QStringLiteral("EVALUADO.png")));

@@ -17,6 +17,7 @@
 #include "ModeloPersonas.h"
 #include "MostrarGlobo.h"
 #include "RegistroGrupo.h"
+#include "SinCierreExterno.h"
 
 #include <QComboBox>
 #include <QGuiApplication>
@@ -58,6 +59,7 @@ FrmAddPersonas::FrmAddPersonas(Entorno& entorno, AbridorCapturas& capturas, qint
                                Instantanea instantanea, QWidget* padre)
     : QDialog(padre, Qt::Dialog | Qt::FramelessWindowHint), m_entorno(entorno), m_capturas(capturas),
       m_grupo(grupo), m_instantanea(std::move(instantanea)) {
+    SinCierreExterno::instalar(this);
     construir();
     cargar();
 }

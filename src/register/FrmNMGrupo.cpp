@@ -11,6 +11,7 @@
 #include "RecursosFormulario.h"
 #include "RegistroGrupo.h"
 #include "Reloj.h"
+#include "SinCierreExterno.h"
 
 #include <QComboBox>
 #include <QDateEdit>
@@ -39,6 +40,7 @@ FrmNMGrupo::FrmNMGrupo(Entorno& entorno, const QImage& picTemporal, const QStrin
                        QWidget* padre)
     : QDialog(padre, Qt::Dialog | Qt::FramelessWindowHint), m_entorno(entorno), m_picTemporal(picTemporal),
       m_modificar(modo == QLatin1String("M")), m_grupo(grupo) {
+    SinCierreExterno::instalar(this);
     construir();
     cargar();
 }

@@ -14,6 +14,7 @@
 #include "ImagenesPersonas.h"
 #include "Module1.h"
 #include "Numeros.h"
+#include "SinCierreExterno.h"
 #include "Sistema.h"
 #include "ValidacionPersona.h"
 
@@ -108,6 +109,7 @@ FrmNMPersona::FrmNMPersona(Entorno& entorno, AbridorCapturas& capturas, const QI
                            QWidget* padre)
     : QDialog(padre, Qt::Dialog | Qt::FramelessWindowHint), m_entorno(entorno), m_capturas(capturas),
       m_picTemporal(picTemporal) {
+    SinCierreExterno::instalar(this);
     construir();
     cargar();
 }

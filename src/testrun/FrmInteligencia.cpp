@@ -20,6 +20,7 @@
 #include "RegistroResultados.h"
 #include "Reloj.h"
 #include "RemotosFueraDeLugar.h"
+#include "SinCierreExterno.h"
 
 #include <QBuffer>
 #include <QFileInfo>
@@ -81,6 +82,7 @@ FrmInteligencia::FrmInteligencia(Entorno& entorno, ReceptorHid& receptor, QVecto
                                  qint32 codigoExamen, QWidget* padre)
     : QDialog(padre, Qt::Dialog | Qt::FramelessWindowHint), m_entorno(entorno), m_receptor(receptor),
       m_candidatos(std::move(candidatos)), m_codigoExamen(codigoExamen), m_cuenta(entorno.reloj) {
+    SinCierreExterno::instalar(this);
     HidEventTarget = 2;
     construir();
 
