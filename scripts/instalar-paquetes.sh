@@ -3,11 +3,12 @@
 #   instalar-paquetes.sh             the program, its tests and its benchmarks (run-tests.sh, CI)
 #   instalar-paquetes.sh --programa  only what building and running the program needs (run-demo.sh)
 set -euo pipefail
-# Building and running the program (xvfb and xauth: the demo on a machine without a display).
+# Building and running the program (xvfb and xauth: the demo on a machine without a display;
+# qt6-translations-l10n: Qt's own dialogs in Spanish).
 PROGRAMA=(
     cmake ninja-build g++ pkg-config
     qt6-base-dev libqt6sql6-sqlite libqt6sql6-odbc unixodbc-dev tdsodbc qt6-multimedia-dev
-    libhidapi-dev libudev-dev libsane-dev libfprint-2-dev libsqlite3-dev
+    libhidapi-dev libudev-dev libsane-dev libfprint-2-dev libsqlite3-dev qt6-translations-l10n
     xvfb xauth fonts-dejavu-core fonts-liberation
 )
 # What only the tests and the benchmarks use: the ODBC driver of the SQLite tests, the SANE tools,

@@ -13,12 +13,14 @@
 #include "ReceptorHid.h"
 #include "Reloj.h"
 #include "SonidoEfecto.h"
+#include "TraduccionQt.h"
 #include "TuberiaRota.h"
 
 int main(int argc, char* argv[]) {
     IgnorarTuberiaRota();
     Aplicacion app(argc, argv);
     Aplicacion::setApplicationName(QStringLiteral("Test de trevimo"));
+    CargarTraduccionQt();
 
     Estacion estacion(Estacion::raizPorDefecto());
     ArchivoIni ini(estacion.aLocal(Arranque::rutaArchivoIni()));

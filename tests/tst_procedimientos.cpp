@@ -3,18 +3,28 @@
 #include "Module1.h"
 #include "Multimedia.h"
 #include "Pantalla.h"
+#include "SinCierreExterno.h"
 #include "Sistema.h"
 #include "SonidoEfecto.h"
 #include "SonidoFalso.h"
+#include "TraduccionQt.h"
 
 #include <QApplication>
+#include <QCloseEvent>
 #include <QDialog>
+#include <QDialogButtonBox>
+#include <QDir>
 #include <QFile>
+#include <QFileDialog>
 #include <QFileInfo>
+#include <QInputDialog>
+#include <QLineEdit>
 #include <QMessageBox>
 #include <QPushButton>
+#include <QScopeGuard>
 #include <QTest>
 #include <QTimer>
+#include <QTranslator>
 #include <QWidget>
 #include <QWindow>
 
@@ -32,6 +42,9 @@ private slots:
     void siempreVisibleNoMueveNiRedimensiona();
     void siempreVisibleNoTerminaElDialogoModal();
     void mensajeMuestraElTextoTalCual();
+    void dialogosDeQtEnEspanol_data();
+    void dialogosDeQtEnEspanol();
+    void ventanaSinBordeNoLaCierraElSistema();
 };
 
 void TstProcedimientos::nombrePropio_data() {
@@ -204,6 +217,82 @@ void TstProcedimientos::mensajeMuestraElTextoTalCual() {
     buscar.start();
     dialogos.aviso(nullptr, QStringLiteral("<img src=\"/etc/hostname\"> Pérez"), Dialogos::Icono::Critico);
     QCOMPARE(formato, Qt::PlainText);
+}
+
+void TstProcedimientos::dialogosDeQtEnEspanol_data() {
+    QTest::addColumn<bool>("archivo");
+    QTest::addColumn<QStringList>("botones");
+    QTest::newRow("pedir un texto") << false
+                                    << QStringList{QStringLiteral("Aceptar"), QStringLiteral("Cancelar")};
+    QTest::newRow("elegir un archivo")
+        << true << QStringList{QStringLiteral("Abrir"), QStringLiteral("Cancelar")};
+}
+
+// Qt's own dialogs, as the program opens them, once start-up has loaded Qt's translation: their
+// buttons read in Spanish (in English without it).
+void TstProcedimientos::dialogosDeQtEnEspanol() {
+    QFETCH(bool, archivo);
+    QFETCH(QStringList, botones);
+    QVERIFY(CargarTraduccionQt());
+    const auto quitar = qScopeGuard([] {
+        for (QTranslator* t : qApp->findChildren<QTranslator*>()) {
+            QCoreApplication::removeTranslator(t);
+            delete t;
+        }
+    });
+    DialogosQt dialogos;
+    QStringList leidos;
+    QTimer buscar;
+    buscar.setInterval(5);
+    QObject::connect(&buscar, &QTimer::timeout, [&] {
+        auto* d = qobject_cast<QDialog*>(QApplication::activeModalWidget());
+        if (!d)
+            return;
+        buscar.stop();
+        for (QPushButton* b : d->findChild<QDialogButtonBox*>()->findChildren<QPushButton*>())
+            if (b->isVisible())
+                leidos << b->text().remove(QLatin1Char('&'));
+        d->reject();
+    });
+    buscar.start();
+    if (archivo)
+        QVERIFY(dialogos
+                    .elegirArchivo(nullptr, QStringLiteral("Abrir archivo gráfico"), QDir::tempPath(),
+                                   QStringLiteral("Archivos de imágenes (*.jpg *.gif *.bmp)"))
+                    .isEmpty());
+    else
+        QVERIFY(!dialogos.pedirTexto(nullptr, QStringLiteral("Ciudad:"), QStringLiteral("Agregar ciudad"),
+                                     QString()));
+    leidos.sort();
+    QCOMPARE(leidos, botones);
+}
+
+// A borderless dialog run modally: the window system's close request (Alt+F4) leaves it open with
+// what was typed; its own way out, and the program's own close, still close it.
+void TstProcedimientos::ventanaSinBordeNoLaCierraElSistema() {
+    QDialog dialogo(nullptr, Qt::Dialog | Qt::FramelessWindowHint);
+    SinCierreExterno::instalar(&dialogo);
+    auto* texto = new QLineEdit(&dialogo);
+    bool abierto = false;
+    QString tecleado;
+    QTimer::singleShot(0, &dialogo, [&] {
+        QTest::keyClicks(texto, "Curso de noche");
+        // What the window system sends the window on Alt+F4.
+        QCloseEvent pedido;
+        QCoreApplication::sendEvent(dialogo.windowHandle(), &pedido);
+        abierto = dialogo.isVisible() && !pedido.isAccepted();
+        tecleado = texto->text();
+        QTest::keyClick(texto, Qt::Key_Escape);
+    });
+    QCOMPARE(dialogo.exec(), int(QDialog::Rejected));
+    QVERIFY(abierto);
+    QCOMPARE(tecleado, QStringLiteral("Curso de noche"));
+
+    // The program's own close() goes through.
+    dialogo.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&dialogo));
+    QVERIFY(dialogo.close());
+    QVERIFY(!dialogo.isVisible());
 }
 
 QTEST_MAIN(TstProcedimientos)
