@@ -12,6 +12,7 @@
 
 #include <QApplication>
 #include <QBuffer>
+#include <QCloseEvent>
 #include <QLabel>
 #include <QMessageBox>
 #include <QPushButton>
@@ -376,6 +377,13 @@ void TstTestrunCorrida::escapeDuranteLaCorrida() {
     auto f = abrir({1, 2, 3});
     QTest::keyClick(f.get(), Qt::Key_Space);
     avanzar(*f, 4000);
+    // The window system's close request (Alt+F4; the dialog has no close box) neither asks nor
+    // ends the run.
+    QCloseEvent pedido;
+    QCoreApplication::sendEvent(f->windowHandle(), &pedido);
+    QVERIFY(f->isVisible());
+    QVERIFY(f->enCurso());
+    QVERIFY(m_mensajes->mensajes.isEmpty());
     // Esc asks first; No carries on where the countdown was.
     m_mensajes->respuestas = {Dialogos::Respuesta::No, Dialogos::Respuesta::Si};
     QTest::keyClick(f.get(), Qt::Key_Escape);
