@@ -133,6 +133,16 @@ private:
         return visto;
     }
 
+    // The main menu as the program shows it, its dialogs opened by the program's opener.
+    struct MenuConAbridor {
+        explicit MenuConAbridor(Entorno& entorno) : abridor(entorno, receptor), menu(entorno, abridor) {
+            menu.show();
+        }
+        ReceptorSimulado receptor;
+        AbridorDialogosPrograma abridor;
+        MenuPrincipal menu;
+    };
+
     std::unique_ptr<BaseDemo> m_base;
     std::unique_ptr<RelojFalso> m_reloj;
     std::unique_ptr<MensajesGuionados> m_mensajes;
@@ -540,10 +550,9 @@ void TstFrmAddExamenes::desdeElMenuYLuegoLaPrueba() {
     QVERIFY(est.escribir("C:\\Fotos\\verde.bmp", bmp));
     m_mensajes->archivos << est.local("C:\\Fotos\\verde.bmp");
 
-    ReceptorSimulado receptor;
-    AbridorDialogosPrograma abridor(*m_entorno, receptor);
-    MenuPrincipal menu(*m_entorno, abridor);
-    menu.show();
+    MenuConAbridor conAbridor(*m_entorno);
+    ReceptorSimulado& receptor = conAbridor.receptor;
+    MenuPrincipal& menu = conAbridor.menu;
     QTRY_VERIFY(!menu.PicTemporal().isNull());
 
     bool editado = false;
@@ -644,10 +653,8 @@ void TstFrmAddExamenes::aceptarExigeRespuestaCorrecta() {
 // The test scores a question against its last answer marked correct: a new question with two marked
 // is refused at "Aceptar" as one with none is, nothing written, until only one is left marked.
 void TstFrmAddExamenes::aceptarRechazaDosCorrectas() {
-    ReceptorSimulado receptor;
-    AbridorDialogosPrograma abridor(*m_entorno, receptor);
-    MenuPrincipal menu(*m_entorno, abridor);
-    menu.show();
+    MenuConAbridor conAbridor(*m_entorno);
+    MenuPrincipal& menu = conAbridor.menu;
     QTRY_VERIFY(!menu.PicTemporal().isNull());
     QStringList pasos;
     QVERIFY(desdeElMenu<FrmAddExamenes>(menu, "Label7", [&](FrmAddExamenes& f) {
@@ -777,10 +784,8 @@ void TstFrmAddExamenes::fotoQueNoEsArchivo() {
     QVERIFY(plantar(elegida, fifo, ajeno));
     m_mensajes->archivos << elegida;
 
-    ReceptorSimulado receptor;
-    AbridorDialogosPrograma abridor(*m_entorno, receptor);
-    MenuPrincipal menu(*m_entorno, abridor);
-    menu.show();
+    MenuConAbridor conAbridor(*m_entorno);
+    MenuPrincipal& menu = conAbridor.menu;
     QTRY_VERIFY(!menu.PicTemporal().isNull());
 
     bool libre = false, reemplazada = true;
@@ -841,10 +846,8 @@ void TstFrmAddExamenes::guardarSinCambiosDesdeElMenu() {
                                        "update Respuestas set Correcta = null where CodigoRespuesta = 13;"));
     const QByteArray foto =
         m_base->valor(QStringLiteral("select Foto from Preguntas where CodigoPregunta = 3")).toByteArray();
-    ReceptorSimulado receptor;
-    AbridorDialogosPrograma abridor(*m_entorno, receptor);
-    MenuPrincipal menu(*m_entorno, abridor);
-    menu.show();
+    MenuConAbridor conAbridor(*m_entorno);
+    MenuPrincipal& menu = conAbridor.menu;
     QTRY_VERIFY(!menu.PicTemporal().isNull());
 
     int preguntasVistas = -1;
@@ -884,11 +887,10 @@ void TstFrmAddExamenes::examenEditadoEnLaPrueba() {
     const QByteArray foto =
         m_base->valor(QStringLiteral("select Foto from Preguntas where CodigoPregunta = 3")).toByteArray();
 
-    ReceptorSimulado receptor;
+    MenuConAbridor conAbridor(*m_entorno);
+    ReceptorSimulado& receptor = conAbridor.receptor;
     receptor.enchufar();
-    AbridorDialogosPrograma abridor(*m_entorno, receptor);
-    MenuPrincipal menu(*m_entorno, abridor);
-    menu.show();
+    MenuPrincipal& menu = conAbridor.menu;
     QTRY_VERIFY(!menu.PicTemporal().isNull());
     auto* examenes = control<QTreeWidget>(menu, "LvTiposExamenes");
     examenes->setCurrentItem(examenes->topLevelItem(0));
@@ -973,10 +975,8 @@ void TstFrmAddExamenes::examenEditadoEnLaPrueba() {
 void TstFrmAddExamenes::descripcionMasLargaQueSuColumna() {
     m_base->declararColumna(QStringLiteral("Examenes"), QStringLiteral("Ejecutable"),
                             QStringLiteral("nVarChar(15)"));
-    ReceptorSimulado receptor;
-    AbridorDialogosPrograma abridor(*m_entorno, receptor);
-    MenuPrincipal menu(*m_entorno, abridor);
-    menu.show();
+    MenuConAbridor conAbridor(*m_entorno);
+    MenuPrincipal& menu = conAbridor.menu;
     QTRY_VERIFY(!menu.PicTemporal().isNull());
     QStringList pasos;
     QVERIFY(desdeElMenu<FrmAddExamenes>(menu, "Label6", [&](FrmAddExamenes& f) {
