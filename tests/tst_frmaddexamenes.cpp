@@ -48,6 +48,7 @@ private slots:
     void falloAlGuardarQuedaAbiertoConLosCambios();
     void desdeElMenuYLuegoLaPrueba();
     void aceptarExigeRespuestaCorrecta();
+    void aceptarRechazaDosCorrectas();
     void fotoEnteraEnLaCaja();
     void fotoDemasiadoGrande_data();
     void fotoDemasiadoGrande();
@@ -131,6 +132,16 @@ private:
         QTest::mouseClick(etiqueta, Qt::LeftButton, {}, etiqueta->rect().center());
         return visto;
     }
+
+    // The main menu as the program shows it, its dialogs opened by the program's opener.
+    struct MenuConAbridor {
+        explicit MenuConAbridor(Entorno& entorno) : abridor(entorno, receptor), menu(entorno, abridor) {
+            menu.show();
+        }
+        ReceptorSimulado receptor;
+        AbridorDialogosPrograma abridor;
+        MenuPrincipal menu;
+    };
 
     std::unique_ptr<BaseDemo> m_base;
     std::unique_ptr<RelojFalso> m_reloj;
@@ -271,6 +282,15 @@ void TstFrmAddExamenes::rechazos_data() {
                                           << " "
                                           << "Command6"
                                           << "ERROR: Debe ingresar una respuesta" << nr;
+    // Tabs and spaces draw nothing on the test screen: the candidates would be offered an empty line.
+    QTest::newRow("respuesta de tabulaciones y blancos") << QStringList{"Casa"} << ""
+                                                         << "\t \t"
+                                                         << "Command6"
+                                                         << "ERROR: Debe ingresar una respuesta" << nr;
+    QTest::newRow("corregir respuesta a una tabulación") << QStringList{"Casa", "r:Si"} << ""
+                                                         << "\t"
+                                                         << "Command5"
+                                                         << "ERROR: Debe ingresar una respuesta" << mr;
     QTest::newRow("respuesta repetida en su pregunta") << QStringList{"Casa", "r:Si"} << ""
                                                        << "Si"
                                                        << "Command6"
@@ -530,10 +550,9 @@ void TstFrmAddExamenes::desdeElMenuYLuegoLaPrueba() {
     QVERIFY(est.escribir("C:\\Fotos\\verde.bmp", bmp));
     m_mensajes->archivos << est.local("C:\\Fotos\\verde.bmp");
 
-    ReceptorSimulado receptor;
-    AbridorDialogosPrograma abridor(*m_entorno, receptor);
-    MenuPrincipal menu(*m_entorno, abridor);
-    menu.show();
+    MenuConAbridor conAbridor(*m_entorno);
+    ReceptorSimulado& receptor = conAbridor.receptor;
+    MenuPrincipal& menu = conAbridor.menu;
     QTRY_VERIFY(!menu.PicTemporal().isNull());
 
     bool editado = false;
@@ -629,6 +648,43 @@ void TstFrmAddExamenes::aceptarExigeRespuestaCorrecta() {
     QCOMPARE(m_base->contar(QStringLiteral("Respuestas"), QStringLiteral("Correcta = 1 and Respuesta in "
                                                                          "('b', 'c')")),
              2);
+}
+
+// The test scores a question against its last answer marked correct: a new question with two marked
+// is refused at "Aceptar" as one with none is, nothing written, until only one is left marked.
+void TstFrmAddExamenes::aceptarRechazaDosCorrectas() {
+    MenuConAbridor conAbridor(*m_entorno);
+    MenuPrincipal& menu = conAbridor.menu;
+    QTRY_VERIFY(!menu.PicTemporal().isNull());
+    QStringList pasos;
+    QVERIFY(desdeElMenu<FrmAddExamenes>(menu, "Label7", [&](FrmAddExamenes& f) {
+        escribir(f, "TxtDescripcion", QStringLiteral("Nuevo"));
+        agregarPregunta(f, QStringLiteral("Uno"));
+        agregarRespuesta(f, QStringLiteral("a"), true);
+        agregarPregunta(f, QStringLiteral("Dos"));
+        agregarRespuesta(f, QStringLiteral("b"), true);
+        agregarRespuesta(f, QStringLiteral("c"), false);
+        agregarRespuesta(f, QStringLiteral("d"), true);
+        clic(f, "CmdAceptar");
+        pasos << (f.isVisible() ? m_mensajes->ultimoTexto() : QStringLiteral("guardado"));
+        clicItem(control<QTreeWidget>(f, "LvRespuestas"), 0);
+        control<QCheckBox>(f, "Check1")->setChecked(false);
+        clic(f, "Command5");
+        clic(f, "CmdAceptar");
+        pasos << (f.isVisible() ? QStringLiteral("abierto") : QStringLiteral("guardado"));
+    }));
+    QCOMPARE(pasos,
+             (QStringList{"ERROR: La pregunta 2 (\"Dos\") tiene 2 respuestas correctas; solo una puede ser "
+                          "correcta",
+                          "guardado"}));
+    QCOMPARE(m_mensajes->mensajes[0].icono, Dialogos::Icono::Critico);
+    QCOMPARE(m_mensajes->mensajes[0].titulo, QStringLiteral("Test de trevimo"));
+    QCOMPARE(m_mensajes->mensajes[0].botones, Dialogos::Botones::Aceptar);
+    QCOMPARE(m_base->contar(QStringLiteral("Respuestas r join Preguntas p on p.CodigoPregunta = r.Pregunta"),
+                            QStringLiteral("p.Valoracion = 2 and r.Correcta = 1")),
+             2);
+    QCOMPARE(m_base->contar(QStringLiteral("Respuestas"), QStringLiteral("Respuesta = 'd' and Correcta = 1")),
+             1);
 }
 
 // The chosen picture fills the 177 x 177 box to its last row and column: no frame is drawn over it.
@@ -728,10 +784,8 @@ void TstFrmAddExamenes::fotoQueNoEsArchivo() {
     QVERIFY(plantar(elegida, fifo, ajeno));
     m_mensajes->archivos << elegida;
 
-    ReceptorSimulado receptor;
-    AbridorDialogosPrograma abridor(*m_entorno, receptor);
-    MenuPrincipal menu(*m_entorno, abridor);
-    menu.show();
+    MenuConAbridor conAbridor(*m_entorno);
+    MenuPrincipal& menu = conAbridor.menu;
     QTRY_VERIFY(!menu.PicTemporal().isNull());
 
     bool libre = false, reemplazada = true;
@@ -782,18 +836,18 @@ void TstFrmAddExamenes::clicFueraDeLasPreguntasVaciaLasRespuestas() {
 }
 
 // Rows another program wrote (an empty question, questions and answers without text, an answer
-// without a flag) come back from an unchanged edit exactly as they were.
+// without a flag, a question with two answers marked correct) come back from an unchanged edit
+// exactly as they were.
 void TstFrmAddExamenes::guardarSinCambiosDesdeElMenu() {
     m_base->ejecutarSql(QStringLiteral("update Preguntas set Pregunta = '' where CodigoPregunta = 2;"
+                                       "update Respuestas set Correcta = 1 where CodigoRespuesta = 10;"
                                        "update Preguntas set Pregunta = null where CodigoPregunta = 4;"
                                        "update Respuestas set Respuesta = null where CodigoRespuesta = 8;"
                                        "update Respuestas set Correcta = null where CodigoRespuesta = 13;"));
     const QByteArray foto =
         m_base->valor(QStringLiteral("select Foto from Preguntas where CodigoPregunta = 3")).toByteArray();
-    ReceptorSimulado receptor;
-    AbridorDialogosPrograma abridor(*m_entorno, receptor);
-    MenuPrincipal menu(*m_entorno, abridor);
-    menu.show();
+    MenuConAbridor conAbridor(*m_entorno);
+    MenuPrincipal& menu = conAbridor.menu;
     QTRY_VERIFY(!menu.PicTemporal().isNull());
 
     int preguntasVistas = -1;
@@ -812,6 +866,8 @@ void TstFrmAddExamenes::guardarSinCambiosDesdeElMenu() {
         {"Respuestas", "CodigoRespuesta = 8 and Respuesta is null and Orden = 2"},
         {"Respuestas", "CodigoRespuesta = 9 and Correcta = 1 and Orden = 3"},
         {"Respuestas", "CodigoRespuesta = 13 and Correcta is null"},
+        {"Respuestas", "CodigoRespuesta = 10 and Correcta = 1 and Orden = 1"},
+        {"Respuestas", "CodigoRespuesta = 11 and Correcta = 1 and Orden = 2"},
     };
     for (const auto& [tabla, condicion] : filas)
         QVERIFY2(m_base->contar(QLatin1String(tabla), QLatin1String(condicion)) == 1, condicion);
@@ -831,11 +887,10 @@ void TstFrmAddExamenes::examenEditadoEnLaPrueba() {
     const QByteArray foto =
         m_base->valor(QStringLiteral("select Foto from Preguntas where CodigoPregunta = 3")).toByteArray();
 
-    ReceptorSimulado receptor;
+    MenuConAbridor conAbridor(*m_entorno);
+    ReceptorSimulado& receptor = conAbridor.receptor;
     receptor.enchufar();
-    AbridorDialogosPrograma abridor(*m_entorno, receptor);
-    MenuPrincipal menu(*m_entorno, abridor);
-    menu.show();
+    MenuPrincipal& menu = conAbridor.menu;
     QTRY_VERIFY(!menu.PicTemporal().isNull());
     auto* examenes = control<QTreeWidget>(menu, "LvTiposExamenes");
     examenes->setCurrentItem(examenes->topLevelItem(0));
@@ -920,10 +975,8 @@ void TstFrmAddExamenes::examenEditadoEnLaPrueba() {
 void TstFrmAddExamenes::descripcionMasLargaQueSuColumna() {
     m_base->declararColumna(QStringLiteral("Examenes"), QStringLiteral("Ejecutable"),
                             QStringLiteral("nVarChar(15)"));
-    ReceptorSimulado receptor;
-    AbridorDialogosPrograma abridor(*m_entorno, receptor);
-    MenuPrincipal menu(*m_entorno, abridor);
-    menu.show();
+    MenuConAbridor conAbridor(*m_entorno);
+    MenuPrincipal& menu = conAbridor.menu;
     QTRY_VERIFY(!menu.PicTemporal().isNull());
     QStringList pasos;
     QVERIFY(desdeElMenu<FrmAddExamenes>(menu, "Label6", [&](FrmAddExamenes& f) {

@@ -15,8 +15,8 @@ private slots:
     void ediciones();
     void filasPorClave();
     void filasGuardadasConservanSusNulos();
-    void preguntaSinCorrecta_data();
-    void preguntaSinCorrecta();
+    void preguntaSinUnaCorrecta_data();
+    void preguntaSinUnaCorrecta();
 };
 
 namespace {
@@ -157,43 +157,59 @@ void TstTablasExamen::filasGuardadasConservanSusNulos() {
     QVERIFY(TablasExamen::eliminada(t.respuesta(1)) && t.respuesta(1).textoNulo);
 }
 
-void TstTablasExamen::preguntaSinCorrecta_data() {
+void TstTablasExamen::preguntaSinUnaCorrecta_data() {
     QTest::addColumn<QStringList>("pasos");
     QTest::addColumn<int>("fila");
+    QTest::addColumn<int>("correctas"); // of the question found
     QTest::newRow("todas con una correcta")
-        << QStringList{"p Uno", "r K1 0 A", "r K1 1 B", "p Dos", "r K2 1 C"} << 0;
-    QTest::newRow("sin respuestas") << QStringList{"p Uno", "r K1 1 A", "p Dos"} << 2;
-    QTest::newRow("ninguna marcada") << QStringList{"p Uno", "r K1 0 A", "r K1 0 B"} << 1;
-    QTest::newRow("su correcta quitada") << QStringList{"p Uno", "r K1 1 A", "r K1 0 B", "r-K1"} << 1;
-    QTest::newRow("corregida a no correcta") << QStringList{"p Uno", "r K1 1 A", "r=K1 0 A"} << 1;
-    QTest::newRow("la primera de varias") << QStringList{"p Uno", "p Dos", "r K2 1 A"} << 1;
-    QTest::newRow("una pregunta quitada no cuenta") << QStringList{"p Uno", "p Dos", "r K2 1 A", "p-K1"} << 0;
-    QTest::newRow("sin preguntas") << QStringList{} << 0;
+        << QStringList{"p Uno", "r K1 0 A", "r K1 1 B", "p Dos", "r K2 1 C"} << 0 << 0;
+    QTest::newRow("sin respuestas") << QStringList{"p Uno", "r K1 1 A", "p Dos"} << 2 << 0;
+    QTest::newRow("ninguna marcada") << QStringList{"p Uno", "r K1 0 A", "r K1 0 B"} << 1 << 0;
+    QTest::newRow("su correcta quitada") << QStringList{"p Uno", "r K1 1 A", "r K1 0 B", "r-K1"} << 1 << 0;
+    QTest::newRow("corregida a no correcta") << QStringList{"p Uno", "r K1 1 A", "r=K1 0 A"} << 1 << 0;
+    QTest::newRow("la primera de varias") << QStringList{"p Uno", "p Dos", "r K2 1 A"} << 1 << 0;
+    QTest::newRow("una pregunta quitada no cuenta")
+        << QStringList{"p Uno", "p Dos", "r K2 1 A", "p-K1"} << 0 << 0;
+    QTest::newRow("sin preguntas") << QStringList{} << 0 << 0;
     // A stored question is held to the rule only once it is changed in this opening.
-    QTest::newRow("guardada sin correcta, intacta") << QStringList{"g Uno", "gr K1 0 A", "gr K1 0 B"} << 0;
-    QTest::newRow("guardada sin respuestas, intacta") << QStringList{"g Uno"} << 0;
-    QTest::newRow("guardada corregida") << QStringList{"g Uno", "gr K1 0 A", "p=K1 Uno bis"} << 1;
+    QTest::newRow("guardada sin correcta, intacta")
+        << QStringList{"g Uno", "gr K1 0 A", "gr K1 0 B"} << 0 << 0;
+    QTest::newRow("guardada sin respuestas, intacta") << QStringList{"g Uno"} << 0 << 0;
+    QTest::newRow("guardada corregida") << QStringList{"g Uno", "gr K1 0 A", "p=K1 Uno bis"} << 1 << 0;
     QTest::newRow("guardada corregida con su mismo texto")
-        << QStringList{"g Uno", "gr K1 0 A", "p=K1 Uno"} << 0;
-    QTest::newRow("guardada con una respuesta nueva") << QStringList{"g Uno", "r K1 0 B"} << 1;
+        << QStringList{"g Uno", "gr K1 0 A", "p=K1 Uno"} << 0 << 0;
+    QTest::newRow("guardada con una respuesta nueva") << QStringList{"g Uno", "r K1 0 B"} << 1 << 0;
     QTest::newRow("guardada con su respuesta corregida")
-        << QStringList{"g Uno", "gr K1 0 A", "r=K1 0 Otra"} << 1;
+        << QStringList{"g Uno", "gr K1 0 A", "r=K1 0 Otra"} << 1 << 0;
     QTest::newRow("guardada con su respuesta corregida igual")
-        << QStringList{"g Uno", "gr K1 0 A", "r=K1 0 A"} << 0;
+        << QStringList{"g Uno", "gr K1 0 A", "r=K1 0 A"} << 0 << 0;
     QTest::newRow("guardada con una respuesta quitada")
-        << QStringList{"g Uno", "gr K1 0 A", "gr K1 0 B", "r-K2"} << 1;
-    QTest::newRow("guardada intacta y una nueva sin correcta") << QStringList{"g Uno", "p Dos"} << 2;
+        << QStringList{"g Uno", "gr K1 0 A", "gr K1 0 B", "r-K2"} << 1 << 0;
+    QTest::newRow("guardada intacta y una nueva sin correcta") << QStringList{"g Uno", "p Dos"} << 2 << 0;
     QTest::newRow("el cambio de otra pregunta no la toca")
-        << QStringList{"g Uno", "gr K1 0 A", "g Dos", "gr K2 1 B", "r=K2 1 C"} << 0;
+        << QStringList{"g Uno", "gr K1 0 A", "g Dos", "gr K2 1 B", "r=K2 1 C"} << 0 << 0;
+    // Two marked: the test would score only the last one.
+    QTest::newRow("dos marcadas") << QStringList{"p Uno", "r K1 1 A", "r K1 0 B", "r K1 1 C"} << 1 << 2;
+    QTest::newRow("corregida a una segunda correcta")
+        << QStringList{"p Uno", "r K1 1 A", "r K1 0 B", "r=K2 1 B"} << 1 << 2;
+    QTest::newRow("una de las dos quitada") << QStringList{"p Uno", "r K1 1 A", "r K1 1 B", "r-K1"} << 0 << 0;
+    QTest::newRow("tres marcadas tras una bien")
+        << QStringList{"p Uno", "r K1 1 A", "p Dos", "r K2 1 B", "r K2 1 C", "r K2 1 D"} << 2 << 3;
+    QTest::newRow("guardada con dos, intacta") << QStringList{"g Uno", "gr K1 1 A", "gr K1 1 B"} << 0 << 0;
+    QTest::newRow("guardada con dos, corregida")
+        << QStringList{"g Uno", "gr K1 1 A", "gr K1 1 B", "p=K1 Uno bis"} << 1 << 2;
 }
 
-void TstTablasExamen::preguntaSinCorrecta() {
+void TstTablasExamen::preguntaSinUnaCorrecta() {
     QFETCH(QStringList, pasos);
     QFETCH(int, fila);
+    QFETCH(int, correctas);
     TablasExamen t;
     for (const QString& paso : pasos)
         aplicar(t, paso);
-    QCOMPARE(t.preguntaSinCorrecta(), fila);
+    QCOMPARE(t.preguntaSinUnaCorrecta(), fila);
+    if (fila > 0)
+        QCOMPARE(t.correctasDe(t.pregunta(fila).clave), correctas);
 }
 
 QTEST_APPLESS_MAIN(TstTablasExamen)

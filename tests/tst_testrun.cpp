@@ -1,12 +1,15 @@
+#include "AjusteTexto.h"
 #include "Calificacion.h"
 #include "CuentaRegresiva.h"
 #include "LectorTeclas.h"
 #include "RelojFalso.h"
 #include "RemotosFueraDeLugar.h"
 #include "TablaTeclas.h"
+#include "TextoEntero.h"
 
 #include <QSignalSpy>
 #include <QtTest>
+#include <cmath>
 
 // The test run's logic without a window or a database: the countdown, the keys out of a report and
 // the scoring rules.
@@ -37,7 +40,41 @@ private slots:
 
     void remotosFueraDeLugar_data();
     void remotosFueraDeLugar();
+
+    void fuenteQueCabe_data();
+    void fuenteQueCabe();
+    void ubicarRespuestas_data();
+    void ubicarRespuestas();
 };
+
+namespace {
+
+// The test screen's font of questions and answers, and its places: the question label, and the
+// answers laid out one line each from the panel's top, with the zone they must stay in (in view,
+// 20 pixels short of the picture frame).
+QFont fuenteDePantalla() {
+    QFont f(QStringLiteral("Arial"));
+    f.setPointSizeF(21.75);
+    f.setBold(true);
+    return f;
+}
+const QSize LugarPregunta(469, 243);
+const QRect ZonaRespuestas(QPoint(72, 13), QPoint(563, 205));
+QVector<QRect> respuestasComoDiseno(int n) {
+    QVector<QRect> r;
+    for (int i = 1; i <= n; ++i)
+        r << QRect(72, int(std::nearbyint((-330 + 530 * i) / 15.0)), 717, 34);
+    return r;
+}
+const QString Larga = QStringLiteral(
+    "¿Qué debe hacer el conductor que se acerca a un cruce peatonal sin semáforo en el que hay "
+    "peatones esperando para cruzar, mientras detrás de él circula una ambulancia con la sirena "
+    "encendida y un agente de tránsito le indica con el brazo que continúe la marcha sin detenerse?");
+QString repetida(const QString& t, int n) {
+    return QStringList(n, t).join(QLatin1Char(' '));
+}
+
+} // namespace
 
 void TstTestrun::cuentaRegresiva_data() {
     QTest::addColumn<double>("tiempo");
@@ -372,6 +409,99 @@ void TstTestrun::numeracion() {
         return;
     QCOMPARE(Calificacion::numeroCarpeta(prefijo, *n), carpeta);
     QCOMPARE(Calificacion::textoContador(*n), nuevoContador);
+}
+
+void TstTestrun::fuenteQueCabe_data() {
+    QTest::addColumn<QString>("texto");
+    QTest::addColumn<QSize>("lugar");
+    QTest::addColumn<QString>("esperado"); // "propia", "menor" (the largest that fits) or "piso"
+    QTest::newRow("corta") << QStringLiteral("¿Qué indica esta señal?") << LugarPregunta << "propia";
+    QTest::newRow("vacía") << QString() << LugarPregunta << "propia";
+    QTest::newRow("255 caracteres") << Larga.left(255) << LugarPregunta << "menor";
+    QTest::newRow("una palabra más ancha que el lugar")
+        << QStringLiteral("Desoxirribonucleicoanticonstitucional") << LugarPregunta << "menor";
+    QTest::newRow("más líneas que el alto")
+        << repetida(QStringLiteral("Uno\n"), 8) << LugarPregunta << "menor";
+    QTest::newRow("ni en el piso") << Larga << QSize(200, 40) << "piso";
+}
+
+// A text that fits keeps its font; one that does not is drawn at the largest size that shows it
+// whole, never below the floor.
+void TstTestrun::fuenteQueCabe() {
+    QFETCH(QString, texto);
+    QFETCH(QSize, lugar);
+    QFETCH(QString, esperado);
+    const QFont propia = fuenteDePantalla();
+    const QFont f = AjusteTexto::fuenteQueCabe(texto, propia, lugar);
+    QCOMPARE(f.family(), propia.family());
+    QCOMPARE(f.bold(), true);
+    if (esperado == QLatin1String("propia")) {
+        QCOMPARE(f.pointSizeF(), propia.pointSizeF());
+        QVERIFY(TextoEntero(texto, f, lugar, true));
+    } else if (esperado == QLatin1String("menor")) {
+        QVERIFY(!TextoEntero(texto, propia, lugar, true));
+        QVERIFY2(f.pointSizeF() < propia.pointSizeF() && f.pointSizeF() >= AjusteTexto::PisoPuntos,
+                 qPrintable(QString::number(f.pointSizeF())));
+        QVERIFY(TextoEntero(texto, f, lugar, true));
+        QFont mayor = f;
+        mayor.setPointSizeF(f.pointSizeF() + AjusteTexto::PasoPuntos);
+        QVERIFY(!TextoEntero(texto, mayor, lugar, true));
+    } else {
+        QCOMPARE(f.pointSizeF(), AjusteTexto::PisoPuntos);
+        QVERIFY(!TextoEntero(texto, f, lugar, true));
+    }
+}
+
+void TstTestrun::ubicarRespuestas_data() {
+    QTest::addColumn<QStringList>("textos");
+    QTest::addColumn<QString>("esperado"); // "diseno", "enteras" (wrapped, each whole) or "piso"
+    const QString sesenta = Larga.mid(20, 60);
+    QTest::newRow("cortas") << QStringList{"Sí", "No", "A veces", "Nunca", "Siempre"} << "diseno";
+    QTest::newRow("ninguna") << QStringList{} << "diseno";
+    QTest::newRow("una vacía") << QStringList{"Sí", QString()} << "diseno";
+    QTest::newRow("cabe en su etiqueta pero llega al marco")
+        << QStringList{"Sí", "Ceder el paso a los peatones que cruzan"} << "enteras";
+    QTest::newRow("una de 60 entre cortas") << QStringList{"Sí", sesenta, "No"} << "enteras";
+    QTest::newRow("cinco de 60") << QStringList(5, sesenta) << "enteras";
+    QTest::newRow("seis cortas, más abajo que el panel")
+        << QStringList{"1", "2", "3", "4", "5", "6"} << "enteras";
+    QTest::newRow("con un salto de línea") << QStringList{"Sí", "No\nlo sé"} << "enteras";
+    QTest::newRow("cinco de 255") << QStringList(5, Larga.left(255)) << "piso";
+}
+
+// Answers that fit keep the screen's font and places; otherwise all take one smaller size and
+// stack within the zone, each shown whole, and at the floor each keeps a share of the zone.
+void TstTestrun::ubicarRespuestas() {
+    QFETCH(QStringList, textos);
+    QFETCH(QString, esperado);
+    const QFont propia = fuenteDePantalla();
+    const QVector<QRect> diseno = respuestasComoDiseno(int(textos.size()));
+    const AjusteTexto::Respuestas r = AjusteTexto::ubicarRespuestas(textos, propia, diseno, ZonaRespuestas);
+    QCOMPARE(r.lugares.size(), textos.size());
+    if (esperado == QLatin1String("diseno")) {
+        QVERIFY(!r.ajustadas);
+        QCOMPARE(r.fuente, propia);
+        QCOMPARE(r.lugares, diseno);
+        return;
+    }
+    QVERIFY(r.ajustadas);
+    const double puntos = r.fuente.pointSizeF();
+    // Wrapped, a long answer among short ones may still fit at the screen's size.
+    if (esperado == QLatin1String("piso"))
+        QCOMPARE(puntos, AjusteTexto::PisoPuntos);
+    else
+        QVERIFY2(puntos <= propia.pointSizeF() && puntos >= AjusteTexto::PisoPuntos,
+                 qPrintable(QString::number(puntos)));
+    for (int i = 0; i < r.lugares.size(); ++i) {
+        const QRect& l = r.lugares.at(i);
+        QVERIFY2(ZonaRespuestas.contains(l), qPrintable(QStringLiteral("respuesta %1").arg(i + 1)));
+        QVERIFY(l.height() > 0);
+        if (i > 0)
+            QVERIFY(l.top() > r.lugares.at(i - 1).bottom() + 1);
+        if (esperado == QLatin1String("enteras"))
+            QVERIFY2(TextoEntero(textos.at(i), r.fuente, l.size(), true),
+                     qPrintable(QStringLiteral("respuesta %1").arg(i + 1)));
+    }
 }
 
 QTEST_MAIN(TstTestrun)

@@ -6,9 +6,11 @@
 #include "Globales.h"
 #include "MensajesGuionados.h"
 #include "MenuPrincipal.h"
+#include "ModalGuionado.h"
 #include "ReceptorSimulado.h"
 #include "RelojFalso.h"
 #include "SonidoFalso.h"
+#include "TextoEntero.h"
 
 #include <QApplication>
 #include <QBuffer>
@@ -17,6 +19,7 @@
 #include <QMessageBox>
 #include <QPushButton>
 #include <QTimer>
+#include <QTreeWidget>
 #include <QtTest>
 
 // The test dialog driven end to end: a demo station, simulated keypads, the fake clock. Queued
@@ -36,6 +39,7 @@ private slots:
     void teclaTrasEscapeNoAbandona_data();
     void teclaTrasEscapeNoAbandona();
     void cincoRespuestasDentroDelPanel();
+    void textosLargosEnterosEnSuLugar();
     void espacioRepetidoReiniciaLaCuenta();
     void receptorDesenchufadoAMitadDePregunta();
     void falloAlGuardarSeInformaYSeReintenta();
@@ -471,6 +475,112 @@ void TstTestrunCorrida::cincoRespuestasDentroDelPanel() {
         if (i > 0)
             QVERIFY(r.at(i)->y() >= r.at(i - 1)->y() + r.at(i - 1)->height());
     }
+}
+
+// A question of 255 characters with five answers of 60, as the editor takes them, run from the main
+// menu: each text shown whole in its label at the label's font, never below the floor, the answers
+// inside the panel's visible part and clear of the picture frame. The next, short question is laid
+// out exactly as the screen's design.
+void TstTestrunCorrida::textosLargosEnterosEnSuLugar() {
+    const QString larga = QStringLiteral(
+        "¿Qué debe hacer un conductor que llega a una intersección sin semáforos ni señales en la que "
+        "otro vehículo se aproxima por su derecha, un peatón ya comenzó a cruzar la calzada y detrás "
+        "de él se oye la sirena de una ambulancia que todavía no se ve en el espejo retrovisor, todo "
+        "al mismo tiempo?");
+    const QStringList respuestas{
+        QStringLiteral("Detenerse, dejar cruzar al peatón y luego ceder el paso a la"),
+        QStringLiteral("Acelerar y despejar el cruce, antes de que llegue la sirena."),
+        QStringLiteral("Ceder el paso al vehículo de la derecha y esperar la sirena."),
+        QStringLiteral("Orillarse a la derecha, parar y dejar pasar a la ambulancia."),
+        QStringLiteral("Tocar la bocina, advertir al peatón, y seguir con la marcha."),
+    };
+    QCOMPARE(larga.left(255).size(), 255);
+    BaseDemo& b = *m_base;
+    // The menu's group: the group tables come with the schema upgrade.
+    ActualizarBase(b.de1());
+    b.insertar("Grupos",
+               {{"CodigoGrupo", 1}, {"NroCurso", "C-1"}, {"Responsable", 1}, {"Descripcion", "Uno"}});
+    b.insertar("GruposPersonas", {{"Grupo", 1}, {"Persona", 1}, {"Remoto", 3}});
+    b.insertar("Examenes", {{"CodigoExamen", 3}, {"DescripcionExamen", "Largas"}, {"TipoExamen", "T"}});
+    const QVariant p1 = b.insertar(
+        "Preguntas",
+        {{"Valoracion", 3}, {"Pregunta", larga.left(255)}, {"Ensayo", 0}, {"Tiempo", 16}, {"Orden", 1}});
+    const QVariant p2 = b.insertar(
+        "Preguntas",
+        {{"Valoracion", 3}, {"Pregunta", "¿Qué indica?"}, {"Ensayo", 0}, {"Tiempo", 16}, {"Orden", 2}});
+    for (int i = 0; i < respuestas.size(); ++i) {
+        QCOMPARE(respuestas.at(i).size(), 60);
+        b.insertar("Respuestas", {{"Pregunta", p1},
+                                  {"Respuesta", respuestas.at(i)},
+                                  {"Correcta", i == 3 ? 1 : 0},
+                                  {"Orden", i + 1}});
+    }
+    b.insertar("Respuestas", {{"Pregunta", p2}, {"Respuesta", "Pare"}, {"Correcta", 1}, {"Orden", 1}});
+    b.insertar("Respuestas", {{"Pregunta", p2}, {"Respuesta", "Siga"}, {"Correcta", 0}, {"Orden", 2}});
+
+    AbridorDialogosPrograma abridor(*m_entorno, *m_receptor);
+    MenuPrincipal menu(*m_entorno, abridor);
+    menu.show();
+    QTRY_VERIFY(!menu.PicTemporal().isNull());
+    auto* examenes = menu.findChild<QTreeWidget*>(QStringLiteral("LvTiposExamenes"));
+    for (int i = 0; i < examenes->topLevelItemCount(); ++i)
+        if (examenes->topLevelItem(i)->text(0) == QLatin1String("Largas"))
+            examenes->setCurrentItem(examenes->topLevelItem(i));
+    QCOMPARE(examenes->currentItem()->text(0), QStringLiteral("Largas"));
+
+    QStringList fallas;
+    auto comprobar = [&fallas](bool bien, const QString& que) {
+        if (!bien)
+            fallas << que;
+    };
+    bool visto = false;
+    QFont fuenteCorta;
+    QList<QRect> lugaresCortas;
+    AlAbrirseModal<FrmInteligencia>([&](FrmInteligencia& f) {
+        visto = true;
+        entregar();
+        QTest::keyClick(&f, Qt::Key_Space);
+        auto* pregunta = f.findChild<QLabel*>(QStringLiteral("LblPregunta"));
+        comprobar(pregunta->text() == larga.left(255), "el texto de la pregunta");
+        comprobar(pregunta->geometry() == QRect(16, 46, 469, 243), "el lugar de la pregunta");
+        comprobar(TextoEntero(*pregunta), "la pregunta entera");
+        comprobar(pregunta->font().pointSizeF() >= 12, "la pregunta legible");
+
+        QWidget* fondo = f.findChild<QWidget*>(QStringLiteral("PicFondo"));
+        QWidget* panel = f.findChild<QWidget*>(QStringLiteral("PicRespuestas"));
+        const QRect marco = f.findChild<QWidget*>(QStringLiteral("Shape2"))->geometry();
+        // The part of the answers panel that the question panel's border leaves in view.
+        const QRect visible = panel->rect().intersected(
+            QRect(panel->mapFrom(fondo, QPoint(0, 0)), fondo->size()).adjusted(1, 1, -1, -1));
+        const QList<QLabel*> r = respuestasVisibles(f);
+        comprobar(r.size() == 5, "cinco respuestas");
+        for (int i = 0; i < r.size(); ++i) {
+            const QString n = QStringLiteral("respuesta %1: ").arg(i + 1);
+            comprobar(r.at(i)->text() == respuestas.value(i), n + "su texto");
+            comprobar(TextoEntero(*r.at(i)), n + "entera");
+            comprobar(r.at(i)->font().pointSizeF() >= 12, n + "legible");
+            comprobar(visible.contains(r.at(i)->geometry()), n + "dentro del panel");
+            comprobar(r.at(i)->geometry().right() < marco.left(), n + "fuera del marco de la imagen");
+            comprobar(i == 0 || r.at(i)->y() > r.at(i - 1)->geometry().bottom(), n + "bajo la anterior");
+        }
+
+        avanzar(f, 16001);
+        comprobar(f.preguntaActual() == 1, "la segunda pregunta");
+        comprobar(pregunta->font().pointSizeF() == 21.75, "la pregunta corta en su fuente");
+        comprobar(pregunta->geometry() == QRect(16, 46, 469, 243), "la pregunta corta en su lugar");
+        for (QLabel* l : respuestasVisibles(f)) {
+            fuenteCorta = l->font();
+            lugaresCortas << l->geometry();
+            comprobar(!l->wordWrap(), "una respuesta corta en una línea");
+        }
+        f.done(QDialog::Rejected);
+    });
+    QLabel* comando = menu.findChild<QLabel*>(QStringLiteral("Image6"));
+    QTest::mouseClick(comando, Qt::LeftButton, {}, comando->rect().center());
+    QVERIFY(visto);
+    QVERIFY2(fallas.isEmpty(), qPrintable(fallas.join(QStringLiteral("; "))));
+    QCOMPARE(fuenteCorta.pointSizeF(), 21.75);
+    QCOMPARE(lugaresCortas, (QList<QRect>{QRect(72, 13, 717, 34), QRect(72, 49, 717, 34)}));
 }
 
 void TstTestrunCorrida::espacioRepetidoReiniciaLaCuenta() {

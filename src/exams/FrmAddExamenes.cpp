@@ -59,6 +59,15 @@ bool esBlanco(const QString& texto) {
     return true;
 }
 
+// An answer of tabs and other white space alone: the candidates would see an empty line on the test
+// screen and still be asked to choose it.
+bool esRespuestaEnBlanco(const QString& texto) {
+    for (const QChar c : texto)
+        if (!c.isSpace())
+            return false;
+    return true;
+}
+
 QString clave(const QTreeWidgetItem* item) {
     return item ? item->data(0, RolClave).toString() : QString();
 }
@@ -476,7 +485,7 @@ void FrmAddExamenes::eliminarPregunta() {
 
 void FrmAddExamenes::nuevaRespuesta() {
     const QString texto = m_txtRespuesta->text();
-    if (esBlanco(texto)) {
+    if (esRespuestaEnBlanco(texto)) {
         rechazar(QStringLiteral("ERROR: Debe ingresar una respuesta"), TituloNuevaRespuesta);
         return;
     }
@@ -505,7 +514,7 @@ void FrmAddExamenes::nuevaRespuesta() {
 
 void FrmAddExamenes::modificarRespuesta() {
     const QString texto = m_txtRespuesta->text();
-    if (esBlanco(texto)) {
+    if (esRespuestaEnBlanco(texto)) {
         rechazar(QStringLiteral("ERROR: Debe ingresar una respuesta"), TituloModificarRespuesta);
         return;
     }
@@ -581,18 +590,24 @@ void FrmAddExamenes::elegirFoto() {
 }
 
 void FrmAddExamenes::aceptar() {
-    // A question with no answer marked correct would score silence as right in the test. Only the
-    // questions worked on in this opening are held to it: one stored so by another program saves as
-    // it is, or its exam could not be saved at all.
-    if (const int fila = m_tablas.preguntaSinCorrecta()) {
+    // The test scores a question against one answer: with none marked silence would count as right,
+    // with two a candidate choosing the first would be marked wrong. Only the questions worked on in
+    // this opening are held to it: one stored so by another program saves as it is, or its exam
+    // could not be saved at all.
+    if (const int fila = m_tablas.preguntaSinUnaCorrecta()) {
         int posicion = 0;
         for (int i = 1; i <= fila; ++i)
             posicion += TablasExamen::eliminada(m_tablas.pregunta(i)) ? 0 : 1;
-        m_entorno.dialogos.aviso(
-            this,
-            QStringLiteral("ERROR: La pregunta %1 (\"%2\") no tiene ninguna respuesta correcta")
-                .arg(QString::number(posicion), m_tablas.pregunta(fila).texto),
-            Dialogos::Icono::Critico, TituloPrograma);
+        const TablasExamen::Pregunta& p = m_tablas.pregunta(fila);
+        const int correctas = m_tablas.correctasDe(p.clave);
+        const QString falta =
+            correctas == 0
+                ? QStringLiteral("no tiene ninguna respuesta correcta")
+                : QStringLiteral("tiene %1 respuestas correctas; solo una puede ser correcta").arg(correctas);
+        m_entorno.dialogos.aviso(this,
+                                 QStringLiteral("ERROR: La pregunta %1 (\"%2\") %3")
+                                     .arg(QString::number(posicion), p.texto, falta),
+                                 Dialogos::Icono::Critico, TituloPrograma);
         return;
     }
     BancoExamenes::Datos datos;

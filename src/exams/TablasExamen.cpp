@@ -93,18 +93,20 @@ void TablasExamen::eliminarRespuesta(const QString& k) {
     }
 }
 
-int TablasExamen::preguntaSinCorrecta() const {
+int TablasExamen::preguntaSinUnaCorrecta() const {
     for (int fila = 1; fila <= ultimaPregunta(); ++fila) {
         const Pregunta& p = pregunta(fila);
-        if (eliminada(p) || !p.cambiada)
-            continue;
-        bool conCorrecta = false;
-        for (const int r : respuestasDe(p.clave))
-            conCorrecta = conCorrecta || esCorrecta(respuesta(r));
-        if (!conCorrecta)
+        if (!eliminada(p) && p.cambiada && correctasDe(p.clave) != 1)
             return fila;
     }
     return 0;
+}
+
+int TablasExamen::correctasDe(const QString& clavePregunta) const {
+    int correctas = 0;
+    for (const int r : respuestasDe(clavePregunta))
+        correctas += esCorrecta(respuesta(r)) ? 1 : 0;
+    return correctas;
 }
 
 QVector<int> TablasExamen::respuestasDe(const QString& clavePregunta) const {

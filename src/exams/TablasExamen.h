@@ -81,10 +81,14 @@ public:
     QVector<int> respuestasDe(const QString& clavePregunta) const;
 
     // The first question row, in row order, added or changed in this opening (see Pregunta::cambiada)
-    // and not deleted, that has no answer marked correct among its kept answers (none at all
-    // included); 0 when every such question has one. Stored questions left alone are not looked at:
-    // another program may have saved one without a correct answer, and the exam must still save.
-    int preguntaSinCorrecta() const;
+    // and not deleted, whose kept answers do not have exactly one marked correct (no answers at all
+    // included); 0 when every such question has one. The test scores a question against one answer
+    // only (the last marked), so none marked counts silence as right and two mark wrong a candidate
+    // who chose the first. Stored questions left alone are not looked at: another program may have
+    // saved one so, and the exam must still save.
+    int preguntaSinUnaCorrecta() const;
+    // How many of the question's kept answers are marked correct.
+    int correctasDe(const QString& clavePregunta) const;
 
     static bool eliminada(const Pregunta& p) { return p.eliminada; }
     static bool eliminada(const Respuesta& r) { return r.eliminada; }

@@ -1,4 +1,5 @@
 #include "FrmInteligencia.h"
+#include "AjusteTexto.h"
 #include "Formulario.h"
 
 #include <QGuiApplication>
@@ -56,6 +57,11 @@ QFrame* figura(QWidget* padre, const char* nombre, const QRect& r, const QColor&
     f->setStyleSheet(QStringLiteral("QFrame#%1 { background: %2; border: 1px solid %3; border-radius: 8px; }")
                          .arg(QLatin1String(nombre), fondo, borde));
     return f;
+}
+
+// The question's and the answers' font, which a text too long for its place is drawn smaller than.
+QFont fuenteTextos() {
+    return fuente(QStringLiteral("Arial"), 21.75, true);
 }
 
 const QColor Rojo(192, 0, 0);
@@ -133,8 +139,8 @@ void FrmInteligencia::construir() {
     m_picFondo->setFrameShape(QFrame::Box);
     ColorDeFondo(m_picFondo, QColor(165, 165, 229));
 
-    m_lblPregunta = Etiqueta(m_picFondo, "LblPregunta", Twips(240, 690, 7035, 3645), QString(),
-                             fuente(QStringLiteral("Arial"), 21.75, true), Qt::red);
+    m_lblPregunta =
+        Etiqueta(m_picFondo, "LblPregunta", Twips(240, 690, 7035, 3645), QString(), fuenteTextos(), Qt::red);
     m_lblPregunta->setAlignment(Qt::AlignHCenter | Qt::AlignTop);
     m_lblPregunta->setWordWrap(true);
     m_imgPregunta = new QLabel(m_picFondo);
@@ -161,7 +167,7 @@ void FrmInteligencia::construir() {
     m_lblRespuestaPlantilla =
         Etiqueta(m_picRespuestas, "LblRespuesta",
                  QRect(px(IzquierdaPlantillaTw), px(ArribaPlantillaTw), 2505 / 15, px(AltoPlantillaTw)),
-                 QStringLiteral("No contesta"), fuente(QStringLiteral("Arial"), 21.75, true), Qt::blue);
+                 QStringLiteral("No contesta"), fuenteTextos(), Qt::blue);
     m_lblRespuestaPlantilla->setProperty("Index", 0);
     m_lblRespuestaPlantilla->hide();
 
@@ -364,9 +370,24 @@ void FrmInteligencia::cargarImagen(const QByteArray& foto) {
         m_imgPregunta->setPixmap(QPixmap::fromImage(imagen));
 }
 
+QRect FrmInteligencia::zonaRespuestas() const {
+    // The part of the answers panel that the question panel's border leaves in view.
+    const QRect panel = m_picRespuestas->geometry();
+    const QRect visible = panel.intersected(m_picFondo->contentsRect()).translated(-panel.topLeft());
+    // From the first answer's design place down, and the design's right margin short of the
+    // picture frame, so that no answer runs under it.
+    const QPoint desde(
+        px(IzquierdaPlantillaTw),
+        std::max(visible.top(), px(ArribaPlantillaTw + AltoPlantillaTw + SeparacionRespuestasTw)));
+    const QPoint hasta(m_shape2->x() - px(MargenRespuestasTw) - 1, visible.bottom());
+    return QRect(desde, hasta);
+}
+
 void FrmInteligencia::mostrarPregunta() {
     const Cuestionario::Pregunta& p = m_preguntas.at(m_preguntaActual);
     quitarRespuestas();
+    m_lblPregunta->setFont(
+        AjusteTexto::fuenteQueCabe(p.texto, fuenteTextos(), m_lblPregunta->contentsRect().size()));
     m_lblPregunta->setText(p.texto);
     m_lblPregunta->setProperty("Tag", p.tiempo.isNull() ? QString() : p.tiempo.toString());
     m_imgRespuesta->clear();
@@ -378,15 +399,26 @@ void FrmInteligencia::mostrarPregunta() {
     const int anchoPanelTw = m_picRespuestas->width() * 15;
     const int anchoTw = anchoPanelTw - MargenRespuestasTw - IzquierdaPlantillaTw;
     int arribaTw = ArribaPlantillaTw;
+    QVector<QRect> comoDiseno;
     for (int i = 0; i < p.respuestas.size(); ++i) {
         arribaTw += AltoPlantillaTw + SeparacionRespuestasTw;
+        comoDiseno << QRect(px(IzquierdaPlantillaTw), px(arribaTw), px(anchoTw), px(AltoPlantillaTw));
+    }
+    const AjusteTexto::Respuestas ubicadas = AjusteTexto::ubicarRespuestas(
+        p.respuestas, m_lblRespuestaPlantilla->font(), comoDiseno, zonaRespuestas());
+    for (int i = 0; i < p.respuestas.size(); ++i) {
         auto* l = new QLabel(p.respuestas.at(i), m_picRespuestas);
         l->setTextFormat(Qt::PlainText);
         l->setObjectName(QStringLiteral("LblRespuesta"));
         l->setProperty("Index", i + 1);
-        l->setFont(m_lblRespuestaPlantilla->font());
+        l->setFont(ubicadas.fuente);
         l->setPalette(m_lblRespuestaPlantilla->palette());
-        l->setGeometry(px(IzquierdaPlantillaTw), px(arribaTw), px(anchoTw), px(AltoPlantillaTw));
+        if (ubicadas.ajustadas) {
+            // Read from its first line, even where the floor size cannot show it whole.
+            l->setWordWrap(true);
+            l->setAlignment(Qt::AlignLeft | Qt::AlignTop);
+        }
+        l->setGeometry(ubicadas.lugares.at(i));
         l->show();
         l->raise();
         m_lblRespuestas << l;

@@ -74,6 +74,8 @@ private:
     // operator does not confirm, or the numbers cannot be read.
     bool remotosEnSuLugar();
     void mostrarPregunta();
+    // Where answers may be drawn in the answers panel: in view and clear of the picture frame.
+    QRect zonaRespuestas() const;
     void quitarRespuestas();
     void cargarImagen(const QByteArray& foto);
     void finDePregunta();
