@@ -67,8 +67,8 @@ private:
     bool m_transaccionDeshecha = false;
     QVector<Recordset*> m_escritosEnTransaccion;
     QHash<QString, InfoTabla> m_infoTablas;
-    QHash<QString, QHash<QString, ColumnaTexto>>
-        m_anchos; // by table, then column (lower case); see columnaTexto
+    // By table, then column (lower case); see columnaTexto.
+    QHash<QString, QHash<QString, ColumnaTexto>> m_anchos;
 
 public:
     // The password of the shared database when the settings file has none.
