@@ -166,6 +166,10 @@ private slots:
     void codigoDeItem();
     void recordsetsGuardadosSonUnaInstantanea();
 
+    // What a text column takes
+    void encajeEnColumna_data();
+    void encajeEnColumna();
+
     // Recordset
     void recorridoYPosicion();
     void tiposDeLosValores();
@@ -456,6 +460,59 @@ void TstBaseDatos::recordsetsGuardadosSonUnaInstantanea() {
     QCOMPARE(CodigoDeItem(de1, "Tiempo medio"), nuevo);
     GuardarConfiguracion(de1, "Nueva", "x");
     QCOMPARE(LeerConfiguracion(de1, "Nueva"), QString("x"));
+}
+
+// ---- What a text column takes --------------------------------------------------------------------
+
+void TstBaseDatos::encajeEnColumna_data() {
+    QTest::addColumn<int>("ancho");
+    QTest::addColumn<int>("pagina");
+    QTest::addColumn<QString>("texto");
+    QTest::addColumn<QString>("motivo"); // empty: it fits
+
+    const QString emoji = QString::fromUtf8("\xF0\x9F\x98\x80"); // a surrogate pair
+    QTest::newRow("Unicode al ancho") << 10 << 0 << QStringLiteral("Ñuñoa Łódź") << QString();
+    QTest::newRow("Unicode uno de más")
+        << 9 << 0 << QStringLiteral("Ñuñoa Łódź") << QStringLiteral("admite hasta 9 caracteres");
+    QTest::newRow("Unicode, un par cuenta dos")
+        << 1 << 0 << emoji << QStringLiteral("admite hasta 1 caracteres");
+    QTest::newRow("Unicode sin límite") << 0 << 0 << QString(9000, u'ł') << QString();
+    QTest::newRow("1252 español") << 10 << 1252 << QStringLiteral("Peña Núñez") << QString();
+    QTest::newRow("1252 sus letras fuera de Latin-1")
+        << 0 << 1252 << QStringLiteral("€ Šárka Œ") << QString();
+    QTest::newRow("1252 una letra que no tiene")
+        << 0 << 1252 << QStringLiteral("Łukasz") << QStringLiteral("no admite el carácter \"Ł\"");
+    QTest::newRow("1252 la primera que no tiene")
+        << 3 << 1252 << QStringLiteral("Ana Ștefan Łukasz") << QStringLiteral("no admite el carácter \"Ș\"");
+    QTest::newRow("1252 un par entero") << 0 << 1252 << QStringLiteral("a") + emoji
+                                        << QStringLiteral("no admite el carácter \"%1\"").arg(emoji);
+    QTest::newRow("1252 lo que no se ve, con su código")
+        << 0 << 1252 << QStringLiteral("a\u200Bb")
+        << QStringLiteral("no admite el carácter \"\u200B\" (U+200B)");
+    QTest::newRow("1252 uno de más") << 4 << 1252 << QStringLiteral("Peñas")
+                                     << QStringLiteral("admite hasta 4 caracteres");
+    QTest::newRow("1252 sin límite") << 0 << 1252 << QString(9000, u'ñ') << QString();
+    // Widths of a code page are its bytes.
+    QTest::newRow("932 dos bytes por letra")
+        << 3 << 932 << QStringLiteral("日本") << QStringLiteral("admite hasta 3 caracteres");
+    QTest::newRow("932 al ancho") << 4 << 932 << QStringLiteral("日本") << QString();
+    QTest::newRow("UTF-8") << 3 << 65001 << QStringLiteral("ñañ")
+                           << QStringLiteral("admite hasta 3 caracteres");
+    QTest::newRow("página desconocida, ASCII") << 0 << 99999 << QStringLiteral("Pena") << QString();
+    QTest::newRow("página desconocida, otra letra")
+        << 0 << 99999 << QStringLiteral("Peña") << QStringLiteral("no admite el carácter \"ñ\"");
+}
+
+// The one rule every save asks before it writes a text: the width in what the column counts, and
+// in a code-page column every letter in the page.
+void TstBaseDatos::encajeEnColumna() {
+    QFETCH(int, ancho);
+    QFETCH(int, pagina);
+    QFETCH(QString, texto);
+    QFETCH(QString, motivo);
+    const ColumnaTexto::Encaje e = ColumnaTexto(ancho, pagina).encaje(texto);
+    QCOMPARE(bool(e), motivo.isEmpty());
+    QCOMPARE(e.motivo(), motivo);
 }
 
 // ---- Recordset ------------------------------------------------------------------------------------

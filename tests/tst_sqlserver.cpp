@@ -70,6 +70,10 @@ private slots:
     void prefijoDeCarpetaQueNoCabe();
     void personaConLosAnchosDelCatalogo_data();
     void personaConLosAnchosDelCatalogo();
+    void catalogoEnPaginaDeCodigos_data();
+    void catalogoEnPaginaDeCodigos();
+    void grupoDelCatalogoSeMuestraEntero_data();
+    void grupoDelCatalogoSeMuestraEntero();
     void rechazaLoQueRechazaElServidor_data();
     void rechazaLoQueRechazaElServidor();
     void textoQueLlenaSusColumnasSeLeeEntero_data();
@@ -640,8 +644,8 @@ void TstSqlServer::ciudadAlAnchoDelCatalogo() {
         QTest::mouseClick(hijo<QPushButton>(d, "CmdCancelar"), Qt::LeftButton);
     });
     p.abridor->abrirMiembrosGrupo(*p.menu, 2);
-    QCOMPARE(avisos, (QStringList{QStringLiteral("El nombre de la ciudad no puede tener más de 60 caracteres."),
-                                  QString()}));
+    QCOMPARE(avisos,
+             (QStringList{QStringLiteral("El nombre de la ciudad admite hasta 60 caracteres."), QString()}));
     QCOMPARE(elegida, llena);
     p.de1().desconectar();
     QCOMPARE(base.contar(QStringLiteral("Ciudades")), ciudades + 1);
@@ -745,7 +749,9 @@ void TstSqlServer::anchosDelCatalogo_data() {
 }
 
 // The widths come from the catalog the program reaches, not from the demo schema: a column declared
-// wider, or of any length, is read so; once per table and connection.
+// wider, or of any length, is read so, the same on both engines (a width no server column can
+// declare is any length); so is the code page of a column that keeps one. Once per table and
+// connection.
 void TstSqlServer::anchosDelCatalogo() {
     QFETCH(bool, sqlServer);
     Puesto p(sqlServer);
@@ -753,26 +759,42 @@ void TstSqlServer::anchosDelCatalogo() {
                            QStringLiteral("nVarChar(30)"));
     p.base.declararColumna(QStringLiteral("Carpetas"), QStringLiteral("Observaciones"),
                            QStringLiteral("nText"));
+    p.base.declararColumna(QStringLiteral("Carpetas"), QStringLiteral("Factura"),
+                           QStringLiteral("nVarChar(5000)"));
+    p.base.declararColumna(QStringLiteral("Carpetas"), QStringLiteral("TipoTramite"),
+                           QStringLiteral("VarChar(8000)"));
+    p.base.declararColumna(QStringLiteral("Carpetas"), QStringLiteral("Licencia"),
+                           QStringLiteral("VarChar(20)"));
     De1& de1 = p.de1();
-    const QList<std::tuple<const char*, const char*, int>> casos{
-        {"Examenes", "DescripcionExamen", 100},
-        {"Preguntas", "Pregunta", 255},
-        {"Respuestas", "Respuesta", 255},
-        {"personas", "DOCUMENTO", 30},
-        {"Carpetas", "NumeroCarpetaCons", 30},
-        {"Carpetas", "Observaciones", 0},
-        {"Preguntas", "Foto", 0},
-        {"Examenes", "CodigoExamen", 0},
-        {"Personas", "NoExiste", 0},
-        {"NoExiste", "Pregunta", 0},
+    const QList<std::tuple<const char*, const char*, int, int>> casos{
+        {"Examenes", "DescripcionExamen", 100, 0},
+        {"Preguntas", "Pregunta", 255, 0},
+        {"Respuestas", "Respuesta", 255, 0},
+        {"personas", "DOCUMENTO", 30, 0},
+        {"Carpetas", "NumeroCarpetaCons", 30, 0},
+        {"Carpetas", "Observaciones", 0, 0},
+        {"Carpetas", "Factura", 0, 0},
+        {"Carpetas", "TipoTramite", 8000, 1252},
+        {"Carpetas", "Licencia", 20, 1252},
+        {"Preguntas", "Foto", 0, 0},
+        {"Examenes", "CodigoExamen", 0, 0},
+        {"Personas", "NoExiste", 0, 0},
+        {"NoExiste", "Pregunta", 0, 0},
     };
-    for (const auto& [tabla, columna, ancho] : casos)
-        QVERIFY2(de1.anchoColumna(QLatin1String(tabla), QLatin1String(columna)) == ancho,
-                 qPrintable(QStringLiteral("%1.%2: %3")
+    for (const auto& [tabla, columna, ancho, pagina] : casos) {
+        const ColumnaTexto c = de1.columnaTexto(QLatin1String(tabla), QLatin1String(columna));
+        QVERIFY2(c.ancho() == ancho && c.paginaCodigos() == pagina,
+                 qPrintable(QStringLiteral("%1.%2: %3, página %4")
                                 .arg(tabla, columna)
-                                .arg(de1.anchoColumna(QLatin1String(tabla), QLatin1String(columna)))));
+                                .arg(c.ancho())
+                                .arg(c.paginaCodigos())));
+    }
     QVERIFY(de1.cabeEnColumna(QStringLiteral("Personas"), QStringLiteral("Documento"), textoAcentuado(30)));
     QVERIFY(!de1.cabeEnColumna(QStringLiteral("Personas"), QStringLiteral("Documento"), textoAcentuado(31)));
+    QCOMPARE(
+        de1.cabeEnColumna(QStringLiteral("Carpetas"), QStringLiteral("Licencia"), QStringLiteral("Ștefan"))
+            .motivo(),
+        QStringLiteral("no admite el carácter \"Ș\""));
     if (!sqlServer)
         return;
     const QString descripcion = QStringLiteral("FROM \"Personas\" WHERE 1 = 0");
@@ -1104,6 +1126,162 @@ void TstSqlServer::personaConLosAnchosDelCatalogo() {
                                          "Celular, Ocupacion, Ciudad from Personas where CodigoPersona = %1")
                               .arg(nueva)),
              esperada);
+}
+
+void TstSqlServer::catalogoEnPaginaDeCodigos_data() {
+    dosMotores();
+}
+
+// A centre's catalog that keeps names and cities in varchar (code page 1252): a name or a city with
+// a letter outside the page is refused naming its field, with nothing sent to the database, where
+// the server would have stored "?" in its place; Spanish names are stored exactly.
+void TstSqlServer::catalogoEnPaginaDeCodigos() {
+    QFETCH(bool, sqlServer);
+    PuestoDialogos p(sqlServer);
+    BaseDemo& base = p.registro.base;
+    MensajesGuionados& mensajes = p.registro.mensajes;
+    for (const auto& [tabla, columna, tipo] : {std::tuple{"Personas", "NombrePersona", "VarChar(100)"},
+                                               std::tuple{"Personas", "Ciudad", "VarChar(50)"},
+                                               std::tuple{"Ciudades", "DescripcionCiudad", "VarChar(50)"}})
+        base.declararColumna(QLatin1String(tabla), QLatin1String(columna), QLatin1String(tipo));
+    const int personas = base.contar(QStringLiteral("Personas"));
+    const int ciudades = base.contar(QStringLiteral("Ciudades"));
+    base.de1().desconectar();
+    p.de1().desconectar();
+    if (sqlServer)
+        p.servidor->borrarRegistro();
+
+    QStringList pasos;
+    qint32 nueva = 0;
+    AlAbrirseModal<FrmAddPersonas>([&](FrmAddPersonas& d) {
+        AlAbrirseModal<FrmNMPersona>([&](FrmNMPersona& f) {
+            auto* ciudad = hijo<QComboBox>(f, "ComboCiudad");
+            for (const QString& nombre : {QStringLiteral("Łódź"), QStringLiteral("Peñalolén")}) {
+                mensajes.mensajes.clear();
+                mensajes.textos << nombre;
+                QTest::mouseClick(hijo<QPushButton>(f, "CmdNCiudad"), Qt::LeftButton);
+                pasos << (mensajes.mensajes.isEmpty() ? ciudad->currentText() : mensajes.ultimoTexto());
+            }
+            hijo<QComboBox>(f, "ComboDocumento")->setCurrentIndex(0);
+            hijo<QLineEdit>(f, "TxtDocumento")->setText(QStringLiteral("30111222"));
+            hijo<QComboBox>(f, "ComboSexo")->setCurrentIndex(0);
+            hijo<QComboBox>(f, "ComboSangre")->setEditText(QStringLiteral("0 +"));
+            hijo<QLineEdit>(f, "TxtDomicilio")->setText(QStringLiteral("Avenida Grecia 1200"));
+            auto* nombre = hijo<QLineEdit>(f, "TxtNombre");
+            for (const QString& texto : {QStringLiteral("Łukasz Kowalski"), QStringLiteral("Peña Núñez")}) {
+                nombre->setText(texto);
+                mensajes.mensajes.clear();
+                QTest::mouseClick(hijo<QPushButton>(f, "CmdAceptar"), Qt::LeftButton);
+                if (f.isVisible()) {
+                    pasos << mensajes.ultimoTexto() << f.focusWidget()->objectName();
+                } else {
+                    pasos << QStringLiteral("guardada");
+                    nueva = f.personaGuardada().codigo;
+                }
+            }
+            if (f.isVisible())
+                QTest::mouseClick(hijo<QPushButton>(f, "CmdCancelar"), Qt::LeftButton);
+        });
+        QTest::mouseClick(hijo<QLabel>(d, "LblNuevaPersona"), Qt::LeftButton);
+        QTest::mouseClick(hijo<QPushButton>(d, "CmdCancelar"), Qt::LeftButton);
+    });
+    p.abridor->abrirMiembrosGrupo(*p.menu, 2);
+    QCOMPARE(pasos, (QStringList{"El nombre de la ciudad no admite el carácter \"Ł\".", "Peñalolén",
+                                 "El campo \"Apellidos y nombres\" no admite el carácter \"Ł\".", "TxtNombre",
+                                 "guardada"}));
+    QVERIFY(nueva > 0);
+    if (sqlServer) {
+        // Nothing refused ever reached the server.
+        QVERIFY2(p.servidor->pedidos(QStringLiteral("Łódź")).isEmpty() &&
+                     p.servidor->pedidos(QStringLiteral("Łukasz")).isEmpty(),
+                 qPrintable(p.servidor->registro().join(u'\n')));
+    }
+    p.de1().desconectar();
+    const QString archivo = base.archivo();
+    QCOMPARE(base.contar(QStringLiteral("Personas")), personas + 1);
+    QCOMPARE(base.contar(QStringLiteral("Ciudades")), ciudades + 1);
+    QCOMPARE(filasDelArchivo(archivo, QStringLiteral("select NombrePersona, Ciudad from Personas where "
+                                                     "CodigoPersona = %1")
+                                          .arg(nueva)),
+             QStringList{QStringLiteral("Peña Núñez|Peñalolén")});
+    QCOMPARE(filasDelArchivo(archivo, QStringLiteral("select DescripcionCiudad from Ciudades order by "
+                                                     "CodigoCiudad desc limit 1")),
+             QStringList{QStringLiteral("Peñalolén")});
+    if (!sqlServer)
+        return;
+    // What the check spares the centre: written past it, the server keeps "?" without a word.
+    p.de1().ejecutar(QStringLiteral("update Personas set NombrePersona = ? where CodigoPersona = ?"),
+                     {QStringLiteral("Łukasz Kowalski"), nueva});
+    p.de1().desconectar();
+    QCOMPARE(filasDelArchivo(
+                 archivo,
+                 QStringLiteral("select NombrePersona from Personas where CodigoPersona = %1").arg(nueva)),
+             QStringList{QStringLiteral("?ukasz Kowalski")});
+}
+
+void TstSqlServer::grupoDelCatalogoSeMuestraEntero_data() {
+    QTest::addColumn<bool>("sqlServer");
+    QTest::addColumn<int>("anchoDescripcion");
+    QTest::newRow("SQLite, descripción de 100") << false << 100;
+    QTest::newRow("SQL Server (FreeTDS), descripción de 100") << true << 100;
+    // Only a file can hold more than its column declares.
+    QTest::newRow("SQLite, descripción de 50") << false << 50;
+}
+
+// A centre whose catalog gives a group a 30-character course and a 100-character description:
+// "Modificar grupo", opened from the main menu, shows them whole, and "Aceptar" with no edit keeps
+// them. A description longer than its column is still shown whole, and refused at the save with
+// nothing written.
+void TstSqlServer::grupoDelCatalogoSeMuestraEntero() {
+    QFETCH(bool, sqlServer);
+    QFETCH(int, anchoDescripcion);
+    PuestoDialogos p(sqlServer);
+    BaseDemo& base = p.registro.base;
+    base.declararColumna(QStringLiteral("Grupos"), QStringLiteral("NroCurso"),
+                         QStringLiteral("nVarChar(30)"));
+    base.declararColumna(QStringLiteral("Grupos"), QStringLiteral("Descripcion"),
+                         QStringLiteral("nVarChar(%1)").arg(anchoDescripcion));
+    const QString curso = textoAcentuado(30);
+    const QString descripcion = textoAcentuado(100);
+    base.de1().ejecutar(QStringLiteral("update Grupos set NroCurso = ?, Descripcion = ?"),
+                        {curso, descripcion});
+    const QString archivo = base.archivo();
+    const QString grupos =
+        QStringLiteral("select CodigoGrupo, NroCurso, Descripcion, Responsable from Grupos "
+                       "order by CodigoGrupo");
+    base.de1().desconectar();
+    const QStringList antes = filasDelArchivo(archivo, grupos);
+    p.de1().desconectar();
+
+    QStringList vistos;
+    bool cerrado = false;
+    AlAbrirseModal<FrmNMGrupo>([&](FrmNMGrupo& d) {
+        for (const char* caja : {"TxtCurso", "TxtDescripcion"}) {
+            auto* t = hijo<QLineEdit>(d, caja);
+            vistos << t->text() << QString::number(t->maxLength());
+        }
+        QTest::mouseClick(hijo<QPushButton>(d, "CmdAceptar"), Qt::LeftButton);
+        cerrado = !d.isVisible();
+        if (!cerrado) {
+            vistos << d.focusWidget()->objectName();
+            QTest::mouseClick(hijo<QPushButton>(d, "CmdCancelar"), Qt::LeftButton);
+        }
+    });
+    QTest::mouseClick(hijo<QLabel>(*p.menu, "LblModificarGrupo"), Qt::LeftButton);
+    QStringList esperados{curso, "30", descripcion, QString::number(qMax(anchoDescripcion, 100))};
+    if (anchoDescripcion < descripcion.size()) {
+        QVERIFY(!cerrado);
+        QCOMPARE(
+            p.registro.mensajes.ultimoTexto(),
+            QStringLiteral("El campo \"Descripción\" admite hasta %1 caracteres.").arg(anchoDescripcion));
+        esperados << QStringLiteral("TxtDescripcion");
+    } else {
+        QVERIFY2(cerrado && p.registro.mensajes.mensajes.isEmpty(),
+                 qPrintable(p.registro.mensajes.ultimoTexto()));
+    }
+    QCOMPARE(vistos, esperados);
+    p.de1().desconectar();
+    QCOMPARE(filasDelArchivo(archivo, grupos), antes);
 }
 
 void TstSqlServer::rechazaLoQueRechazaElServidor_data() {

@@ -218,38 +218,22 @@ bool BancoExamenes::descripcionExiste(De1& de1, const QString& descripcion) {
     return false;
 }
 
-namespace {
-
-// The tighter of two limits, 0 meaning none.
-int limiteMenor(int a, int b) {
-    if (a <= 0)
-        return b;
-    if (b <= 0)
-        return a;
-    return std::min(a, b);
-}
-
-bool excede(const QString& texto, int ancho) {
-    return ancho > 0 && texto.size() > ancho;
-}
-
-} // namespace
-
 BancoExamenes::Anchos BancoExamenes::anchos(De1& de1) {
     const QString examenes = QStringLiteral("Examenes");
     Anchos a;
-    a.descripcion = limiteMenor(de1.anchoColumna(examenes, QStringLiteral("DescripcionExamen")),
-                                de1.anchoColumna(examenes, QStringLiteral("Ejecutable")));
-    a.pregunta = de1.anchoColumna(QStringLiteral("Preguntas"), QStringLiteral("Pregunta"));
-    a.respuesta = de1.anchoColumna(QStringLiteral("Respuestas"), QStringLiteral("Respuesta"));
+    a.descripcionExamen = de1.columnaTexto(examenes, QStringLiteral("DescripcionExamen"));
+    a.ejecutable = de1.columnaTexto(examenes, QStringLiteral("Ejecutable"));
+    a.pregunta = de1.columnaTexto(QStringLiteral("Preguntas"), QStringLiteral("Pregunta"));
+    a.respuesta = de1.columnaTexto(QStringLiteral("Respuestas"), QStringLiteral("Respuesta"));
     return a;
 }
 
 std::optional<BancoExamenes::Exceso> BancoExamenes::textoExcedido(De1& de1, const Datos& datos) {
     const Anchos a = anchos(de1);
     using Campo = Exceso::Campo;
-    if (excede(datos.descripcion, a.descripcion))
-        return Exceso{Campo::Descripcion, 0, 0, a.descripcion};
+    for (const ColumnaTexto& columna : {a.descripcionExamen, a.ejecutable})
+        if (const ColumnaTexto::Encaje e = columna.encaje(datos.descripcion); !e)
+            return Exceso{Campo::Descripcion, 0, 0, e};
     if (!datos.tablas)
         return std::nullopt;
     const TablasExamen& tablas = *datos.tablas;
@@ -259,13 +243,13 @@ std::optional<BancoExamenes::Exceso> BancoExamenes::textoExcedido(De1& de1, cons
         if (TablasExamen::eliminada(p))
             continue;
         ++posicion;
-        if (excede(p.texto, a.pregunta))
-            return Exceso{Campo::Pregunta, posicion, 0, a.pregunta};
+        if (const ColumnaTexto::Encaje e = a.pregunta.encaje(p.texto); !e)
+            return Exceso{Campo::Pregunta, posicion, 0, e};
         int respuesta = 0;
         for (const int r : tablas.respuestasDe(p.clave)) {
             ++respuesta;
-            if (excede(tablas.respuesta(r).texto, a.respuesta))
-                return Exceso{Campo::Respuesta, posicion, respuesta, a.respuesta};
+            if (const ColumnaTexto::Encaje e = a.respuesta.encaje(tablas.respuesta(r).texto); !e)
+                return Exceso{Campo::Respuesta, posicion, respuesta, e};
         }
     }
     return std::nullopt;

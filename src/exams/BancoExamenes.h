@@ -1,5 +1,6 @@
 #pragma once
 
+#include "ColumnaTexto.h"
 #include "FotoPregunta.h"
 #include "TablasExamen.h"
 
@@ -40,16 +41,16 @@ public:
         Guardado,
         DescripcionExistente, // a new exam named like a stored one; nothing written
         CodigosAgotados,      // no 16-bit code left for a new exam; nothing written
-        TextoDemasiadoLargo,  // a text longer than its column (see Exceso); nothing written
+        TextoDemasiadoLargo,  // a text its column cannot hold (see Exceso); nothing written
     };
 
-    // The most characters the catalog's columns take for the editor's texts (0: any length). The
-    // description goes to both DescripcionExamen and Ejecutable, so it takes what the narrower one
-    // takes. Throws ErrorBaseDatos.
+    // The catalog's columns of the editor's texts. The description goes to both DescripcionExamen
+    // and Ejecutable, so it must fit both. Throws ErrorBaseDatos.
     struct Anchos {
-        int descripcion = 0;
-        int pregunta = 0;
-        int respuesta = 0;
+        ColumnaTexto descripcionExamen;
+        ColumnaTexto ejecutable;
+        ColumnaTexto pregunta;
+        ColumnaTexto respuesta;
     };
     static Anchos anchos(De1& de1);
 
@@ -59,7 +60,7 @@ public:
         Campo campo = Campo::Descripcion;
         int pregunta = 0;  // the question's position among those kept (Pregunta, Respuesta)
         int respuesta = 0; // the answer's position among its question's kept answers (Respuesta)
-        int ancho = 0;     // the characters the column takes
+        ColumnaTexto::Encaje encaje; // why it does not fit
     };
 
     struct Datos {

@@ -7,6 +7,7 @@
 #include "ErrorBaseDatos.h"
 #include "Estacion.h"
 #include "Fondo.h"
+#include "Formulario.h"
 #include "RecursosFormulario.h"
 #include "SinCierreExterno.h"
 
@@ -294,12 +295,10 @@ void FrmAddExamenes::limitarCajas() {
         // The boxes stay open-ended; "Aceptar" reads the widths again and refuses what does not fit.
         return;
     }
-    const std::pair<QLineEdit*, int> cajas[] = {{m_txtDescripcion, anchos.descripcion},
-                                                {m_txtPregunta, anchos.pregunta},
-                                                {m_txtRespuesta, anchos.respuesta}};
-    for (const auto& [caja, ancho] : cajas)
-        if (ancho > 0)
-            caja->setMaxLength(ancho);
+    LimitarCaja(m_txtDescripcion, anchos.descripcionExamen.ancho());
+    LimitarCaja(m_txtDescripcion, anchos.ejecutable.ancho());
+    LimitarCaja(m_txtPregunta, anchos.pregunta.ancho());
+    LimitarCaja(m_txtRespuesta, anchos.respuesta.ancho());
 }
 
 void FrmAddExamenes::cargar(qint32 codigoExamen) {
@@ -316,9 +315,7 @@ void FrmAddExamenes::cargar(qint32 codigoExamen) {
         return;
     // A description longer than the box takes (stored by another program where Ejecutable is the
     // narrower column) is shown whole, not cut: the save then says it does not fit.
-    if (examen.descripcion.size() > m_txtDescripcion->maxLength())
-        m_txtDescripcion->setMaxLength(int(examen.descripcion.size()));
-    m_txtDescripcion->setText(examen.descripcion);
+    MostrarEntero(m_txtDescripcion, examen.descripcion);
     m_tablas = std::move(examen.tablas);
     m_fotos = std::move(examen.fotos);
     m_sinSeleccion = true;
@@ -655,23 +652,19 @@ void FrmAddExamenes::rechazarTextoLargo(const BancoExamenes::Exceso& exceso) {
     QString texto;
     switch (exceso.campo) {
     case BancoExamenes::Exceso::Campo::Descripcion:
-        texto =
-            QStringLiteral("ERROR: La descripcion del examen admite hasta %1 caracteres").arg(exceso.ancho);
+        texto = QStringLiteral("ERROR: La descripcion del examen ");
         m_txtDescripcion->setFocus();
         break;
     case BancoExamenes::Exceso::Campo::Pregunta:
-        texto = QStringLiteral("ERROR: La pregunta %1 admite hasta %2 caracteres")
-                    .arg(exceso.pregunta)
-                    .arg(exceso.ancho);
+        texto = QStringLiteral("ERROR: La pregunta %1 ").arg(exceso.pregunta);
         break;
     case BancoExamenes::Exceso::Campo::Respuesta:
-        texto = QStringLiteral("ERROR: La respuesta %1 de la pregunta %2 admite hasta %3 caracteres")
+        texto = QStringLiteral("ERROR: La respuesta %1 de la pregunta %2 ")
                     .arg(exceso.respuesta)
-                    .arg(exceso.pregunta)
-                    .arg(exceso.ancho);
+                    .arg(exceso.pregunta);
         break;
     }
-    m_entorno.dialogos.aviso(this, texto, Dialogos::Icono::Critico, TituloPrograma);
+    m_entorno.dialogos.aviso(this, texto + exceso.encaje.motivo(), Dialogos::Icono::Critico, TituloPrograma);
 }
 
 void FrmAddExamenes::done(int resultado) {

@@ -418,48 +418,87 @@ const De1::InfoTabla& De1::infoTabla(const QString& tabla) {
 
 namespace {
 
-// The width in a type as SQLite keeps it declared: "nvarchar(40)", "varchar (40)", "nchar(5)".
-int anchoDeclarado(const QString& tipo) {
-    static const QRegularExpression patron(QStringLiteral("^\\s*n?(?:var)?char\\s*\\(\\s*(\\d+)\\s*\\)"),
+// The base name of a declared type: "nvarchar" of "nVarChar(40)".
+QString tipoBase(const QString& tipo) {
+    static const QRegularExpression patron(QStringLiteral("^\\s*([a-z]+)"),
                                            QRegularExpression::CaseInsensitiveOption);
-    const QRegularExpressionMatch m = patron.match(tipo);
-    return m.hasMatch() ? m.captured(1).toInt() : 0;
+    return patron.match(tipo).captured(1).toLower();
 }
 
-// Widths beyond SQL Server's longest limited text (varchar(8000)) are the "max" and long types: the
-// driver reports those as about a thousand million characters.
+// Text kept in the column's code page rather than in Unicode.
+bool enPaginaCodigos(const QString& base) {
+    return base == QLatin1String("varchar") || base == QLatin1String("char") || base == QLatin1String("text");
+}
+
+// The longest limited texts a server column can declare (nvarchar(4000), varchar(8000)): beyond them
+// are the "max" and long types, which the driver reports as about a thousand million characters.
+constexpr int AnchoMaximoUnicode = 4000;
 constexpr int AnchoMaximoLimitado = 8000;
+
+// The width in a type as SQLite keeps it declared: "nvarchar(40)", "varchar (40)", "nchar(5)"; 0 for
+// one no server column could declare, which the server could only have as "max".
+int anchoDeclarado(const QString& tipo) {
+    static const QRegularExpression patron(QStringLiteral("^\\s*(n?)(?:var)?char\\s*\\(\\s*(\\d+)\\s*\\)"),
+                                           QRegularExpression::CaseInsensitiveOption);
+    const QRegularExpressionMatch m = patron.match(tipo);
+    if (!m.hasMatch())
+        return 0;
+    const int ancho = m.captured(2).toInt();
+    const int maximo = m.captured(1).isEmpty() ? AnchoMaximoLimitado : AnchoMaximoUnicode;
+    return ancho > 0 && ancho <= maximo ? ancho : 0;
+}
+
+// The code page the usual Latin collations keep their text in.
+constexpr int PaginaLatina = 1252;
 
 } // namespace
 
-int De1::anchoColumna(const QString& tabla, const QString& columna) {
+ColumnaTexto De1::columnaTexto(const QString& tabla, const QString& columna) {
     const QString llave = tabla.toLower();
     auto it = m_anchos.constFind(llave);
     if (it == m_anchos.constEnd()) {
-        QHash<QString, int> anchos;
+        QHash<QString, ColumnaTexto> columnas;
         const InfoTabla& info = infoTabla(tabla);
         if (m_motor == Motor::SQLite) {
             for (auto c = info.tipos.cbegin(); c != info.tipos.cend(); ++c)
-                anchos.insert(c.key(), anchoDeclarado(c.value()));
+                columnas.insert(c.key(),
+                                ColumnaTexto(anchoDeclarado(c.value()),
+                                             enPaginaCodigos(tipoBase(c.value())) ? PaginaLatina : 0));
         } else if (!info.columnas.isEmpty()) {
-            // The driver describes each column of a result as the server declares it, without a row.
-            QSqlDatabase& db = C1();
-            const auto q = ejecutada(db,
-                                     QStringLiteral("SELECT * FROM %1 WHERE 1 = 0")
-                                         .arg(db.driver()->escapeIdentifier(tabla, QSqlDriver::TableName)),
-                                     {}, QStringLiteral("la consulta"));
-            const auto terminar = qScopeGuard([&q] { q->finish(); });
-            const QSqlRecord registro = q->record();
-            for (int i = 0; i < registro.count(); ++i) {
-                const QSqlField f = registro.field(i);
-                const bool limitado = f.metaType().id() == QMetaType::QString && f.length() > 0 &&
-                                      f.length() <= AnchoMaximoLimitado;
-                anchos.insert(f.name().toLower(), limitado ? f.length() : 0);
+            const QHash<QString, QString> tipos = info.tipos; // the description may be read again below
+            QHash<QString, int> anchos;
+            {
+                // The driver describes each column of a result as the server declares it, without a row.
+                QSqlDatabase& db = C1();
+                const auto q =
+                    ejecutada(db,
+                              QStringLiteral("SELECT * FROM %1 WHERE 1 = 0")
+                                  .arg(db.driver()->escapeIdentifier(tabla, QSqlDriver::TableName)),
+                              {}, QStringLiteral("la consulta"));
+                const auto terminar = qScopeGuard([&q] { q->finish(); });
+                const QSqlRecord registro = q->record();
+                for (int i = 0; i < registro.count(); ++i) {
+                    const QSqlField f = registro.field(i);
+                    const bool limitado = f.metaType().id() == QMetaType::QString && f.length() > 0 &&
+                                          f.length() <= AnchoMaximoLimitado;
+                    anchos.insert(f.name().toLower(), limitado ? f.length() : 0);
+                }
+            }
+            // The code page of the text kept in one (varchar, char, text), from its collation.
+            QHash<QString, int> paginas;
+            FilasLeidas filas = consulta(Dialecto::paginasCodigos(), {tabla});
+            while (filas.next())
+                paginas.insert(filas.value(0).toString().toLower(), filas.value(1).toInt());
+            for (auto c = anchos.cbegin(); c != anchos.cend(); ++c) {
+                // Unicode columns carry the collation too, but keep every letter.
+                const int pagina =
+                    enPaginaCodigos(tipoBase(tipos.value(c.key()))) ? paginas.value(c.key(), 0) : 0;
+                columnas.insert(c.key(), ColumnaTexto(c.value(), pagina));
             }
         }
-        it = m_anchos.insert(llave, anchos);
+        it = m_anchos.insert(llave, columnas);
     }
-    return it->value(columna.toLower(), 0);
+    return it->value(columna.toLower());
 }
 
 void De1::comenzarTransaccion() {

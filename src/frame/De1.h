@@ -1,5 +1,6 @@
 #pragma once
 
+#include "ColumnaTexto.h"
 #include "FilasLeidas.h"
 #include "Recordset.h"
 
@@ -66,7 +67,8 @@ private:
     bool m_transaccionDeshecha = false;
     QVector<Recordset*> m_escritosEnTransaccion;
     QHash<QString, InfoTabla> m_infoTablas;
-    QHash<QString, QHash<QString, int>> m_anchos; // by table, then column (lower case); see anchoColumna
+    // By table, then column (lower case); see columnaTexto.
+    QHash<QString, QHash<QString, ColumnaTexto>> m_anchos;
 
 public:
     // The password of the shared database when the settings file has none.
@@ -145,17 +147,24 @@ public:
     const InfoTabla& infoTabla(const QString& tabla);
     bool existeTabla(const QString& tabla);
 
-    // The most characters a text column of the catalog takes (nVarChar(40): 40), so that a box
-    // takes no more and a save refuses a longer text before it writes anything, naming the field:
-    // the server would refuse it only with its own "would be truncated". 0 when the column takes
-    // any length (nvarchar(max), ntext, text), holds no text, or is not in the table. The catalog
-    // is read once per table and connection: SQL Server's widths come with the columns of an empty
-    // query, SQLite's from the type its schema declares. Throws ErrorBaseDatos when it cannot be read.
-    int anchoColumna(const QString& tabla, const QString& columna);
-    // Whether texto fits that column.
-    bool cabeEnColumna(const QString& tabla, const QString& columna, const QString& texto) {
-        const int ancho = anchoColumna(tabla, columna);
-        return ancho <= 0 || texto.size() <= ancho;
+    // What a text column of the catalog takes (ColumnaTexto), so that a box takes no more and a save
+    // refuses, naming the field, a text the column cannot hold before it writes anything: the server
+    // would refuse it only with its own "would be truncated", or store "?" for the letters its code
+    // page lacks. The answer is the same on both engines. Width: nVarChar(40) takes 40; a column of
+    // any length (nvarchar(max), ntext, text; on SQLite, also a width no server column can declare:
+    // beyond 4,000 for Unicode, 8,000 for others), one that holds no text, or one not in the table
+    // takes any. Code page: SQL Server's comes from the column's collation; on SQLite a column
+    // declared varchar, char or text is taken as the usual Latin collation's, 1252, as the centre's
+    // server would keep it. The catalog is read once per table and connection: SQL Server's widths
+    // come with the columns of an empty query, SQLite's from the type its schema declares. Throws
+    // ErrorBaseDatos when it cannot be read.
+    ColumnaTexto columnaTexto(const QString& tabla, const QString& columna);
+    int anchoColumna(const QString& tabla, const QString& columna) {
+        return columnaTexto(tabla, columna).ancho();
+    }
+    // Whether texto fits that column, and why not.
+    ColumnaTexto::Encaje cabeEnColumna(const QString& tabla, const QString& columna, const QString& texto) {
+        return columnaTexto(tabla, columna).encaje(texto);
     }
 
     // A failure as an ErrorBaseDatos: what was attempted, the engine's text and the data source;

@@ -59,6 +59,12 @@ Dialecto::Descripcion Dialecto::descripcionTabla(Motor motor) {
             2};
 }
 
+QString Dialecto::paginasCodigos() {
+    return QStringLiteral(
+        "SELECT c.name, ISNULL(CAST(COLLATIONPROPERTY(c.collation_name, 'CodePage') AS int), 0) "
+        "FROM sys.columns c WHERE c.object_id = OBJECT_ID(?) AND c.collation_name IS NOT NULL");
+}
+
 QStringList Dialecto::ajustesConexion(Motor motor) {
     if (motor == Motor::SQLite)
         return {};

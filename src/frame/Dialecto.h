@@ -47,6 +47,10 @@ public:
         int parametros = 1;
     };
     static Descripcion descripcionTabla(Motor motor);
+    // SQL Server's query for the code page of each column of a table that has a collation: its
+    // name and the collation's code page (0 when the server names none). The parameter is the
+    // table's name.
+    static QString paginasCodigos();
 
     // Statements run once on every new connection, before anything else: SQL Server hands back
     // at most its default TEXTSIZE (4,096 bytes) of a picture or a long text unless told otherwise,

@@ -3,6 +3,7 @@
 #include <QCursor>
 #include <QKeyEvent>
 #include <QLabel>
+#include <QLineEdit>
 #include <QPixmap>
 #include <QPushButton>
 
@@ -73,4 +74,15 @@ QLabel* ImagenSalir(QWidget* panel, const QRect& donde, const QCursor& mano) {
 bool TeclaDeBotonPorDefecto(const QKeyEvent* evento) {
     const int k = evento->key();
     return k == Qt::Key_Escape || k == Qt::Key_Return || k == Qt::Key_Enter;
+}
+
+void LimitarCaja(QLineEdit* caja, int ancho) {
+    if (ancho > 0 && ancho < caja->maxLength())
+        caja->setMaxLength(ancho);
+}
+
+void MostrarEntero(QLineEdit* caja, const QString& texto) {
+    if (texto.size() > caja->maxLength())
+        caja->setMaxLength(int(texto.size()));
+    caja->setText(texto);
 }

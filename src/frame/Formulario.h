@@ -11,6 +11,7 @@ class QColor;
 class QCursor;
 class QKeyEvent;
 class QLabel;
+class QLineEdit;
 class QPushButton;
 class QWidget;
 
@@ -42,6 +43,13 @@ QPushButton* Boton(QWidget* padre, const char* nombre, const QString& texto, con
 QLabel* BarraTitulo(QWidget* panel, const QString& nombre, const QRect& donde);
 // The close picture ImgSalir of a dialog's title bar (MarcaCerrar), with the hand pointer.
 QLabel* ImagenSalir(QWidget* panel, const QRect& donde, const QCursor& mano);
+
+// A box for a column of the catalog takes no more than the column does (ancho characters, from
+// De1::columnaTexto; 0 any length): the box's own limit only narrows.
+void LimitarCaja(QLineEdit* caja, int ancho);
+// A stored text is shown whole, though longer than its box takes: the box's limit grows to it (a
+// QLineEdit cuts what it shows to its limit). What does not fit its column is refused at the save.
+void MostrarEntero(QLineEdit* caja, const QString& texto);
 
 // Enter and Esc, which a QDialog would take as its default button and its cancel: dialogs that
 // close only through their own commands swallow them.

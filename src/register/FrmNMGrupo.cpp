@@ -1,5 +1,6 @@
 #include "FrmNMGrupo.h"
 
+#include "De1.h"
 #include "Dialogos.h"
 #include "Entorno.h"
 #include "ErrorBaseDatos.h"
@@ -12,6 +13,7 @@
 #include "RegistroGrupo.h"
 #include "Reloj.h"
 #include "SinCierreExterno.h"
+#include "ValidacionPersona.h"
 
 #include <QComboBox>
 #include <QDateEdit>
@@ -88,7 +90,6 @@ void FrmNMGrupo::construir() {
     m_txtCurso = new QLineEdit(m_picFondo);
     m_txtCurso->setObjectName(QStringLiteral("TxtCurso"));
     m_txtCurso->setGeometry(Twips(1770, 1020, 1395, 315));
-    m_txtCurso->setMaxLength(20);
 
     Rotulo(m_picFondo, "Label3", QStringLiteral("Responsable"), Twips(690, 1410, 930, 195));
     m_comboResponsable = new QComboBox(m_picFondo);
@@ -99,7 +100,6 @@ void FrmNMGrupo::construir() {
     m_txtDescripcion = new QLineEdit(m_picFondo);
     m_txtDescripcion->setObjectName(QStringLiteral("TxtDescripcion"));
     m_txtDescripcion->setGeometry(Twips(1770, 1680, 3135, 315));
-    m_txtDescripcion->setMaxLength(40);
 
     // Neither button answers Enter: a description typed and confirmed with Enter must not save.
     m_cmdAceptar = Boton(m_picFondo, "CmdAceptar", QStringLiteral("Aceptar"), Twips(5550, 1110, 1515, 405));
@@ -116,8 +116,17 @@ void FrmNMGrupo::construir() {
     m_dtFecha->setFocus();
 }
 
+namespace {
+
+const QString Grupos = QStringLiteral("Grupos");
+
+} // namespace
+
 void FrmNMGrupo::cargar() {
     De1& de1 = m_entorno.de1;
+    // The boxes take what the catalog's columns take (a centre's may be wider than ours).
+    LimitarCaja(m_txtCurso, de1.anchoColumna(Grupos, QStringLiteral("NroCurso")));
+    LimitarCaja(m_txtDescripcion, de1.anchoColumna(Grupos, QStringLiteral("Descripcion")));
     m_dtFecha->setDate(m_entorno.reloj.hoy());
     m_comboResponsable->addItems(RegistroGrupo::UsuariosActivos(de1));
     // A filled combo shows its first item; nobody is proposed until a name says so.
@@ -140,8 +149,10 @@ void FrmNMGrupo::cargar() {
         m_dtFecha->setDate(grupo->fecha);
         m_hora = grupo->hora;
     }
-    m_txtCurso->setText(grupo->nroCurso);
-    m_txtDescripcion->setText(grupo->descripcion);
+    // Shown whole, never cut: an "Aceptar" without an edit must not shorten what is stored. What
+    // its column cannot hold is refused at the save.
+    MostrarEntero(m_txtCurso, grupo->nroCurso);
+    MostrarEntero(m_txtDescripcion, grupo->descripcion);
     m_comboResponsable->setCurrentIndex(-1);
     seleccionarResponsable(grupo->nombreResponsable);
     if (m_comboResponsable->currentIndex() < 0) {
@@ -170,6 +181,15 @@ void FrmNMGrupo::aceptar() {
         m_txtDescripcion->setFocus();
         return;
     }
+
+    const QVector<TextoPersona> textos{
+        {QStringLiteral("NroCurso"), m_txtCurso->text(), QStringLiteral("Curso"), QStringLiteral("TxtCurso")},
+        {QStringLiteral("Descripcion"), m_txtDescripcion->text(), QStringLiteral("Descripción"),
+         QStringLiteral("TxtDescripcion")},
+    };
+    if (!TextosCabenEnTabla(m_entorno.de1, m_entorno.dialogos, this, Grupos, textos,
+                            QStringLiteral("No se pudo guardar el grupo.")))
+        return;
 
     RegistroGrupo::Cambios cambios;
     cambios.fecha = QDateTime(m_dtFecha->date(), m_hora);

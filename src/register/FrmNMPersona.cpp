@@ -37,19 +37,13 @@ namespace {
 
 using Icono = Dialogos::Icono;
 
-// The form's own limits; the catalog's columns may take less (see limitar).
+// The form's own limits; the catalog's columns may take less (see LimitarCaja).
 constexpr int LargoNombre = 100;
 constexpr int LargoOcupacion = 40;
 // The blood group is stored cut to this.
 constexpr int LargoSangre = 5;
 
 const QString Personas = QStringLiteral("Personas");
-
-// A box takes no more than its column of the catalog holds: the server would refuse the row.
-void limitar(QLineEdit* caja, int ancho) {
-    if (ancho > 0 && ancho < caja->maxLength())
-        caja->setMaxLength(ancho);
-}
 
 const QString SinDatos = QStringLiteral("Sin datos");
 const QString TextoSinCargar = QStringLiteral("No se puede registrar una persona nueva.\n");
@@ -253,16 +247,16 @@ void FrmNMPersona::cargar() {
         return m_entorno.de1.anchoColumna(Personas, QLatin1String(columna));
     };
     m_anchoDocumento = ancho("Documento");
-    limitar(m_txtDocumento,
-            LargoMaximoDocumento(ini.LeerIni(QStringLiteral("Control"), QStringLiteral("ChkCifras")),
-                                 ini.LeerIni(QStringLiteral("Control"), QStringLiteral("TxtCifras")), pais,
-                                 m_anchoDocumento));
-    limitar(m_txtNombre, ancho("NombrePersona"));
-    limitar(m_txtDomicilio, ancho("Domicilio"));
-    limitar(m_txtEmail, ancho("EMail"));
-    limitar(m_txtTelefono, ancho("Telefono"));
-    limitar(m_txtCelular, ancho("Celular"));
-    limitar(m_txtOcupacion, ancho("Ocupacion"));
+    LimitarCaja(m_txtDocumento,
+                LargoMaximoDocumento(ini.LeerIni(QStringLiteral("Control"), QStringLiteral("ChkCifras")),
+                                     ini.LeerIni(QStringLiteral("Control"), QStringLiteral("TxtCifras")),
+                                     pais, m_anchoDocumento));
+    LimitarCaja(m_txtNombre, ancho("NombrePersona"));
+    LimitarCaja(m_txtDomicilio, ancho("Domicilio"));
+    LimitarCaja(m_txtEmail, ancho("EMail"));
+    LimitarCaja(m_txtTelefono, ancho("Telefono"));
+    LimitarCaja(m_txtCelular, ancho("Celular"));
+    LimitarCaja(m_txtOcupacion, ancho("Ocupacion"));
     if (pais == QLatin1String("Chile"))
         m_lblCiudad->setText(QStringLiteral("Municipalidad / Comuna"));
 
@@ -365,18 +359,18 @@ void FrmNMPersona::nuevaCiudad() {
         m_entorno.dialogos.aviso(this, QStringLiteral("No se pudo agregar la ciudad.\n") + e.mensaje(),
                                  Icono::Critico);
     };
-    // As long as the catalog's column takes, which need not be the demo's width.
-    int ancho = 0;
+    // As long as the catalog's column takes, which need not be the demo's width, and only letters
+    // its code page has: a name stored with "?" would not be found again.
+    ColumnaTexto::Encaje encaje;
     try {
-        ancho = de1.anchoColumna(QStringLiteral("Ciudades"), QStringLiteral("DescripcionCiudad"));
+        encaje = de1.cabeEnColumna(QStringLiteral("Ciudades"), QStringLiteral("DescripcionCiudad"), nombre);
     } catch (const ErrorBaseDatos& e) {
         fallo(e);
         return;
     }
-    if (ancho > 0 && nombre.size() > ancho) {
-        m_entorno.dialogos.aviso(
-            this, QStringLiteral("El nombre de la ciudad no puede tener más de %1 caracteres.").arg(ancho),
-            Icono::Exclamacion);
+    if (!encaje) {
+        m_entorno.dialogos.aviso(this, QStringLiteral("El nombre de la ciudad %1.").arg(encaje.motivo()),
+                                 Icono::Exclamacion);
         return;
     }
     // Looked up and added in one transaction, under the write lock: of two stations adding the same
@@ -481,21 +475,8 @@ bool FrmNMPersona::anchosRespetados() {
         {QStringLiteral("EMail"), m_txtEmail->text(), QStringLiteral("Correo electrónico"),
          QStringLiteral("TxtEmail")},
     };
-    std::optional<FalloValidacion> fallo;
-    try {
-        fallo = ValidarAnchos(
-            textos, [this](const QString& columna) { return m_entorno.de1.anchoColumna(Personas, columna); });
-    } catch (const ErrorBaseDatos& e) {
-        m_entorno.dialogos.aviso(this, QStringLiteral("No se pudo registrar la persona.\n") + e.mensaje(),
-                                 Icono::Critico);
-        return false;
-    }
-    if (!fallo)
-        return true;
-    m_entorno.dialogos.aviso(this, fallo->mensaje, fallo->icono);
-    if (QWidget* w = m_picFondo->findChild<QWidget*>(fallo->foco))
-        w->setFocus();
-    return false;
+    return TextosCabenEnTabla(m_entorno.de1, m_entorno.dialogos, this, Personas, textos,
+                              QStringLiteral("No se pudo registrar la persona."));
 }
 
 QString FrmNMPersona::textoSexo() const {

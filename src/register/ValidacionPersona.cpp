@@ -1,7 +1,11 @@
 #include "ValidacionPersona.h"
 
+#include "De1.h"
+#include "ErrorBaseDatos.h"
 #include "Numeros.h"
 #include "Sistema.h"
+
+#include <QWidget>
 
 #include <algorithm>
 
@@ -86,13 +90,29 @@ int LargoMaximoDocumento(const QString& chkCifras, const QString& txtCifras, con
 }
 
 std::optional<FalloValidacion> ValidarAnchos(const QVector<TextoPersona>& textos,
-                                             const std::function<int(const QString&)>& ancho) {
+                                             const std::function<ColumnaTexto(const QString&)>& columna) {
     for (const TextoPersona& t : textos) {
-        const int caben = ancho(t.columna);
-        if (caben > 0 && t.texto.size() > caben)
-            return FalloValidacion{
-                0, QStringLiteral("El campo \"%1\" admite hasta %2 caracteres.").arg(t.rotulo).arg(caben),
-                Icono::Exclamacion, t.foco};
+        if (const ColumnaTexto::Encaje e = columna(t.columna).encaje(t.texto); !e)
+            return FalloValidacion{0, QStringLiteral("El campo \"%1\" %2.").arg(t.rotulo, e.motivo()),
+                                   Icono::Exclamacion, t.foco};
     }
     return std::nullopt;
+}
+
+bool TextosCabenEnTabla(De1& de1, Dialogos& dialogos, QWidget* dialogo, const QString& tabla,
+                        const QVector<TextoPersona>& textos, const QString& queNo) {
+    std::optional<FalloValidacion> fallo;
+    try {
+        fallo =
+            ValidarAnchos(textos, [&](const QString& columna) { return de1.columnaTexto(tabla, columna); });
+    } catch (const ErrorBaseDatos& e) {
+        dialogos.aviso(dialogo, queNo + QStringLiteral("\n") + e.mensaje(), Icono::Critico);
+        return false;
+    }
+    if (!fallo)
+        return true;
+    dialogos.aviso(dialogo, fallo->mensaje, fallo->icono);
+    if (QWidget* w = dialogo->findChild<QWidget*>(fallo->foco))
+        w->setFocus();
+    return false;
 }

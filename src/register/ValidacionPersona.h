@@ -1,5 +1,6 @@
 #pragma once
 
+#include "ColumnaTexto.h"
 #include "Dialogos.h"
 
 #include <QString>
@@ -43,7 +44,7 @@ struct RequisitosPersona {
     int anchoDocumento = 0; // what the catalog's Personas.Documento takes; 0 any length
 };
 
-// The first rule that fails: its number (1 to 13; 0 for a text too long for its column), its message and
+// The first rule that fails: its number (1 to 13; 0 for a text its column cannot hold), its message and
 // icon, and the objectName of the control that takes the focus (empty when the focus stays where it is).
 struct FalloValidacion {
     int regla = 0;
@@ -65,16 +66,25 @@ inline constexpr int IndiceAnteojosNo = 1;
 int LargoMaximoDocumento(const QString& chkCifras, const QString& txtCifras, const QString& pais,
                          int anchoColumna);
 
-// A text of the new person as it is to be written, with the column of Personas it goes to, the
-// caption of its field and the objectName of its control.
+// A text as it is to be written, with the column it goes to, the caption of its field and the
+// objectName of its control (a new person's; the group dialog's too).
 struct TextoPersona {
     QString columna;
     QString texto;
     QString rotulo;
     QString foco;
 };
-// The first text longer than its column takes (ancho gives what a column takes, 0 any length):
-// "El campo "<caption>" admite hasta n caracteres.", so that the server never refuses the row halfway
-// with its own message. Nothing when every text fits.
+// The first text its column cannot hold (columna gives what a column takes, ColumnaTexto): "El
+// campo "<caption>" admite hasta n caracteres." or "... no admite el carácter "Ł".", so that the
+// server never refuses the row halfway with its own message nor stores "?" for a letter. Nothing
+// when every text fits.
 std::optional<FalloValidacion> ValidarAnchos(const QVector<TextoPersona>& textos,
-                                             const std::function<int(const QString&)>& ancho);
+                                             const std::function<ColumnaTexto(const QString&)>& columna);
+
+class De1;
+class QWidget;
+// ValidarAnchos on the columns of tabla, for a dialog's "Aceptar": what does not fit is told over
+// dialogo and the box that holds it takes the focus; a catalog that cannot be read is told as
+// queNo followed by why. True when every text fits.
+bool TextosCabenEnTabla(De1& de1, Dialogos& dialogos, QWidget* dialogo, const QString& tabla,
+                        const QVector<TextoPersona>& textos, const QString& queNo);

@@ -170,17 +170,26 @@ RegistroResultados::Estado RegistroResultados::guardarCandidato(const Candidato&
                     .arg(ItemContador, contador)
                     .arg(Calificacion::NumeroMaximo));
         // A prefix the column cannot hold with the number would make the server refuse the folder,
-        // and so every candidate of the run, with its bare "would be truncated".
-        const int ancho = m_de1.anchoColumna(QStringLiteral("Carpetas"), QStringLiteral("NumeroCarpetaCons"));
+        // and so every candidate of the run, with its bare "would be truncated"; a letter its code
+        // page lacks would be stored as "?".
         const QString numeroCarpeta = Calificacion::numeroCarpeta(prefijo, *numero);
-        if (ancho > 0 && numeroCarpeta.size() > ancho)
+        const ColumnaTexto::Encaje encaje = m_de1.cabeEnColumna(
+            QStringLiteral("Carpetas"), QStringLiteral("NumeroCarpetaCons"), numeroCarpeta);
+        if (encaje.falla == ColumnaTexto::Encaje::Falla::Largo)
             throw ErrorBaseDatos(
                 QStringLiteral("El prefijo \"%1\" del ítem %2 de la tabla Configuracion tiene %3 caracteres; "
                                "el número de carpeta admite %4: el prefijo y sus 8 cifras. No se guardó nada "
                                "de este evaluado; acorte el prefijo y vuelva a intentarlo.")
                     .arg(prefijo, ItemPrefijo)
                     .arg(prefijo.size())
-                    .arg(ancho));
+                    .arg(encaje.ancho));
+        if (!encaje)
+            throw ErrorBaseDatos(
+                QStringLiteral(
+                    "El prefijo \"%1\" del ítem %2 de la tabla Configuracion no sirve: el número de "
+                    "carpeta %3. No se guardó nada de este evaluado; corrija el prefijo y vuelva a "
+                    "intentarlo.")
+                    .arg(prefijo, ItemPrefijo, encaje.motivo()));
     }
     if (nuevaCarpeta)
         rsCarpetas.agregarNuevo();

@@ -1,5 +1,7 @@
 #include "ServidorTds.h"
 
+#include "ArchivoIni.h"
+
 #include <QByteArray>
 #include <QDate>
 #include <QDateTime>
@@ -408,11 +410,21 @@ void funcionIgual(sqlite3_context* ctx, int, sqlite3_value** args) {
     sqlite3_result_value(ctx, args[0]);
 }
 
+// Every collation here is the one of kCollation: code page 1252.
+void funcionPropiedadIntercalacion(sqlite3_context* ctx, int, sqlite3_value** args) {
+    if (sqlite3_value_type(args[0]) == SQLITE_NULL)
+        sqlite3_result_null(ctx);
+    else
+        sqlite3_result_int(ctx, 1252);
+}
+
 // The catalog views the program reads, over SQLite's own description of its tables. A column is
 // the identity when it is the table's INTEGER PRIMARY KEY and the table numbers it itself.
 const char* kVistasCatalogo = R"sql(
 CREATE TEMP VIEW IF NOT EXISTS sys_columns AS
   SELECT m.rowid AS object_id, p.cid + 1 AS column_id, p.name AS name,
+         CASE WHEN lower(p.type) GLOB '*char*' OR lower(p.type) GLOB '*text*'
+              THEN 'SQL_Latin1_General_CP1_CI_AS' END AS collation_name,
          CASE lower(trim(CASE WHEN instr(p.type, '(') > 0 THEN substr(p.type, 1, instr(p.type, '(') - 1)
                               WHEN instr(p.type, ' ') > 0 THEN substr(p.type, 1, instr(p.type, ' ') - 1)
                               ELSE p.type END))
@@ -704,8 +716,9 @@ private:
     void sqlite(const char* sql);
     // What the server refuses before it runs a statement with parameters: a value of a type the
     // column cannot take, a comparison of text, ntext or image, a text or binary value longer than
-    // its column. Throws the server's error.
-    void comprobarTipos(const QString& sql, const QHash<QString, Valor>& valores);
+    // its column. Throws the server's error. Returns the parameters (lower case) that go into a column
+    // kept in the code page (varchar, char, text).
+    QStringList comprobarTipos(const QString& sql, const QHash<QString, Valor>& valores);
     TipoDeclarado tipoColumna(const QString& tabla, const QString& columna);
 
     ServidorTds& m_servidor;
@@ -897,6 +910,8 @@ bool ConexionTds::login(const QByteArray& datos) {
     sqlite3_create_function(m_db, "SCOPE_IDENTITY", 0, SQLITE_UTF8, nullptr, funcionIdentidad, nullptr,
                             nullptr);
     sqlite3_create_function(m_db, "TYPE_NAME", 1, SQLITE_UTF8, nullptr, funcionIgual, nullptr, nullptr);
+    sqlite3_create_function(m_db, "COLLATIONPROPERTY", 2, SQLITE_UTF8, nullptr, funcionPropiedadIntercalacion,
+                            nullptr, nullptr);
     sqlite3_exec(m_db, kVistasCatalogo, nullptr, nullptr, nullptr);
 
     auto entorno = [&e](quint8 tipo, const QString& nuevo, const QString& viejo) {
@@ -1192,8 +1207,9 @@ Resultado ConexionTds::ejecutar(const QString& sentencia, const QHash<QString, V
         return r;
     }
     const QString sql = traducir(sentencia);
+    QStringList enPagina;
     if (!valores.isEmpty())
-        comprobarTipos(sql, valores);
+        enPagina = comprobarTipos(sql, valores);
     const QByteArray utf8 = sql.toUtf8();
     sqlite3_stmt* st = nullptr;
     if (sqlite3_prepare_v2(m_db, utf8.constData(), int(utf8.size()), &st, nullptr) != SQLITE_OK || !st) {
@@ -1223,7 +1239,10 @@ Resultado ConexionTds::ejecutar(const QString& sentencia, const QHash<QString, V
             sqlite3_bind_double(st, i, v.real);
             break;
         case Valor::Texto: {
-            const QByteArray t = v.texto.toUtf8();
+            // A column kept in the code page stores "?" for what the page lacks, without a word.
+            const QByteArray t =
+                (enPagina.contains(it.key()) ? ArchivoIni::desdeAnsi(ArchivoIni::aAnsi(v.texto)) : v.texto)
+                    .toUtf8();
             sqlite3_bind_text(st, i, t.constData(), int(t.size()), SQLITE_TRANSIENT);
             break;
         }
@@ -1381,8 +1400,9 @@ TipoDeclarado ConexionTds::tipoColumna(const QString& tabla, const QString& colu
     return t;
 }
 
-void ConexionTds::comprobarTipos(const QString& sql, const QHash<QString, Valor>& valores) {
+QStringList ConexionTds::comprobarTipos(const QString& sql, const QHash<QString, Valor>& valores) {
     const QHash<QString, QString> tablas = tablasDe(sql);
+    QStringList enPagina;
     // A column of the statement's tables: its table (as the statement names it) and its type.
     auto columna = [&](const QString& operando, QString* tabla) -> TipoDeclarado {
         const QString calificador = sinCorchetes(operando.section(u'.', -2, -2));
@@ -1413,6 +1433,8 @@ void ConexionTds::comprobarTipos(const QString& sql, const QHash<QString, Valor>
         if (c.base.isEmpty() || it == valores.constEnd())
             return;
         const Valor& v = *it;
+        if (c.esTexto() && !c.esUnicode() && v.clase == Valor::Texto)
+            enPagina << it.key();
         const TipoDeclarado p = tipoDeclarado(v.tipo);
         if (p.base.isEmpty())
             return;
@@ -1495,6 +1517,7 @@ void ConexionTds::comprobarTipos(const QString& sql, const QHash<QString, Valor>
             throw Fallo(402, QStringLiteral("The data types %1 and %2 are incompatible in the %3 operator.")
                                  .arg(a.nombre(), b.nombre(), nombreOperador(m.captured(2))));
     }
+    return enPagina;
 }
 
 void ConexionTds::escribirResultado(Escritor& e, const Resultado& r, bool) {
@@ -1640,10 +1663,10 @@ void ConexionTds::escribirResultado(Escritor& e, const Resultado& r, bool) {
                             t = t.leftJustified(c.largo / 2, u' ');
                         datos = QByteArray(reinterpret_cast<const char*>(t.utf16()), t.size() * 2);
                     } else {
-                        // Code page 1252, read as Latin-1: what it cannot hold becomes '?'.
+                        // Code page 1252: what it cannot hold becomes '?'.
                         if (c.tipo == TipoChar)
                             t = t.leftJustified(c.largo, u' ');
-                        datos = t.toLatin1();
+                        datos = ArchivoIni::aAnsi(t);
                     }
                 }
                 if (maximo) {
@@ -1673,7 +1696,7 @@ void ConexionTds::escribirResultado(Escritor& e, const Resultado& r, bool) {
                 QByteArray datos =
                     c.tipo == TipoImagen ? (v.clase == Valor::Binario ? v.binario : v.texto.toUtf8())
                     : c.tipo == TipoTexto
-                        ? (v.clase == Valor::Texto ? v.texto : v.comoTexto()).toLatin1()
+                        ? ArchivoIni::aAnsi(v.clase == Valor::Texto ? v.texto : v.comoTexto())
                         : QByteArray(reinterpret_cast<const char*>(v.texto.utf16()), v.texto.size() * 2);
                 // What the server does with TEXTSIZE: the value is cut, without a word.
                 if (quint32(datos.size()) > m_textSize)

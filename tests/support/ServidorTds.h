@@ -19,8 +19,9 @@
 // Where the program depends on SQL Server's behaviour it behaves the same: a connection gets at
 // most TEXTSIZE bytes (4,096 until a SET TEXTSIZE) of an image or ntext value, nVarChar columns hold
 // any letter (text parameters in a single-byte code page are converted by the driver to the
-// collation's code page, 1252), NOCOUNT is off, and the driver sees the base table of image and
-// ntext columns as the server gives it. Only the login Usuario with the given password gets in.
+// collation's code page, 1252) while varchar, char and text columns keep that code page (a letter
+// outside it is stored as "?", without a word), NOCOUNT is off, and the driver sees the base table of image
+// and ntext columns as the server gives it. Only the login Usuario with the given password gets in.
 //
 // It stops when destroyed, and by itself after limiteSegundos, so a test that hangs cannot keep it.
 // Every request is logged (registro()) for the assertions on what the program sent; with the
