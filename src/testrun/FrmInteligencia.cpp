@@ -1,4 +1,6 @@
 #include "FrmInteligencia.h"
+
+#include "Fondo.h"
 #include "Formulario.h"
 
 #include <QGuiApplication>
@@ -352,9 +354,7 @@ void FrmInteligencia::cargarImagen(const QByteArray& foto) {
         lector.setDecideFormatFromContent(true);
         imagen = lector.read();
     } else {
-        QImageReader lector(m_entorno.estacion.enPrograma(QStringLiteral("\\Pregunta.jpg")));
-        lector.setDecideFormatFromContent(true);
-        imagen = lector.read();
+        imagen = CargarImagen(m_entorno.estacion.enPrograma(QStringLiteral("\\Pregunta.jpg")));
     }
     if (imagen.isNull())
         m_imgPregunta->clear();
