@@ -1,4 +1,5 @@
 #include "ArchivoIni.h"
+#include "ArchivoPlantado.h"
 #include "EstacionTemporal.h"
 
 #include <QFile>
@@ -127,6 +128,48 @@ private slots:
         QFile::setPermissions(est.ini().ruta(), QFileDevice::Permissions());
         QCOMPARE(est.ini().LeerIni("Control", "Red"), QStringLiteral("ERROR"));
         QVERIFY(!est.ini().EscribirIni("Control", "Red", "y"));
+    }
+
+    void noEsUnArchivoComun_data() {
+        QTest::addColumn<QString>("plantado");
+        QTest::addColumn<QString>("motivo");
+        QTest::newRow("FIFO") << "fifo"
+                              << "no es un archivo común";
+        QTest::newRow("enlace a una FIFO") << "enlace a fifo"
+                                           << "no es un archivo común";
+        QTest::newRow("enlace a un dispositivo") << "enlace a /dev/zero"
+                                                 << "no es un archivo común";
+        QTest::newRow("más de un mega") << "grande"
+                                        << "pesa más de 1048576 bytes";
+    }
+    // Only a regular file (through a link too) within its bound is read, never waiting on a FIFO or
+    // opening a device; anything else reads as no settings file, says why, and is not written.
+    void noEsUnArchivoComun() {
+        QFETCH(QString, plantado);
+        QFETCH(QString, motivo);
+        EstacionTemporal est;
+        const QString ruta = est.ini().ruta();
+        const QString fifo = est.raiz() + QStringLiteral("/tuberia");
+        QVERIFY(::mkfifo(QFile::encodeName(fifo).constData(), 0600) == 0);
+        QByteArray grande = "[Control]\r\nRed=x\r\n";
+        if (plantado == QLatin1String("fifo"))
+            QVERIFY(QFile::rename(fifo, ruta));
+        else if (plantado == QLatin1String("enlace a fifo"))
+            QVERIFY(QFile::link(fifo, ruta));
+        else if (plantado == QLatin1String("enlace a /dev/zero"))
+            QVERIFY(QFile::link(QStringLiteral("/dev/zero"), ruta));
+        else
+            fijar(est.ini(), grande.append(ArchivoIni::MaximoBytes, ' '));
+        const QString vigilada = plantado == QLatin1String("fifo") ? ruta : fifo;
+        VigiaFifo vigia(vigilada);
+        QCOMPARE(est.ini().LeerIni("Control", "Red"), QStringLiteral("ERROR"));
+        QVERIFY(!est.ini().EscribirIni("Control", "Red", "y"));
+        QCOMPARE(est.ini().leer().motivo, motivo);
+        QVERIFY2(!vigia.terminar(), "la lectura esperó a quien escribiera en la FIFO");
+        if (plantado == QLatin1String("grande"))
+            QCOMPARE(contenido(est.ini()), grande);
+        else
+            QVERIFY(!QFileInfo(ruta).isFile());
     }
 
     void escrituraConservaLoDemas() {

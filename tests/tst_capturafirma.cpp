@@ -70,6 +70,8 @@ private slots:
     void archivoTransparenteQuedaBlanco();
     void archivoQueNoEsArchivo_data();
     void archivoQueNoEsArchivo();
+    void archivoDeTrabajoPlantado_data();
+    void archivoDeTrabajoPlantado();
     void escanerConservaTamanoYFalloConservaLaFirma();
     void encuadrar();
     void cancelarNoEscribe();
@@ -212,6 +214,46 @@ void TstCapturaFirma::archivoQueNoEsArchivo() {
     QCOMPARE(m_puesto->mensajes.titulosArchivo.size(), 1);
     QVERIFY(m_dialogo->imagenVista().isNull());
     QVERIFY(!QFileInfo::exists(local(QStringLiteral("\\Firma.bmp"))));
+    // Why, with the name chosen.
+    QCOMPARE(m_puesto->mensajes.mensajes.size(), 1);
+    QCOMPARE(m_puesto->mensajes.ultimoTexto(),
+             QStringLiteral("No se puede usar la imagen \"%1\": %2.")
+                 .arg(archivo, fifo ? QStringLiteral("no es un archivo común")
+                                    : QStringLiteral("es un enlace simbólico")));
+}
+
+void TstCapturaFirma::archivoDeTrabajoPlantado_data() {
+    filasEnlaceYFifo();
+}
+
+// A link or a FIFO planted at the signature's working file is never read: the framing editor does
+// not open on it, nothing waits, and the accepted signature holds nothing of the linked picture.
+void TstCapturaFirma::archivoDeTrabajoPlantado() {
+    QFETCH(bool, fifo);
+    const QString ajeno = m_puesto->est.local(QStringLiteral("C:\\Privado\\firma.bmp"));
+    QVERIFY(m_puesto->est.escribir(QStringLiteral("C:\\Privado\\firma.bmp"), QByteArray()));
+    QVERIFY(Imagen(lisa(300, 100, Qt::black)).guardar(ajeno, Imagen::Formato::Bmp, Imagen::GuardadoTrabajo));
+    const QString trabajo = local(QStringLiteral("\\Firma.bmp"));
+    QVERIFY(plantar(trabajo, fifo, ajeno));
+    auto abierto = std::make_shared<bool>(false);
+    AlAbrirseModal<FrmEncuadreF>(
+        [abierto](FrmEncuadreF& e) {
+            *abierto = true;
+            e.findChild<QPushButton*>(QStringLiteral("Command1"))->click();
+        },
+        200);
+    {
+        VigiaFifo vigia(trabajo);
+        m_dialogo->encuadrar();
+        QTest::qWait(300);
+        QVERIFY2(!vigia.terminar(), "el encuadre esperó a quien escribiera en la FIFO");
+    }
+    QVERIFY2(!*abierto, "the editor opened on a planted working file");
+    QVERIFY(m_dialogo->imagenVista().isNull());
+    hijo<QPushButton>(m_dialogo.get(), "Command4")->click();
+    const QImage entregada = leer(local(QStringLiteral("\\Firma.jpg")));
+    QVERIFY(!entregada.isNull());
+    QVERIFY(todaBlanca(entregada));
 }
 
 // A picture with a transparent background is a signature on white, not on black.

@@ -83,6 +83,8 @@ private slots:
     void camaraDesdeArchivo();
     void camaraArchivoQueNoEsArchivo_data();
     void camaraArchivoQueNoEsArchivo();
+    void archivoDeTrabajoPlantado_data();
+    void archivoDeTrabajoPlantado();
 
 private:
     QString local(const QString& archivo) { return m_puesto->est.estacion().enPrograma(archivo); }
@@ -484,6 +486,68 @@ void TstCapturaFoto::camaraArchivoQueNoEsArchivo() {
     QVERIFY(!QFileInfo::exists(local(QStringLiteral("\\Foto.Bmp"))));
     QCOMPARE(m_puesto->est.ini().LeerIni(QStringLiteral("Imagenes"), QStringLiteral("Foto")), antes);
     QVERIFY(hijo<QLineEdit>("Text1")->text().isEmpty());
+    // Why, with the name chosen.
+    QCOMPARE(m_puesto->mensajes.mensajes.size(), 1);
+    QCOMPARE(m_puesto->mensajes.ultimoTexto(),
+             QStringLiteral("No se puede usar la imagen \"%1\": %2.")
+                 .arg(archivo, fifo ? QStringLiteral("no es un archivo común")
+                                    : QStringLiteral("es un enlace simbólico")));
+}
+
+void TstCapturaFoto::archivoDeTrabajoPlantado_data() {
+    QTest::addColumn<QString>("archivo");
+    QTest::addColumn<bool>("fifo");
+    QTest::newRow("enlace en Foto.Bmp") << QStringLiteral("\\Foto.Bmp") << false;
+    QTest::newRow("FIFO en Foto.Bmp") << QStringLiteral("\\Foto.Bmp") << true;
+    QTest::newRow("enlace en Tmp.Bmp") << QStringLiteral("\\Tmp.Bmp") << false;
+    QTest::newRow("FIFO en Tmp.Bmp") << QStringLiteral("\\Tmp.Bmp") << true;
+}
+
+// A link or a FIFO planted at a working file after a scan: the turn (which writes "\Tmp.Bmp") and
+// the framing (which reads "\Foto.Bmp") neither wait nor reach the linked picture, which stays as
+// it was, and the accepted photograph holds nothing of it.
+void TstCapturaFoto::archivoDeTrabajoPlantado() {
+    QFETCH(QString, archivo);
+    QFETCH(bool, fifo);
+    const QString ajeno = m_puesto->est.raiz() + QStringLiteral("/privado.bmp");
+    QVERIFY(Imagen(lisa(400, 300, Qt::green)).guardar(ajeno, Imagen::Formato::Bmp, Imagen::GuardadoTrabajo));
+    auto bytesDe = [](const QString& ruta) {
+        QFile f(ruta);
+        return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+    };
+    const QByteArray ajenoAntes = bytesDe(ajeno);
+    QVERIFY(!ajenoAntes.isEmpty());
+    escanear(mitades(400, 300));
+    const QString trabajo = local(archivo);
+    QFile::remove(trabajo);
+    QVERIFY(plantar(trabajo, fifo, ajeno));
+    auto abierto = std::make_shared<bool>(false);
+    AlAbrirseModal<FrmEncuadre>(
+        [abierto](FrmEncuadre& e) {
+            *abierto = true;
+            e.findChild<QPushButton*>(QStringLiteral("Command1"))->click();
+        },
+        200);
+    {
+        VigiaFifo vigia(trabajo);
+        hijo<QPushButton>("Command6")->click();
+        hijo<QPushButton>("Command3")->click();
+        QTest::qWait(300);
+        QVERIFY2(!vigia.terminar(), "la foto esperó a quien escribiera en la FIFO");
+    }
+    // The framing opens only on the photograph's own working file.
+    QCOMPARE(*abierto, archivo == QLatin1String("\\Tmp.Bmp"));
+    QVERIFY(bytesDe(ajeno) == ajenoAntes);
+    hijo<QPushButton>("Command4")->click();
+    const QImage entregada = leer(local(QStringLiteral("\\Foto.jpg")));
+    QVERIFY(!entregada.isNull());
+    int verdes = 0;
+    for (int y = 0; y < entregada.height(); ++y)
+        for (int x = 0; x < entregada.width(); ++x) {
+            const QRgb p = entregada.pixel(x, y);
+            verdes += qGreen(p) > 150 && qRed(p) < 100 && qBlue(p) < 100;
+        }
+    QCOMPARE(verdes, 0);
 }
 
 QTEST_MAIN(TstCapturaFoto)

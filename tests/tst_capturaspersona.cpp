@@ -6,6 +6,7 @@
 #include "FrmNMPersona.h"
 #include "FrmPad.h"
 #include "Globales.h"
+#include "Imagen.h"
 #include "ImagenesPersonas.h"
 #include "LectorHuellasFalso.h"
 #include "ModalGuionado.h"
@@ -19,6 +20,7 @@
 #include <QBuffer>
 #include <QComboBox>
 #include <QDateEdit>
+#include <QFileInfo>
 #include <QImageReader>
 #include <QLabel>
 #include <QLineEdit>
@@ -122,6 +124,8 @@ private slots:
     void capturaHastaElAlmacen();
     void encuadreSinCambiosHastaElAlmacen_data();
     void encuadreSinCambiosHastaElAlmacen();
+    void archivoDeCamara_data();
+    void archivoDeCamara();
 
 private:
     EstacionTemporal& est() { return m_puesto->est(); }
@@ -138,6 +142,9 @@ private:
     void huella();
     // A scan of `imagen`, framed as the editor opens, then "Aceptar" in the capture dialog.
     template <class Dialogo, class Editor> void escanearEncuadrarYAceptar(const QImage& imagen);
+    // Once the photograph (esFoto) or signature dialog opens: its file command, what the dialog
+    // then shows into vista (the unadjusted photograph), then "Aceptar" when acepta, else "Cancelar".
+    void elegirArchivo(bool esFoto, bool acepta, QImage& vista);
     // Saves the person and gives back what the store holds for `tipo`, after checking that it is
     // byte for byte the hand-off file the capture dialog wrote.
     QImage guardarYLeerAlmacen(FrmNMPersona& f, const TipoImagenPersona& tipo);
@@ -212,6 +219,25 @@ void TstCapturasPersona::escanearEncuadrarYAceptar(const QImage& imagen) {
         QVERIFY(encuadrado);
         hijo<QPushButton>(d, "Command4")->click();
     });
+}
+
+void TstCapturasPersona::elegirArchivo(bool esFoto, bool acepta, QImage& vista) {
+    const char* cierre = acepta ? "Command4" : "Command5";
+    if (esFoto) {
+        AlAbrirseModal<ObtenerFoto>([this, cierre, &vista](ObtenerFoto& d) {
+            hijo<QPushButton>(d, "Command1")->click();
+            vista = d.imagenSinAjustes();
+            hijo<QPushButton>(d, cierre)->click();
+        });
+    } else {
+        // The pad comes first: cancelled.
+        AlAbrirseModal<FrmPad>([this](FrmPad& pad) { hijo<QPushButton>(pad, "Command2")->click(); });
+        AlAbrirseModal<ObtenerFirma>([this, cierre, &vista](ObtenerFirma& d) {
+            hijo<QPushButton>(d, "Command1")->click();
+            vista = d.imagenVista();
+            hijo<QPushButton>(d, cierre)->click();
+        });
+    }
 }
 
 // A finger on the reader; the fake clock then runs until the dialog has taken it and closed.
@@ -341,6 +367,59 @@ void TstCapturasPersona::encuadreSinCambiosHastaElAlmacen() {
              qPrintable(QStringLiteral("%1 x %2").arg(zona.width()).arg(zona.height())));
     // Where the frame passes the picture, the window colour: white, as the empty preview.
     QVERIFY(parecido(guardada.pixel(almacenada.width() - 3, almacenada.height() - 3), qRgb(255, 255, 255)));
+}
+
+void TstCapturasPersona::archivoDeCamara_data() {
+    QTest::addColumn<bool>("esFoto");
+    QTest::addColumn<QByteArray>("contenido");
+    QTest::addColumn<QString>("dice"); // empty: taken
+    const QByteArray camara = jpegMitades(6000, 4500);
+    const QString noEsImagen = QStringLiteral("no es una imagen BMP, JPEG o GIF que se pueda leer");
+    const QString enorme =
+        QStringLiteral("la imagen tiene 12000 × 12000 píxeles, más de los 24 millones que se admiten");
+    QTest::newRow("fotografía de 6000 x 4500") << true << camara << QString();
+    QTest::newRow("firma de 6000 x 4500") << false << camara << QString();
+    QTest::newRow("fotografía: no es imagen") << true << QByteArray("texto") << noEsImagen;
+    QTest::newRow("firma: no es imagen") << false << QByteArray("texto") << noEsImagen;
+    QTest::newRow("fotografía: demasiados píxeles") << true << bitmapEnorme(12000, 12000) << enorme;
+    QTest::newRow("firma: demasiados píxeles") << false << bitmapEnorme(12000, 12000) << enorme;
+}
+
+// A camera's picture chosen through either dialog's file command, the dialog opened by the person
+// dialog: a 27-megapixel photograph is taken at the size the dialog reduces every picture to, and
+// handed over; a picture that is not taken says why and hands over nothing.
+void TstCapturasPersona::archivoDeCamara() {
+    QFETCH(bool, esFoto);
+    QFETCH(QByteArray, contenido);
+    QFETCH(QString, dice);
+    const QString archivo = est().local(QStringLiteral("C:\\Fotos\\camara.jpg"));
+    QVERIFY(est().escribir(QStringLiteral("C:\\Fotos\\camara.jpg"), contenido));
+    m_puesto->mensajes.archivos = {archivo};
+    FrmNMPersona f(m_puesto->entorno, *m_capturas, QImage());
+    f.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&f));
+    QImage vista;
+    elegirArchivo(esFoto, dice.isEmpty(), vista);
+    QTest::mouseClick(hijo<QLabel>(f, esFoto ? "LblFoto" : "Lblfirma"), Qt::LeftButton);
+    const QString entregado =
+        est().estacion().enPrograma(esFoto ? ArchivosCaptura::Foto : ArchivosCaptura::Firma);
+    if (!dice.isEmpty()) {
+        QCOMPARE(m_puesto->mensajes.mensajes.size(), 1);
+        QCOMPARE(m_puesto->mensajes.ultimoTexto(),
+                 QStringLiteral("No se puede usar la imagen \"%1\": %2.").arg(archivo, dice));
+        QVERIFY(vista.isNull());
+        QVERIFY(!QFileInfo::exists(entregado));
+        return;
+    }
+    QVERIFY2(m_puesto->mensajes.mensajes.isEmpty(), qPrintable(m_puesto->mensajes.ultimoTexto()));
+    // Never smaller than what the dialog keeps of it, and the whole picture.
+    QCOMPARE(vista.size(), Imagen::reducir(QSize(6000, 4500), 600));
+    for (int y : {2, vista.height() / 2, vista.height() - 3}) {
+        QVERIFY(parecido(vista.pixel(2, y), qRgb(255, 0, 0)));
+        QVERIFY(parecido(vista.pixel(vista.width() - 3, y), qRgb(0, 0, 255)));
+    }
+    QVERIFY(QFileInfo(entregado).isFile());
+    QVERIFY(!hijo<QLabel>(f, esFoto ? "ImgFoto" : "ImgFirma")->pixmap().isNull());
 }
 
 QTEST_MAIN(TstCapturasPersona)

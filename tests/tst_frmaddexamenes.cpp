@@ -8,6 +8,7 @@
 #include "EstacionTemporal.h"
 #include "FrmAddExamenes.h"
 #include "FrmInteligencia.h"
+#include "ImagenesPrueba.h"
 #include "MensajesGuionados.h"
 #include "MenuPrincipal.h"
 #include "ReceptorSimulado.h"
@@ -50,6 +51,7 @@ private slots:
     void aceptarExigeRespuestaCorrecta();
     void aceptarRechazaDosCorrectas();
     void fotoEnteraEnLaCaja();
+    void fotoDeCamaraGrande();
     void fotoDemasiadoGrande_data();
     void fotoDemasiadoGrande();
     void fotoQueNoEsArchivo_data();
@@ -464,7 +466,12 @@ void TstFrmAddExamenes::fotoDeLaPregunta() {
     clic(*f, "Command7");
     clic(*f, "Command7");
     QVERIFY(!f->foto(2).reemplazada());
-    QCOMPARE(m_mensajes->mensajes.size(), 1); // the confirmation only: failures are quiet
+    // The confirmation, then why the broken file was not taken; the cancelled choice says nothing.
+    QCOMPARE(m_mensajes->mensajes.size(), 2);
+    QCOMPARE(m_mensajes->ultimoTexto(),
+             QStringLiteral("No se puede usar la imagen \"%1\": no es una imagen BMP, "
+                            "JPEG o GIF que se pueda leer.")
+                 .arg(est.local("C:\\Fotos\\roto.jpg")));
     clic(*f, "Command7");
     QCOMPARE(m_mensajes->titulosArchivo.size(), 3);
     QCOMPARE(m_mensajes->titulosArchivo.first(), QStringLiteral("Abrir archivo gráfico"));
@@ -713,42 +720,45 @@ void TstFrmAddExamenes::fotoEnteraEnLaCaja() {
     QCOMPARE(vista, borde);
 }
 
+// A camera's 27-megapixel photograph is taken, decoded at about the box's size, and fills the box.
+void TstFrmAddExamenes::fotoDeCamaraGrande() {
+    EstacionTemporal& est = *m_base->estacionTemporal();
+    QVERIFY(est.escribir("C:\\Fotos\\camara.jpg", jpegMitades(6000, 4500)));
+    auto f = abrir(1);
+    agregarPregunta(*f, QStringLiteral("Uno"));
+    m_mensajes->archivos << est.local("C:\\Fotos\\camara.jpg");
+    clic(*f, "Command7");
+    QVERIFY2(m_mensajes->mensajes.isEmpty(), qPrintable(m_mensajes->ultimoTexto()));
+    QVERIFY(f->foto(1).reemplazada());
+    const QImage mostrada = control<QLabel>(*f, "picFoto")->pixmap().toImage();
+    QCOMPARE(mostrada.size(), QSize(177, 177));
+    // Left half red, right half blue, from top to bottom: the whole photograph, stretched.
+    for (int y : {1, 88, 175}) {
+        QVERIFY(qRed(mostrada.pixel(5, y)) > 200 && qBlue(mostrada.pixel(5, y)) < 60);
+        QVERIFY(qBlue(mostrada.pixel(171, y)) > 200 && qRed(mostrada.pixel(171, y)) < 60);
+    }
+}
+
 void TstFrmAddExamenes::fotoDemasiadoGrande_data() {
     QTest::addColumn<QByteArray>("contenido");
+    QTest::addColumn<QString>("dice");
 
-    // A bitmap header that announces 12000 x 12000 pixels over a few bytes of data.
-    QByteArray enorme("BM");
-    auto u32 = [](QByteArray& a, quint32 v) {
-        for (int i = 0; i < 4; ++i)
-            a.append(char((v >> (8 * i)) & 0xff));
-    };
-    auto u16 = [](QByteArray& a, quint16 v) {
-        a.append(char(v & 0xff));
-        a.append(char(v >> 8));
-    };
-    u32(enorme, 54 + 64);
-    u32(enorme, 0);
-    u32(enorme, 54);
-    u32(enorme, 40);
-    u32(enorme, 12000);
-    u32(enorme, 12000);
-    u16(enorme, 1);
-    u16(enorme, 24);
-    for (int i = 0; i < 6; ++i)
-        u32(enorme, 0);
-    enorme.append(64, '\0');
-    QTest::newRow("12000 x 12000 píxeles") << enorme;
+    // A bitmap is decoded whole before it is reduced.
+    QTest::newRow("12000 x 12000 píxeles")
+        << bitmapEnorme(12000, 12000)
+        << QStringLiteral("la imagen tiene 12000 × 12000 píxeles, más de los 24 millones que se admiten");
 
-    // A small picture followed by junk up to 17 MB: the file alone is too much to read.
+    // A small picture followed by junk up to 65 MB: the file alone is too much to read.
     QByteArray grande = bitmap(Qt::yellow, QSize(10, 10));
-    grande.append(17 * 1024 * 1024 - grande.size(), 'x');
-    QTest::newRow("archivo de 17 MB") << grande;
+    grande.append(65 * 1024 * 1024 - grande.size(), 'x');
+    QTest::newRow("archivo de 65 MB") << grande << QStringLiteral("el archivo pesa más de 64 MB");
 }
 
 // A file or an image far beyond a question picture is refused with a message before it is read
 // whole or decoded; the question keeps its picture.
 void TstFrmAddExamenes::fotoDemasiadoGrande() {
     QFETCH(QByteArray, contenido);
+    QFETCH(QString, dice);
     EstacionTemporal& est = *m_base->estacionTemporal();
     QVERIFY(est.escribir("C:\\Fotos\\grande.bmp", contenido));
     auto f = abrir(2, 1);
@@ -758,9 +768,8 @@ void TstFrmAddExamenes::fotoDemasiadoGrande() {
     m_mensajes->archivos << est.local("C:\\Fotos\\grande.bmp");
     clic(*f, "Command7");
     QCOMPARE(m_mensajes->mensajes.size(), 1);
-    QCOMPARE(m_mensajes->ultimoTexto(),
-             QStringLiteral("ERROR: La imagen elegida es demasiado grande para una "
-                            "pregunta (hasta 16 MB y 24 millones de píxeles)"));
+    QCOMPARE(m_mensajes->ultimoTexto(), QStringLiteral("No se puede usar la imagen \"%1\": %2.")
+                                            .arg(est.local("C:\\Fotos\\grande.bmp"), dice));
     QCOMPARE(m_mensajes->mensajes[0].icono, Dialogos::Icono::Critico);
     QCOMPARE(m_mensajes->mensajes[0].titulo, QStringLiteral("Abrir archivo gráfico"));
     QVERIFY(!f->foto(3).reemplazada());
@@ -772,8 +781,8 @@ void TstFrmAddExamenes::fotoQueNoEsArchivo_data() {
 }
 
 // A picture chosen for a question is read only from a regular file under the chosen name: a link
-// is refused like a file that is no picture (quietly, the question's picture kept), and a FIFO
-// neither, without waiting for a writer. The editor is opened from the menu, as the program does.
+// or a FIFO is refused saying why, without waiting for a writer, the question's picture kept. The
+// editor is opened from the menu, as the program does.
 void TstFrmAddExamenes::fotoQueNoEsArchivo() {
     QFETCH(bool, fifo);
     EstacionTemporal& est = *m_base->estacionTemporal();
@@ -804,7 +813,10 @@ void TstFrmAddExamenes::fotoQueNoEsArchivo() {
     QCOMPARE(m_mensajes->titulosArchivo.size(), 1);
     QVERIFY(!reemplazada);
     QCOMPARE(despues, antes);
-    QVERIFY(m_mensajes->mensajes.isEmpty());
+    QCOMPARE(m_mensajes->mensajes.size(), 1);
+    QCOMPARE(m_mensajes->ultimoTexto(), QStringLiteral("No se puede usar la imagen \"%1\": %2.")
+                                            .arg(elegida, fifo ? QStringLiteral("no es un archivo común")
+                                                               : QStringLiteral("es un enlace simbólico")));
 }
 
 // With no question chosen the answer side is empty: what it shows is what its commands act on.

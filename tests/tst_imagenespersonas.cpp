@@ -11,6 +11,9 @@
 #include <QLabel>
 #include <QTest>
 
+#include <sys/stat.h>
+#include <sys/sysmacros.h>
+
 namespace {
 
 const QString Templates = QStringLiteral("C:\\Zunderbalk\\Templates");
@@ -57,21 +60,26 @@ private slots:
     void borrarArchivosCaptura();
     void cargarFoto_data();
     void cargarFoto();
+    void imagenesMostradasQueNoSonArchivo_data();
+    void imagenesMostradasQueNoSonArchivo();
 };
 
 void TstImagenesPersonas::archivoExterno_data() {
     QTest::addColumn<QString>("clase");
     QTest::addColumn<int>("resultado");
     QTest::addColumn<QString>("motivo");
+    QTest::addColumn<bool>("hay"); // counts as a capture file
     using R = ArchivoExterno::Resultado;
-    QTest::newRow("archivo común") << "archivo" << int(R::Leido) << QString();
-    QTest::newRow("justo en el límite") << "limite" << int(R::Leido) << QString();
-    QTest::newRow("un byte de más") << "grande" << int(R::DemasiadoGrande) << QString();
+    QTest::newRow("archivo común") << "archivo" << int(R::Leido) << QString() << true;
+    QTest::newRow("justo en el límite") << "limite" << int(R::Leido) << QString() << true;
+    QTest::newRow("un byte de más") << "grande" << int(R::DemasiadoGrande) << QString() << true;
     QTest::newRow("enlace a un archivo ajeno")
-        << "enlace" << int(R::NoSePuedeLeer) << "es un enlace simbólico";
-    QTest::newRow("FIFO") << "fifo" << int(R::NoSePuedeLeer) << "no es un archivo común";
-    QTest::newRow("carpeta") << "carpeta" << int(R::NoSePuedeLeer) << "no es un archivo común";
-    QTest::newRow("no existe") << "ninguno" << int(R::NoSePuedeLeer) << QString();
+        << "enlace" << int(R::NoSePuedeLeer) << "es un enlace simbólico" << true;
+    QTest::newRow("FIFO") << "fifo" << int(R::NoSePuedeLeer) << "no es un archivo común" << true;
+    QTest::newRow("dispositivo") << "dispositivo" << int(R::NoSePuedeLeer) << "no es un archivo común"
+                                 << true;
+    QTest::newRow("carpeta") << "carpeta" << int(R::NoSePuedeLeer) << "no es un archivo común" << false;
+    QTest::newRow("no existe") << "ninguno" << int(R::NoSePuedeLeer) << QString() << false;
 }
 
 // A file from outside is read only when its name holds a regular file itself, up to its bound; a
@@ -80,6 +88,7 @@ void TstImagenesPersonas::archivoExterno() {
     QFETCH(QString, clase);
     QFETCH(int, resultado);
     QFETCH(QString, motivo);
+    QFETCH(bool, hay);
     EstacionTemporal est;
     const QString ruta = est.estacion().enPrograma(ArchivosCaptura::Foto);
     const QByteArray diez("0123456789");
@@ -94,6 +103,10 @@ void TstImagenesPersonas::archivoExterno() {
         QVERIFY(plantar(ruta, clase == QLatin1String("fifo"), ajeno));
     else if (clase == QLatin1String("carpeta"))
         QVERIFY(QDir().mkpath(ruta));
+    else if (clase == QLatin1String("dispositivo") &&
+             ::mknod(QFile::encodeName(ruta).constData(), S_IFCHR | 0666, makedev(1, 3)) != 0)
+        QSKIP("making a device node (the null device) needs root");
+    QCOMPARE(ArchivoExterno::hay(ruta), hay);
 
     VigiaFifo vigia(ruta);
     const ArchivoExterno::Lectura lectura = ArchivoExterno::leer(ruta, diez.size());
@@ -335,6 +348,35 @@ void TstImagenesPersonas::cargarFoto() {
     CargarFotoPersona(&destino, est.estacion(), Templates, codigo);
     QVERIFY(destino.hasScaledContents());
     QCOMPARE(destino.pixmap().toImage().pixel(0, 0), propia ? rojo : azul);
+}
+
+void TstImagenesPersonas::imagenesMostradasQueNoSonArchivo_data() {
+    QTest::addColumn<QString>("fifo"); // Windows path of the FIFO
+    QTest::addColumn<bool>("anonimo"); // the stand-in is shown
+    QTest::newRow("foto guardada") << RutaImagenPersona(Templates, ImagenesPersonas::Foto, 7) << true;
+    QTest::newRow("Anonimo.jpg") << QStringLiteral("C:\\Zunderbalk\\EVX\\Anonimo.jpg") << false;
+}
+
+// A person's photograph shown in a list never waits on a FIFO: a stored one that is no regular file
+// shows the stand-in, a stand-in that is none shows nothing.
+void TstImagenesPersonas::imagenesMostradasQueNoSonArchivo() {
+    QFETCH(QString, fifo);
+    QFETCH(bool, anonimo);
+    EstacionTemporal est;
+    QVERIFY(est.escribir(QStringLiteral("C:\\Zunderbalk\\EVX\\Anonimo.jpg"), bmp(0xFF0000FF)));
+    QVERIFY(QDir().mkpath(QFileInfo(est.local(fifo)).path()));
+    QFile::remove(est.local(fifo));
+    QVERIFY(::mkfifo(QFile::encodeName(est.local(fifo)).constData(), 0666) == 0);
+    QImage imagen;
+    {
+        VigiaFifo vigia(est.local(fifo));
+        imagen = CargarFotoPersona(est.estacion(), Templates, 7);
+        QVERIFY2(!vigia.terminar(), "la lista esperó a quien escribiera en la FIFO");
+    }
+    if (anonimo)
+        QCOMPARE(imagen.pixel(0, 0), 0xFF0000FF);
+    else
+        QVERIFY(imagen.isNull());
 }
 
 QTEST_MAIN(TstImagenesPersonas)

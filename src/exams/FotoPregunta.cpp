@@ -29,8 +29,11 @@ QImage FotoPregunta::decodificar(const QByteArray& bytes, const QSize& recorte) 
     return ArchivoExterno::decodificarImagen(bytes, recorte, demasiadoGrande);
 }
 
-FotoPregunta::Lectura FotoPregunta::leerArchivo(const QString& ruta, QImage& imagen) {
-    switch (ArchivoExterno::leerImagen(ruta, imagen)) {
+FotoPregunta::Lectura FotoPregunta::leerArchivo(const QString& ruta, QImage& imagen, QString* motivo) {
+    const auto cubrirCaja = [](const QSize& natural) {
+        return natural.scaled(tamano(), Qt::KeepAspectRatioByExpanding);
+    };
+    switch (ArchivoExterno::leerImagen(ruta, imagen, motivo, cubrirCaja)) {
     case ArchivoExterno::ResultadoImagen::Leida:
         return Lectura::Leida;
     case ArchivoExterno::ResultadoImagen::DemasiadoGrande:

@@ -52,10 +52,11 @@ public:
 
     enum class Lectura { Leida, NoEsImagen, DemasiadoGrande };
     // Reads a chosen picture file as a file from outside (ArchivoExterno): at most
-    // MaximoBytesArchivo bytes are read, and the picture is decoded only when its header gives a
-    // size within MaximoPixeles. NoEsImagen also covers a file that cannot be read: a link, a FIFO
-    // or anything else that is no regular file.
-    static Lectura leerArchivo(const QString& ruta, QImage& imagen);
+    // MaximoBytesArchivo bytes are read, and the picture is decoded already reduced to the least
+    // size, proportions kept, that still covers the box (the box then stretches it), within the
+    // decoder's bounds. NoEsImagen also covers a file that cannot be read: a link, a FIFO or
+    // anything else that is no regular file. *motivo (when given) says why not Leida.
+    static Lectura leerArchivo(const QString& ruta, QImage& imagen, QString* motivo = nullptr);
 
 private:
     QByteArray m_guardados;

@@ -562,21 +562,14 @@ void FrmAddExamenes::elegirFoto() {
     const QString archivo =
         m_entorno.dialogos.elegirArchivo(this, TituloArchivoGrafico, m_entorno.estacion.carpetaPrograma(),
                                          QStringLiteral("Archivos de imágenes (*.jpg *.gif *.bmp)"));
-    // Cancelling, or a file that is no picture, leaves the question's picture as it was.
+    // Cancelling, or a file that is not taken, leaves the question's picture as it was; the latter
+    // says why.
     if (archivo.isEmpty())
         return;
     QImage imagen;
-    switch (FotoPregunta::leerArchivo(archivo, imagen)) {
-    case FotoPregunta::Lectura::Leida:
-        break;
-    case FotoPregunta::Lectura::NoEsImagen:
-        return;
-    case FotoPregunta::Lectura::DemasiadoGrande:
-        rechazar(QStringLiteral("ERROR: La imagen elegida es demasiado grande para una pregunta (hasta %1 MB "
-                                "y %2 millones de píxeles)")
-                     .arg(QString::number(FotoPregunta::MaximoBytesArchivo / (1024 * 1024)),
-                          QString::number(FotoPregunta::MaximoPixeles / 1'000'000)),
-                 TituloArchivoGrafico);
+    QString motivo;
+    if (FotoPregunta::leerArchivo(archivo, imagen, &motivo) != FotoPregunta::Lectura::Leida) {
+        rechazar(ArchivoExterno::mensajeImagenRechazada(archivo, motivo), TituloArchivoGrafico);
         return;
     }
     const int fila = m_tablas.filaPregunta(clave(item));

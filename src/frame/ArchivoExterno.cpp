@@ -1,6 +1,7 @@
 #include "ArchivoExterno.h"
 
 #include <QBuffer>
+#include <QDir>
 #include <QFile>
 #include <QImageReader>
 
@@ -28,14 +29,23 @@ struct Descriptor {
     }
 };
 
+qint64 pixeles(const QSize& t) {
+    return qint64(t.width()) * t.height();
+}
+
+QString textoMillones(qint64 pixeles) {
+    return QString::number(pixeles / 1'000'000);
+}
+
 } // namespace
 
-Lectura leer(const QString& rutaLocal, qint64 maximoBytes) {
+Lectura leer(const QString& rutaLocal, qint64 maximoBytes, Enlaces enlaces) {
     Lectura lectura;
-    auto fallar = [&](const QString& motivo) {
+    auto fallar = [&](const QString& motivo, int error = 0) {
         lectura.resultado = Resultado::NoSePuedeLeer;
         lectura.bytes.clear();
         lectura.motivo = motivo;
+        lectura.error = error;
         return lectura;
     };
     auto demasiado = [&] {
@@ -46,21 +56,45 @@ Lectura leer(const QString& rutaLocal, qint64 maximoBytes) {
     };
 
     const QByteArray ruta = QFile::encodeName(rutaLocal);
-    const Descriptor archivo{::open(ruta.constData(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC)};
+    const bool seguir = enlaces == Enlaces::Seguir;
+    // Looked at before it is opened: opening a device can act on it, and opening a FIFO waits.
+    struct stat antes {};
+    if ((seguir ? ::stat(ruta.constData(), &antes) : ::lstat(ruta.constData(), &antes)) != 0) {
+        const int error = errno;
+        return fallar(textoErrno(error), error);
+    }
+    if (S_ISLNK(antes.st_mode))
+        return fallar(QStringLiteral("es un enlace simbólico"));
+    if (!S_ISREG(antes.st_mode))
+        return fallar(QStringLiteral("no es un archivo común"));
+    if (antes.st_size > maximoBytes)
+        return demasiado();
+
+    const int banderas = O_RDONLY | O_NONBLOCK | O_CLOEXEC | (seguir ? 0 : O_NOFOLLOW);
+    int fd;
+    do {
+        fd = ::open(ruta.constData(), banderas);
+    } while (fd < 0 && errno == EINTR);
+    const Descriptor archivo{fd};
     if (archivo.fd < 0) {
         const int error = errno;
         // O_NOFOLLOW refuses a link at the name with ELOOP.
         if (error == ELOOP)
-            return fallar(QStringLiteral("es un enlace simbólico"));
-        return fallar(textoErrno(error));
+            return fallar(QStringLiteral("es un enlace simbólico"), error);
+        return fallar(textoErrno(error), error);
     }
+    // What was opened must be what was looked at: a name swapped in between is refused.
     struct stat datos {};
     if (::fstat(archivo.fd, &datos) != 0)
-        return fallar(textoErrno(errno));
-    if (!S_ISREG(datos.st_mode))
-        return fallar(QStringLiteral("no es un archivo común"));
+        return fallar(textoErrno(errno), errno);
+    if (!S_ISREG(datos.st_mode) || datos.st_dev != antes.st_dev || datos.st_ino != antes.st_ino)
+        return fallar(QStringLiteral("fue reemplazado mientras se abría"));
     if (datos.st_size > maximoBytes)
         return demasiado();
+    // A regular file: reads may wait for the disk like any other.
+    const int estado = ::fcntl(archivo.fd, F_GETFL);
+    if (estado < 0 || ::fcntl(archivo.fd, F_SETFL, estado & ~O_NONBLOCK) != 0)
+        return fallar(textoErrno(errno), errno);
 
     // Up to one byte past the bound: the file may grow while it is read.
     const qint64 limite = maximoBytes + 1;
@@ -77,7 +111,7 @@ Lectura leer(const QString& rutaLocal, qint64 maximoBytes) {
         if (n < 0 && errno == EINTR)
             continue;
         if (n < 0)
-            return fallar(textoErrno(errno));
+            return fallar(textoErrno(errno), errno);
         if (n == 0)
             break;
         leidos += n;
@@ -87,6 +121,19 @@ Lectura leer(const QString& rutaLocal, qint64 maximoBytes) {
     lectura.bytes.truncate(qsizetype(leidos));
     lectura.resultado = Resultado::Leido;
     return lectura;
+}
+
+bool hay(const QString& rutaLocal) {
+    struct stat datos {};
+    return ::lstat(QFile::encodeName(rutaLocal).constData(), &datos) == 0 && !S_ISDIR(datos.st_mode);
+}
+
+bool esArchivoComun(const QString& rutaLocal, qint64 maximoBytes, Enlaces enlaces) {
+    const QByteArray ruta = QFile::encodeName(rutaLocal);
+    struct stat datos {};
+    const int r =
+        enlaces == Enlaces::Seguir ? ::stat(ruta.constData(), &datos) : ::lstat(ruta.constData(), &datos);
+    return r == 0 && S_ISREG(datos.st_mode) && datos.st_size <= maximoBytes;
 }
 
 QImage decodificarImagen(const QByteArray& bytes, const QSize& recorte, bool& demasiadoGrande) {
@@ -101,7 +148,7 @@ QImage decodificarImagen(const QByteArray& bytes, const QSize& recorte, bool& de
     // The header's size, before any pixel is allocated. A reader that cannot tell decodes under
     // Qt's own allocation limit, and the result is measured instead.
     const QSize natural = lector.size();
-    auto excede = [](const QSize& t) { return qint64(t.width()) * t.height() > MaximoPixelesImagen; };
+    auto excede = [](const QSize& t) { return pixeles(t) > MaximoPixelesImagen; };
     if (natural.isValid() && excede(natural)) {
         demasiadoGrande = true;
         return QImage();
@@ -117,21 +164,67 @@ QImage decodificarImagen(const QByteArray& bytes, const QSize& recorte, bool& de
     return imagen;
 }
 
-ResultadoImagen leerImagen(const QString& rutaLocal, QImage& imagen, QString* motivo) {
+ResultadoImagen leerImagen(const QString& rutaLocal, QImage& imagen, QString* motivo,
+                           const TamanoDeUso& tamanoDeUso, Enlaces enlaces) {
     imagen = QImage();
-    const Lectura lectura = leer(rutaLocal, MaximoBytesImagen);
-    if (lectura.resultado == Resultado::DemasiadoGrande)
-        return ResultadoImagen::DemasiadoGrande;
-    if (!lectura.leido()) {
+    auto decir = [motivo](ResultadoImagen resultado, const QString& texto) {
         if (motivo)
-            *motivo = lectura.motivo;
-        return ResultadoImagen::NoSePuedeLeer;
+            *motivo = texto;
+        return resultado;
+    };
+    const Lectura lectura = leer(rutaLocal, MaximoBytesImagen, enlaces);
+    if (lectura.resultado == Resultado::DemasiadoGrande)
+        return decir(ResultadoImagen::DemasiadoGrande,
+                     QStringLiteral("el archivo pesa más de %1 MB").arg(MaximoBytesImagen / (1024 * 1024)));
+    if (!lectura.leido())
+        return decir(ResultadoImagen::NoSePuedeLeer, lectura.motivo);
+    const QString noEsImagen = QStringLiteral("no es una imagen BMP, JPEG o GIF que se pueda leer");
+
+    QBuffer buffer;
+    buffer.setData(lectura.bytes);
+    buffer.open(QIODevice::ReadOnly);
+    QImageReader lector(&buffer);
+    lector.setDecideFormatFromContent(true);
+    // The header's size, before any pixel is allocated.
+    const QSize natural = lector.size();
+    if (natural.isValid()) {
+        // libjpeg scales while it decodes; the other readers decode the whole picture first.
+        const qint64 maximoNatural = lector.format() == "jpeg" ? MaximoPixelesJpeg : MaximoPixelesImagen;
+        if (pixeles(natural) > maximoNatural)
+            return decir(
+                ResultadoImagen::DemasiadoGrande,
+                QStringLiteral("la imagen tiene %1 × %2 píxeles, más de los %3 millones que se admiten")
+                    .arg(natural.width())
+                    .arg(natural.height())
+                    .arg(textoMillones(maximoNatural)));
+        const QSize uso =
+            tamanoDeUso ? tamanoDeUso(natural).boundedTo(natural).expandedTo(QSize(1, 1)) : natural;
+        if (pixeles(uso) > MaximoPixelesImagen)
+            return decir(
+                ResultadoImagen::DemasiadoGrande,
+                QStringLiteral("la imagen tiene %1 × %2 píxeles, más de los %3 millones que se admiten")
+                    .arg(uso.width())
+                    .arg(uso.height())
+                    .arg(textoMillones(MaximoPixelesImagen)));
+        if (uso != natural)
+            lector.setScaledSize(uso);
     }
-    bool demasiadoGrande = false;
-    imagen = decodificarImagen(lectura.bytes, QSize(), demasiadoGrande);
-    if (demasiadoGrande)
-        return ResultadoImagen::DemasiadoGrande;
-    return imagen.isNull() ? ResultadoImagen::NoEsImagen : ResultadoImagen::Leida;
+    // A reader that cannot tell the size first decodes under Qt's own allocation limit.
+    imagen = lector.read();
+    if (imagen.isNull())
+        return decir(ResultadoImagen::NoEsImagen, noEsImagen);
+    if (!natural.isValid() && pixeles(imagen.size()) > MaximoPixelesImagen) {
+        imagen = QImage();
+        return decir(ResultadoImagen::DemasiadoGrande,
+                     QStringLiteral("la imagen tiene más de %1 millones de píxeles")
+                         .arg(textoMillones(MaximoPixelesImagen)));
+    }
+    return ResultadoImagen::Leida;
+}
+
+QString mensajeImagenRechazada(const QString& rutaLocal, const QString& motivo) {
+    return QStringLiteral("No se puede usar la imagen \"%1\": %2.")
+        .arg(QDir::toNativeSeparators(rutaLocal), motivo);
 }
 
 } // namespace ArchivoExterno

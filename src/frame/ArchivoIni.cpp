@@ -183,10 +183,11 @@ int buscarClave(const QByteArray& b, const QVector<Linea>& lineas, const Rango& 
 }
 
 bool leerArchivo(const QString& ruta, QByteArray& bytes) {
-    QFile f(ruta);
-    if (!f.open(QIODevice::ReadOnly))
+    ArchivoExterno::Lectura lectura =
+        ArchivoExterno::leer(ruta, ArchivoIni::MaximoBytes, ArchivoExterno::Enlaces::Seguir);
+    if (!lectura.leido())
         return false;
-    bytes = f.readAll();
+    bytes = std::move(lectura.bytes);
     return true;
 }
 
@@ -481,6 +482,10 @@ bool escribirEnSitio(const QString& destino, const QByteArray& bytes, const QByt
 } // namespace
 
 ArchivoIni::ArchivoIni(QString rutaLocal) : m_ruta(std::move(rutaLocal)) {}
+
+ArchivoExterno::Lectura ArchivoIni::leer() const {
+    return ArchivoExterno::leer(m_ruta, MaximoBytes, ArchivoExterno::Enlaces::Seguir);
+}
 
 QString ArchivoIni::LeerIni(const QString& seccion, const QString& clave) const {
     const QString error = QStringLiteral("ERROR");

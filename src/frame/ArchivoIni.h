@@ -1,5 +1,7 @@
 #pragma once
 
+#include "ArchivoExterno.h"
+
 #include <QString>
 #include <QVector>
 
@@ -13,6 +15,8 @@
 //   the file is created when missing, its folder is not;
 // - the file's text is ANSI (code page 1252); characters outside it are written as "?".
 // Nothing is cached: every read opens the file, every write changes it at once.
+// The file is read only when it is a regular file (through a link too) of at most MaximoBytes,
+// without waiting on a FIFO; anything else reads as a missing file, and a write leaves it alone.
 // A write goes to the file a symbolic link names (the link stays), is refused when the file itself
 // is read-only or not writable by this user (whatever its folder allows), and keeps the file's
 // owner, group and mode. It replaces the file atomically (a temporary file renamed over it), so a
@@ -23,6 +27,8 @@
 class ArchivoIni {
 public:
     static constexpr int LargoMaximo = 127;
+    // Far beyond any settings file; what the Windows profile calls read at most is smaller.
+    static constexpr qint64 MaximoBytes = 1024 * 1024;
 
     struct Entrada {
         QString seccion;
@@ -33,6 +39,8 @@ public:
     explicit ArchivoIni(QString rutaLocal);
 
     QString ruta() const { return m_ruta; }
+    // The whole file as every read and write takes it, or why it cannot be read.
+    ArchivoExterno::Lectura leer() const;
 
     QString LeerIni(const QString& seccion, const QString& clave) const;
     // False when the file could not be written (the callers of the original never look).

@@ -26,10 +26,13 @@ qint32 Arranque::responsable(const QString& lineaComandos) {
 std::unique_ptr<CopiaUnica> Arranque::ocuparEstacion(const Estacion& estacion, Dialogos& dialogos,
                                                      const QString& titulo) {
     auto copia = std::make_unique<CopiaUnica>(estacion);
-    if (!copia->ocupada())
+    if (copia->tomada())
         return copia;
-    dialogos.aviso(nullptr, QStringLiteral("El programa ya está abierto en esta estación."),
-                   Dialogos::Icono::Exclamacion, titulo);
+    if (copia->ocupada())
+        dialogos.aviso(nullptr, QStringLiteral("El programa ya está abierto en esta estación."),
+                       Dialogos::Icono::Exclamacion, titulo);
+    else
+        dialogos.aviso(nullptr, copia->error(), Dialogos::Icono::Critico, titulo);
     return nullptr;
 }
 

@@ -19,8 +19,9 @@ public:
     static QString rutaArchivoIni() { return QStringLiteral("C:\\Zunderbalk\\ZunderbalkEVX.ini"); }
 
     // First of all, before the database or the program folder is touched: this copy takes the
-    // station's program folder for its run. Null when another running copy holds it: the operator
-    // has then been told through `dialogos` (under `titulo`) and the program must end.
+    // station's program folder for its run. Null when another running copy holds it, or when the
+    // folder cannot be opened or locked: the operator has then been told through `dialogos` (under
+    // `titulo`; the second case naming the folder) and the program must end.
     static std::unique_ptr<CopiaUnica> ocuparEstacion(const Estacion& estacion, Dialogos& dialogos,
                                                       const QString& titulo);
 

@@ -20,6 +20,8 @@
 
 #include <sqlite3.h>
 
+#include <cerrno>
+
 namespace {
 
 QAtomicInt g_conexiones;
@@ -32,14 +34,14 @@ bool esSqlite(const QString& server) {
 
 // Why the settings file cannot be read, with its path; empty when it can.
 QString archivoIniIlegible(const ArchivoIni& ini) {
-    QFile f(ini.ruta());
-    if (f.open(QIODevice::ReadOnly))
+    const ArchivoExterno::Lectura lectura = ini.leer();
+    if (lectura.leido())
         return QString();
     const QString ruta = QDir::toNativeSeparators(ini.ruta());
-    if (!QFileInfo::exists(ruta))
+    if (lectura.error == ENOENT)
         return QStringLiteral("no existe el archivo de configuración \"%1\"").arg(ruta);
     return QStringLiteral("no se puede leer el archivo de configuración \"%1\" (%2)")
-        .arg(ruta, f.errorString());
+        .arg(ruta, lectura.motivo);
 }
 
 QString enTexto(const QSqlError& e) {

@@ -1,5 +1,7 @@
 #include "Fondo.h"
 
+#include "ArchivoExterno.h"
+
 #include "Fox.h"
 #include "Numeros.h"
 
@@ -12,9 +14,10 @@
 #include <QWidget>
 
 QImage CargarImagen(const QString& rutaLocal) {
-    QImageReader lector(rutaLocal);
-    lector.setDecideFormatFromContent(true);
-    return lector.read();
+    QImage imagen;
+    // Shown only, never handed on: a link the station keeps in place of an asset is followed.
+    ArchivoExterno::leerImagen(rutaLocal, imagen, nullptr, {}, ArchivoExterno::Enlaces::Seguir);
+    return imagen;
 }
 
 QImage ComponerFondoVentana(const QImage& picture, const QSize& tamano, const QColor& colorFondo) {

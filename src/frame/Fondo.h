@@ -28,8 +28,9 @@ inline constexpr int BrilloPanelMenu = 60;
 inline constexpr int BlurPanelMenu = 125;
 inline constexpr int PasadasPanelMenu = 3;
 
-// Loads a picture by its content, whatever its name says ("\wap.bin" holds JPEG bytes). A null
-// image when the file is missing or not a picture.
+// Loads a picture by its content, whatever its name says ("\wap.bin" holds JPEG bytes), as a file
+// from outside (ArchivoExterno: a regular file, also through a link, within its bound, never waiting
+// on a FIFO). A null image when the file is missing, not such a file or not a picture.
 QImage CargarImagen(const QString& rutaLocal);
 
 // The main menu's own background: the picture at (0, 0) in its natural size over the form's colour,

@@ -19,18 +19,6 @@
 
 namespace {
 
-bool esArchivo(const QString& rutaLocal) {
-    return QFileInfo(rutaLocal).isFile();
-}
-
-// A hand-off file is there when anything but a folder holds its name, the name itself and not
-// what a link there points to: a link or a FIFO under the name is not passed over as "no
-// capture" but refused when it is read.
-bool hayCaptura(const QString& rutaLocal) {
-    struct stat datos {};
-    return ::lstat(QFile::encodeName(rutaLocal).constData(), &datos) == 0 && !S_ISDIR(datos.st_mode);
-}
-
 QString prefijoError() {
     return QStringLiteral("No se pudieron guardar las imágenes de la persona: ");
 }
@@ -64,7 +52,7 @@ bool GuardarImagenesPersona(const Estacion& estacion, const QString& rutaTemplat
     };
     QVector<TipoImagenPersona> tipos;
     for (const TipoImagenPersona& tipo : ImagenesPersonas::Todos) {
-        if (hayCaptura(estacion.enPrograma(tipo.archivoCaptura)))
+        if (ArchivoExterno::hay(estacion.enPrograma(tipo.archivoCaptura)))
             tipos << tipo;
     }
     if (tipos.isEmpty())
@@ -173,7 +161,7 @@ QString RutaFotoPersona(const Estacion& estacion, const QString& rutaTemplates, 
     const QString guardada = RutaImagenPersona(rutaTemplates, ImagenesPersonas::Foto, codigo);
     if (!guardada.isEmpty()) {
         const QString local = estacion.aLocal(guardada);
-        if (esArchivo(local))
+        if (QFileInfo(local).isFile())
             return local;
     }
     return estacion.enPrograma(ArchivoAnonimo);

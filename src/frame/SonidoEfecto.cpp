@@ -1,6 +1,8 @@
 #include "SonidoEfecto.h"
 
-#include <QFileInfo>
+#include "ArchivoExterno.h"
+#include "Multimedia.h"
+
 #include <QSoundEffect>
 #include <QUrl>
 
@@ -9,7 +11,7 @@ SonidoEfecto::SonidoEfecto(QObject* parent) : QObject(parent) {}
 SonidoEfecto::~SonidoEfecto() = default;
 
 void SonidoEfecto::reproducir(const QString& rutaLocal) {
-    if (!QFileInfo(rutaLocal).isFile())
+    if (!ArchivoExterno::esArchivoComun(rutaLocal, MaximoBytesSonido, ArchivoExterno::Enlaces::Seguir))
         return;
     if (!m_efecto)
         m_efecto = new QSoundEffect(this);

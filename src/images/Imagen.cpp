@@ -3,7 +3,7 @@
 #include "ArchivoExterno.h"
 #include "Numeros.h"
 
-#include <QImageReader>
+#include <QFile>
 #include <QImageWriter>
 #include <QSaveFile>
 
@@ -11,6 +11,8 @@
 #include <array>
 #include <cmath>
 #include <cstring>
+#include <sys/stat.h>
+#include <unistd.h>
 
 namespace {
 
@@ -38,19 +40,27 @@ void aplicar(QImage& imagen, const Tabla& tabla) {
 } // namespace
 
 bool Imagen::cargar(const QString& rutaLocal) {
-    QImageReader lector(rutaLocal);
-    lector.setDecideFormatFromContent(true);
-    const QImage leida = lector.read();
-    cargar(leida);
-    return !leida.isNull();
-}
-
-bool Imagen::cargarElegido(const QString& rutaLocal) {
     QImage leida;
-    if (ArchivoExterno::leerImagen(rutaLocal, leida) != ArchivoExterno::ResultadoImagen::Leida)
-        return false;
+    ArchivoExterno::leerImagen(rutaLocal, leida);
     cargar(leida);
     return !vacia();
+}
+
+bool Imagen::cargarElegido(const QString& rutaLocal, int limite, QString* motivo) {
+    QImage leida;
+    if (ArchivoExterno::leerImagen(rutaLocal, leida, motivo, [limite](const QSize& natural) {
+            return reducir(natural, limite);
+        }) != ArchivoExterno::ResultadoImagen::Leida)
+        return false;
+    Imagen nueva;
+    nueva.cargar(leida);
+    if (nueva.vacia()) {
+        if (motivo)
+            *motivo = QStringLiteral("no hay memoria para la imagen");
+        return false;
+    }
+    *this = std::move(nueva);
+    return true;
 }
 
 void Imagen::cargar(const QImage& imagen) {
@@ -82,6 +92,13 @@ void Imagen::cargar(const QImage& imagen) {
 
 bool Imagen::guardar(const QString& rutaLocal, Formato formato, ValoresGuardado) const {
     if (m_imagen.isNull())
+        return false;
+    // The save replaces what is under the name, never what a link planted there points to (the
+    // replacement would otherwise go to the link's target).
+    const QByteArray nombre = QFile::encodeName(rutaLocal);
+    struct stat datos {};
+    if (::lstat(nombre.constData(), &datos) == 0 && S_ISLNK(datos.st_mode) &&
+        ::unlink(nombre.constData()) != 0)
         return false;
     QSaveFile archivo(rutaLocal);
     if (!archivo.open(QIODevice::WriteOnly))

@@ -36,18 +36,21 @@ public:
     const QImage& imagen() const { return m_imagen; }
 
     // A BMP, JPEG or GIF file, told by its content rather than its name (BMP bytes often sit under
-    // a .jpg name). False, and the current image left empty, when the file cannot be read.
+    // a .jpg name), read as a file from outside (ArchivoExterno): the working files of the program
+    // folder are the program's own, but anybody who can write there can plant a link or a FIFO.
+    // False, and the current image left empty, when the file cannot be read.
     // Transparent parts of a picture are laid on white, as the picture shows on a page, so a
     // transparent background never turns black.
     bool cargar(const QString& rutaLocal);
     void cargar(const QImage& imagen);
-    // The same for a picture file the operator chose, read as a file from outside
-    // (ArchivoExterno): a link, a FIFO or a file beyond its bound is refused like a file that is no
-    // picture, the current image left as it was.
-    bool cargarElegido(const QString& rutaLocal);
+    // The same for a picture file the operator chose, decoded already reduced to the size that
+    // reducir(its size, limite) gives, so a camera's largest photographs are taken within the
+    // memory bound. False, the current image left as it was and *motivo (when given) saying why, when
+    // it is not taken.
+    bool cargarElegido(const QString& rutaLocal, int limite, QString* motivo = nullptr);
 
     // Replaces the file in one step: a failed write leaves no half-written file and the earlier
-    // file, if any, as it was.
+    // file, if any, as it was. A link under the name is replaced, never written through.
     bool guardar(const QString& rutaLocal, Formato formato, ValoresGuardado valores) const;
 
     // Resampled (smoothly) to exactly ancho x alto.

@@ -1,5 +1,6 @@
 #include "ObtenerFirma.h"
 
+#include "ArchivoExterno.h"
 #include "ArchivoIni.h"
 #include "ArchivosTrabajoImagen.h"
 #include "ControlesCaptura.h"
@@ -13,8 +14,6 @@
 #include "Imagen.h"
 #include "ImagenesPersonas.h"
 #include "Sistema.h"
-
-#include <QFile>
 
 using ControlesCaptura::boton;
 namespace Archivos = ArchivosTrabajoImagen;
@@ -112,10 +111,14 @@ void ObtenerFirma::obtenerArchivo() {
     if (archivo.isEmpty())
         return;
     m_entorno.ini.EscribirIni(QStringLiteral("Imagenes"), QStringLiteral("Firma"), archivo);
-    // A file that is no picture ends the command quietly, the signature shown so far kept.
+    // A file that is not taken ends the command saying why, the signature shown so far kept.
     Imagen imagen;
-    if (!imagen.cargarElegido(archivo))
+    QString motivo;
+    if (!imagen.cargarElegido(archivo, 600, &motivo)) {
+        m_entorno.dialogos.aviso(this, ArchivoExterno::mensajeImagenRechazada(archivo, motivo),
+                                 Dialogos::Icono::Exclamacion);
         return;
+    }
     imagen.reducirA(600);
     mostrarTrabajo(imagen);
 }
@@ -132,7 +135,7 @@ void ObtenerFirma::obtenerTwain() {
 }
 
 void ObtenerFirma::encuadrar() {
-    if (!QFile::exists(local(Archivos::Firma)))
+    if (!ArchivoExterno::hay(local(Archivos::Firma)))
         return;
     FrmEncuadreF editor(m_entorno.reloj, local(Archivos::Firma), m_p1->tamanoTwips(), this);
     // A working file that cannot be read is treated like a missing one.

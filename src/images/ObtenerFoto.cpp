@@ -1,6 +1,7 @@
 #include "ObtenerFoto.h"
 
 #include "AbridorWebcam.h"
+#include "ArchivoExterno.h"
 #include "ArchivoIni.h"
 #include "ArchivosTrabajoImagen.h"
 #include "ControlesCaptura.h"
@@ -33,6 +34,8 @@ namespace {
 
 const QString TituloArchivo = QStringLiteral("Abrir archivo gráfico");
 const QString FiltroImagenes = QStringLiteral("Archivos de imágenes (*.jpg *.gif *.bmp)");
+// The widest photograph the dialog keeps from a camera file or a scan.
+constexpr int LimiteAncho = 600;
 
 QScrollBar* barraAjuste(QWidget* padre, const char* nombre, QRect twips) {
     auto* b = new QScrollBar(Qt::Horizontal, padre);
@@ -158,7 +161,7 @@ QString ObtenerFoto::local(const QString& archivo) const {
 }
 
 bool ObtenerFoto::hayFoto() const {
-    return QFile::exists(local(Archivos::Foto)) && !m_imagen1.isNull();
+    return ArchivoExterno::hay(local(Archivos::Foto)) && !m_imagen1.isNull();
 }
 
 void ObtenerFoto::borrarTrabajo() {
@@ -197,7 +200,7 @@ void ObtenerFoto::obtenerTwain() {
     Imagen imagen(m_escaner.adquirir(Escaner::Modo::Color));
     if (imagen.vacia())
         return;
-    imagen.reducirA(600);
+    imagen.reducirA(LimiteAncho);
     if (!imagen.guardar(local(Archivos::Foto), Imagen::Formato::Bmp, Imagen::GuardadoTrabajo)) {
         sinFoto();
         return;
@@ -259,12 +262,16 @@ void ObtenerFoto::obtenerCamara() {
     if (archivo.isEmpty())
         return;
     Imagen imagen;
-    if (!imagen.cargarElegido(archivo))
+    QString motivo;
+    if (!imagen.cargarElegido(archivo, LimiteAncho, &motivo)) {
+        m_entorno.dialogos.aviso(this, ArchivoExterno::mensajeImagenRechazada(archivo, motivo),
+                                 Dialogos::Icono::Exclamacion);
         return;
+    }
     m_entorno.ini.EscribirIni(QStringLiteral("Imagenes"), QStringLiteral("Foto"), archivo);
     m_text1->setProperty("Tag", archivo);
     ControlesCaptura::borrar(local(Archivos::Foto));
-    imagen.reducirA(600);
+    imagen.reducirA(LimiteAncho);
     if (!imagen.guardar(local(Archivos::Foto), Imagen::Formato::Bmp, Imagen::GuardadoTrabajo)) {
         sinFoto();
         return;

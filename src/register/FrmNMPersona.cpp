@@ -20,7 +20,7 @@
 
 #include <QComboBox>
 #include <QDateEdit>
-#include <QFileInfo>
+#include <QFile>
 #include <QFocusEvent>
 #include <QGuiApplication>
 #include <QKeyEvent>
@@ -404,8 +404,7 @@ void FrmNMPersona::nuevaCiudad() {
 
 void FrmNMPersona::mostrarArchivo(QLabel* destino, const QString& nombre) {
     const QString ruta = m_entorno.estacion.enPrograma(nombre);
-    const QFileInfo info(ruta);
-    if (!info.exists() && !info.isSymLink())
+    if (!ArchivoExterno::hay(ruta))
         return;
     // What is shown is what the save would store: a hand-off file is read as a file from outside,
     // and a link, a FIFO or anything else that is no picture there shows nothing (the save refuses
@@ -521,9 +520,10 @@ bool FrmNMPersona::ValidarPersona() {
         }
         *valor = *leido;
     }
-    r.hayFoto = QFileInfo(est.enPrograma(ArchivosCaptura::Foto)).isFile();
-    r.hayFirma = QFileInfo(est.enPrograma(ArchivosCaptura::Firma)).isFile();
-    r.hayHuella = QFileInfo(est.enPrograma(ArchivosCaptura::Huella)).isFile();
+    // The same answer as the save's: a link or a FIFO there is a capture it refuses, saying why.
+    r.hayFoto = ArchivoExterno::hay(est.enPrograma(ArchivosCaptura::Foto));
+    r.hayFirma = ArchivoExterno::hay(est.enPrograma(ArchivosCaptura::Firma));
+    r.hayHuella = ArchivoExterno::hay(est.enPrograma(ArchivosCaptura::Huella));
     r.anchoDocumento = m_anchoDocumento;
 
     const std::optional<FalloValidacion> fallo = ::ValidarPersona(d, r);

@@ -1,5 +1,6 @@
 #include "FrmInteligencia.h"
 #include "AjusteTexto.h"
+#include "Fondo.h"
 #include "Formulario.h"
 
 #include <QGuiApplication>
@@ -360,9 +361,7 @@ void FrmInteligencia::cargarImagen(const QByteArray& foto) {
         lector.setDecideFormatFromContent(true);
         imagen = lector.read();
     } else {
-        QImageReader lector(m_entorno.estacion.enPrograma(QStringLiteral("\\Pregunta.jpg")));
-        lector.setDecideFormatFromContent(true);
-        imagen = lector.read();
+        imagen = CargarImagen(m_entorno.estacion.enPrograma(QStringLiteral("\\Pregunta.jpg")));
     }
     if (imagen.isNull())
         m_imgPregunta->clear();
