@@ -13,6 +13,7 @@
 #include "ObtenerFoto.h"
 #include "ObtenerHuella.h"
 
+#include "CompletarPersona.h"
 #include "ImagenesPrueba.h"
 #include "PuestoRegistro.h"
 
@@ -131,7 +132,6 @@ private:
             qFatal("no control %s", nombre);
         return c;
     }
-    void completar(FrmNMPersona& f);
     // The scripted operator in each capture dialog; they run once the dialog is open.
     void foto();
     void firma();
@@ -160,17 +160,6 @@ void TstCapturasPersona::cleanup() {
     m_lector.reset();
     m_escaner.reset();
     m_puesto.reset();
-}
-
-void TstCapturasPersona::completar(FrmNMPersona& f) {
-    hijo<QComboBox>(f, "ComboDocumento")->setCurrentIndex(0);
-    hijo<QLineEdit>(f, "TxtDocumento")->setText(QStringLiteral("31222333"));
-    hijo<QLineEdit>(f, "TxtNombre")->setText(QStringLiteral("ruiz ana maría"));
-    hijo<QComboBox>(f, "ComboSexo")->setCurrentIndex(1);
-    hijo<QComboBox>(f, "ComboSangre")->setEditText(QStringLiteral("AB +"));
-    hijo<QComboBox>(f, "ComboCiudad")
-        ->setCurrentIndex(hijo<QComboBox>(f, "ComboCiudad")->findText("Rosario"));
-    hijo<QDateEdit>(f, "DtNac")->setDate(QDate(1990, 5, 1));
 }
 
 // A scan, then "Aceptar".
@@ -248,7 +237,7 @@ void TstCapturasPersona::capturaHastaElAlmacen() {
     FrmNMPersona f(m_puesto->entorno, *m_capturas, QImage());
     f.show();
     QVERIFY(QTest::qWaitForWindowExposed(&f));
-    completar(f);
+    CompletarPersona(f);
     const char* etiqueta = "LblFoto";
     const char* imagen = "ImgFoto";
     if (captura == QLatin1String("Foto")) {
@@ -323,7 +312,7 @@ void TstCapturasPersona::encuadreSinCambiosHastaElAlmacen() {
     FrmNMPersona f(m_puesto->entorno, *m_capturas, QImage());
     f.show();
     QVERIFY(QTest::qWaitForWindowExposed(&f));
-    completar(f);
+    CompletarPersona(f);
     const QImage fuente = conCuadrado(imagen.width(), imagen.height(), lado);
     if (esFoto) {
         escanearEncuadrarYAceptar<ObtenerFoto, FrmEncuadre>(fuente);

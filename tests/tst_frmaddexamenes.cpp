@@ -10,6 +10,7 @@
 #include "FrmInteligencia.h"
 #include "MensajesGuionados.h"
 #include "MenuPrincipal.h"
+#include "PruebaConAplicacion.h"
 #include "ReceptorSimulado.h"
 #include "RelojFalso.h"
 #include "SonidoFalso.h"
@@ -946,10 +947,5 @@ void TstFrmAddExamenes::descripcionMasLargaQueSuColumna() {
              QStringLiteral("Teorico general|Teorico general"));
 }
 
-int main(int argc, char** argv) {
-    Aplicacion app(argc, argv);
-    TstFrmAddExamenes prueba;
-    QTEST_SET_MAIN_SOURCE_PATH
-    return QTest::qExec(&prueba, argc, argv);
-}
+TREVIMO_MAIN_CON_APLICACION(TstFrmAddExamenes)
 #include "tst_frmaddexamenes.moc"

@@ -7,6 +7,7 @@
 #include "AbridorDialogosPrograma.h"
 #include "AlDeshacer.h"
 #include "Aplicacion.h"
+#include "CompletarPersona.h"
 #include "FrmAddPersonas.h"
 #include "FrmNMGrupo.h"
 #include "FrmNMPersona.h"
@@ -14,6 +15,7 @@
 #include "ImagenesPersonas.h"
 #include "MenuPrincipal.h"
 #include "ModalGuionado.h"
+#include "PruebaConAplicacion.h"
 #include "PuestoRegistro.h"
 #include "ReceptorSimulado.h"
 #include "RegistroGrupo.h"
@@ -53,12 +55,12 @@ bool tabularHasta(QWidget& dialogo, QWidget* destino) {
 
 // Fills every field the person dialog's rules need.
 void completar(FrmNMPersona& p) {
-    hijo<QComboBox>(p, "ComboDocumento")->setCurrentIndex(0);
-    QTest::keyClicks(hijo<QLineEdit>(p, "TxtDocumento"), "31222333");
-    QTest::keyClicks(hijo<QLineEdit>(p, "TxtNombre"), "ruiz ana");
-    hijo<QComboBox>(p, "ComboSexo")->setCurrentIndex(1);
-    hijo<QComboBox>(p, "ComboSangre")->setEditText("0 +");
-    hijo<QComboBox>(p, "ComboCiudad")->setCurrentIndex(0);
+    PersonaPorCompletar persona;
+    persona.nombre = QStringLiteral("ruiz ana");
+    persona.sangre = QStringLiteral("0 +");
+    persona.ciudad.clear();
+    persona.nacimiento = QDate();
+    CompletarPersona(p, persona);
 }
 
 // Space on the control that has the focus: a button pressed from the keyboard.
@@ -587,11 +589,6 @@ void TstRegistroAplicacion::ciudadFallaAlAgregar() {
     QCOMPARE(m_base->contar("Ciudades"), ciudades);
 }
 
-int main(int argc, char** argv) {
-    Aplicacion app(argc, argv);
-    TstRegistroAplicacion prueba;
-    QTEST_SET_MAIN_SOURCE_PATH
-    return QTest::qExec(&prueba, argc, argv);
-}
+TREVIMO_MAIN_CON_APLICACION(TstRegistroAplicacion)
 
 #include "tst_registroaplicacion.moc"
