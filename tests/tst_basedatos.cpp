@@ -20,6 +20,7 @@
 #include <sys/socket.h>
 #include <unistd.h>
 
+#include <memory>
 #include <thread>
 
 namespace {
@@ -199,6 +200,8 @@ private slots:
     void servidorInalcanzableNoMuestraLaClave();
     void loginEnServidorFalso_data();
     void loginEnServidorFalso();
+    void fraseDeCifradoSoloSiLoRechaza_data();
+    void fraseDeCifradoSoloSiLoRechaza();
     void ajustesDelArchivoDeConfiguracion();
     void reconfigurarCierraLosRecordsets();
     void insercionPorMotor_data();
@@ -918,7 +921,7 @@ void TstBaseDatos::sentenciasConservadas() {
     QCOMPARE(de1.valor(leer, {902}).toString(), QString("Dos"));
     QVERIFY(de1.valor(leer, {903}).isNull());
 
-    // A query the caller still reads is not reused under it.
+    // The rows of a query are read whole: running the same statement again leaves them as they were.
     FilasLeidas abierta = de1.consulta("SELECT DescripcionCiudad FROM Ciudades WHERE Provincia >= ? ORDER BY "
                                        "Provincia",
                                        {901});
@@ -1233,6 +1236,47 @@ void TstBaseDatos::loginEnServidorFalso() {
         QCOMPARE(servidor.usuario, QStringLiteral("Zunderbalk"));
         QCOMPARE(servidor.password, QStringLiteral("Sec;UID=sa=reto"));
     }
+}
+
+void TstBaseDatos::fraseDeCifradoSoloSiLoRechaza_data() {
+    QTest::addColumn<bool>("escucha");  // a server listens on the port, offering no encryption
+    QTest::addColumn<QString>("causa"); // what the driver says besides "connection failed"
+    QTest::newRow("sin cifrado") << true << "";
+    QTest::newRow("nadie escucha") << false << "unavailable or does not exist";
+}
+
+// With Encryption=require the message adds why the setting matters only when the server was turned
+// down for offering no encryption; a server that is down says so alone.
+void TstBaseDatos::fraseDeCifradoSoloSiLoRechaza() {
+    QFETCH(bool, escucha);
+    QFETCH(QString, causa);
+    std::unique_ptr<ServidorFalso> servidor;
+    int puerto = 0;
+    if (escucha) {
+        servidor = std::make_unique<ServidorFalso>();
+        puerto = servidor->puerto();
+    } else {
+        // A port that was free a moment ago: nothing listens there.
+        const int s = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
+        sockaddr_in dir{};
+        dir.sin_family = AF_INET;
+        dir.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+        socklen_t largo = sizeof dir;
+        QVERIFY(::bind(s, reinterpret_cast<sockaddr*>(&dir), sizeof dir) == 0 &&
+                ::getsockname(s, reinterpret_cast<sockaddr*>(&dir), &largo) == 0);
+        puerto = ntohs(dir.sin_port);
+        ::close(s);
+    }
+    QVERIFY(puerto > 0);
+    EstacionTemporal est;
+    De1 de1;
+    de1.configurar(QStringLiteral("127.0.0.1,%1").arg(puerto), "Secreto99", est.estacion(), "require");
+    const QString error = errorDe([&] { de1.C1(); });
+    QVERIFY2(error.startsWith("No se puede abrir la base de datos"), qPrintable(error));
+    QVERIFY2(error.contains(causa), qPrintable(error));
+    QVERIFY2(error.contains("exige una conexión cifrada") == causa.isEmpty(), qPrintable(error));
+    if (servidor)
+        QVERIFY(!servidor->terminar());
 }
 
 void TstBaseDatos::servidorInalcanzableNoMuestraLaClave() {

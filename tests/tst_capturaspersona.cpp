@@ -14,6 +14,7 @@
 #include "ObtenerFoto.h"
 #include "ObtenerHuella.h"
 
+#include "CompletarPersona.h"
 #include "ImagenesPrueba.h"
 #include "PuestoRegistro.h"
 
@@ -135,7 +136,6 @@ private:
             qFatal("no control %s", nombre);
         return c;
     }
-    void completar(FrmNMPersona& f);
     // The scripted operator in each capture dialog; they run once the dialog is open.
     void foto();
     void firma();
@@ -167,17 +167,6 @@ void TstCapturasPersona::cleanup() {
     m_lector.reset();
     m_escaner.reset();
     m_puesto.reset();
-}
-
-void TstCapturasPersona::completar(FrmNMPersona& f) {
-    hijo<QComboBox>(f, "ComboDocumento")->setCurrentIndex(0);
-    hijo<QLineEdit>(f, "TxtDocumento")->setText(QStringLiteral("31222333"));
-    hijo<QLineEdit>(f, "TxtNombre")->setText(QStringLiteral("ruiz ana maría"));
-    hijo<QComboBox>(f, "ComboSexo")->setCurrentIndex(1);
-    hijo<QComboBox>(f, "ComboSangre")->setEditText(QStringLiteral("AB +"));
-    hijo<QComboBox>(f, "ComboCiudad")
-        ->setCurrentIndex(hijo<QComboBox>(f, "ComboCiudad")->findText("Rosario"));
-    hijo<QDateEdit>(f, "DtNac")->setDate(QDate(1990, 5, 1));
 }
 
 // A scan, then "Aceptar".
@@ -274,7 +263,7 @@ void TstCapturasPersona::capturaHastaElAlmacen() {
     FrmNMPersona f(m_puesto->entorno, *m_capturas, QImage());
     f.show();
     QVERIFY(QTest::qWaitForWindowExposed(&f));
-    completar(f);
+    CompletarPersona(f);
     const char* etiqueta = "LblFoto";
     const char* imagen = "ImgFoto";
     if (captura == QLatin1String("Foto")) {
@@ -349,7 +338,7 @@ void TstCapturasPersona::encuadreSinCambiosHastaElAlmacen() {
     FrmNMPersona f(m_puesto->entorno, *m_capturas, QImage());
     f.show();
     QVERIFY(QTest::qWaitForWindowExposed(&f));
-    completar(f);
+    CompletarPersona(f);
     const QImage fuente = conCuadrado(imagen.width(), imagen.height(), lado);
     if (esFoto) {
         escanearEncuadrarYAceptar<ObtenerFoto, FrmEncuadre>(fuente);

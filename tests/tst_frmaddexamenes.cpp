@@ -11,6 +11,7 @@
 #include "ImagenesPrueba.h"
 #include "MensajesGuionados.h"
 #include "MenuPrincipal.h"
+#include "PruebaConAplicacion.h"
 #include "ReceptorSimulado.h"
 #include "RelojFalso.h"
 #include "SonidoFalso.h"
@@ -1011,10 +1012,5 @@ void TstFrmAddExamenes::descripcionMasLargaQueSuColumna() {
              QStringLiteral("Teorico general|Teorico general"));
 }
 
-int main(int argc, char** argv) {
-    Aplicacion app(argc, argv);
-    TstFrmAddExamenes prueba;
-    QTEST_SET_MAIN_SOURCE_PATH
-    return QTest::qExec(&prueba, argc, argv);
-}
+TREVIMO_MAIN_CON_APLICACION(TstFrmAddExamenes)
 #include "tst_frmaddexamenes.moc"

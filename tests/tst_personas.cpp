@@ -2,6 +2,7 @@
 #include "AbridorDialogosPrograma.h"
 #include "ArchivoPlantado.h"
 #include "BaseDemo.h"
+#include "CompletarPersona.h"
 #include "Entorno.h"
 #include "EstacionTemporal.h"
 #include "FrmAddPersonas.h"
@@ -150,14 +151,11 @@ QStringList TstPersonas::nombres(QTreeWidget* lista) {
 }
 
 void TstPersonas::completar(FrmNMPersona& f) {
-    hijo<QComboBox>(f, "ComboDocumento")->setCurrentIndex(0);
-    hijo<QLineEdit>(f, "TxtDocumento")->setText(QStringLiteral(" 31222333 "));
-    hijo<QLineEdit>(f, "TxtNombre")->setText(QStringLiteral("ruiz ana maría"));
-    hijo<QComboBox>(f, "ComboSexo")->setCurrentIndex(1);
-    hijo<QComboBox>(f, "ComboSangre")->setEditText(QStringLiteral("  AB +  extra "));
-    hijo<QComboBox>(f, "ComboCiudad")
-        ->setCurrentIndex(hijo<QComboBox>(f, "ComboCiudad")->findText("Rosario"));
-    hijo<QDateEdit>(f, "DtNac")->setDate(QDate(1990, 5, 1));
+    // Blanks around the document and the blood group, which the rules trim.
+    PersonaPorCompletar persona;
+    persona.documento = QStringLiteral(" 31222333 ");
+    persona.sangre = QStringLiteral("  AB +  extra ");
+    CompletarPersona(f, persona);
 }
 
 void TstPersonas::personaAlAbrir() {

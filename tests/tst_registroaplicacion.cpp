@@ -7,6 +7,7 @@
 #include "AbridorDialogosPrograma.h"
 #include "AlDeshacer.h"
 #include "Aplicacion.h"
+#include "CompletarPersona.h"
 #include "FrmAddControles.h"
 #include "FrmAddExamenes.h"
 #include "FrmAddPersonas.h"
@@ -16,6 +17,7 @@
 #include "ImagenesPersonas.h"
 #include "MenuPrincipal.h"
 #include "ModalGuionado.h"
+#include "PruebaConAplicacion.h"
 #include "PuestoRegistro.h"
 #include "ReceptorSimulado.h"
 #include "RegistroGrupo.h"
@@ -56,12 +58,12 @@ bool tabularHasta(QWidget& dialogo, QWidget* destino) {
 
 // Fills every field the person dialog's rules need.
 void completar(FrmNMPersona& p) {
-    hijo<QComboBox>(p, "ComboDocumento")->setCurrentIndex(0);
-    QTest::keyClicks(hijo<QLineEdit>(p, "TxtDocumento"), "31222333");
-    QTest::keyClicks(hijo<QLineEdit>(p, "TxtNombre"), "ruiz ana");
-    hijo<QComboBox>(p, "ComboSexo")->setCurrentIndex(1);
-    hijo<QComboBox>(p, "ComboSangre")->setEditText("0 +");
-    hijo<QComboBox>(p, "ComboCiudad")->setCurrentIndex(0);
+    PersonaPorCompletar persona;
+    persona.nombre = QStringLiteral("ruiz ana");
+    persona.sangre = QStringLiteral("0 +");
+    persona.ciudad.clear();
+    persona.nacimiento = QDate();
+    CompletarPersona(p, persona);
 }
 
 // What the window system sends a window on Alt+F4 (or its taskbar's close): true when the dialog
@@ -654,5 +656,6 @@ int main(int argc, char** argv) {
     QTEST_SET_MAIN_SOURCE_PATH
     return QTest::qExec(&prueba, argc, argv);
 }
+TREVIMO_MAIN_CON_APLICACION(TstRegistroAplicacion)
 
 #include "tst_registroaplicacion.moc"

@@ -2,6 +2,7 @@
 #include "Aplicacion.h"
 #include "BancoExamenes.h"
 #include "BaseDemo.h"
+#include "CompletarPersona.h"
 #include "Cuestionario.h"
 #include "De1.h"
 #include "ErrorBaseDatos.h"
@@ -9,6 +10,7 @@
 #include "FrmAddControles.h"
 #include "FrmAddExamenes.h"
 #include "FrmAddPersonas.h"
+#include "FrmInteligencia.h"
 #include "FrmNMGrupo.h"
 #include "FrmNMPersona.h"
 #include "Globales.h"
@@ -17,6 +19,7 @@
 #include "MiembrosGrupo.h"
 #include "ModalGuionado.h"
 #include "OtraEstacionEscribiendo.h"
+#include "PruebaConAplicacion.h"
 #include "PuestoRegistro.h"
 #include "ReceptorSimulado.h"
 #include "RegistroGrupo.h"
@@ -29,10 +32,12 @@
 #include <QCheckBox>
 #include <QComboBox>
 #include <QDateEdit>
+#include <QDir>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QRandomGenerator>
+#include <QRegularExpression>
 #include <QSqlDatabase>
 #include <QSqlError>
 #include <QSqlField>
@@ -82,6 +87,11 @@ private slots:
     void textoLargoSeguidoDeOtraColumna();
     void unaDeclaracionPorSentencia();
     void rollbackFallidoCierraLaConexion();
+    void identidadesSinClavePrimaria();
+    void claveQueNoSeNumeraNoGuarda_data();
+    void claveQueNoSeNumeraNoGuarda();
+    void textoLargoEnVariasPartes_data();
+    void textoLargoEnVariasPartes();
 };
 
 namespace {
@@ -212,6 +222,69 @@ void catalogoConNtext(BaseDemo& base) {
     base.de1().desconectar();
 }
 
+// The table rebuilt with its key column declared as a plain Int that the database does not number,
+// as in a centre's catalog whose codes another program hands out; its rows stay. False when the
+// column is not an auto-numbered key of the table.
+bool claveSinNumerar(BaseDemo& base, const QString& tabla, const QString& columna) {
+    const QString sql =
+        base.valor(QStringLiteral("SELECT sql FROM sqlite_schema WHERE type = 'table' AND name = ?"), {tabla})
+            .toString();
+    QString nueva = sql;
+    nueva.replace(
+        QRegularExpression(QStringLiteral("\\b%1\\s+INTEGER PRIMARY KEY AUTOINCREMENT").arg(columna),
+                           QRegularExpression::CaseInsensitiveOption),
+        columna + QStringLiteral(" Int"));
+    if (nueva == sql)
+        return false;
+    nueva.replace(QRegularExpression(QStringLiteral("^CREATE TABLE\\s+\\w+")),
+                  QStringLiteral("CREATE TABLE Reconstruida"));
+    base.ejecutarSql(nueva + QStringLiteral("; INSERT INTO Reconstruida SELECT * FROM %1; DROP TABLE %1; "
+                                            "ALTER TABLE Reconstruida RENAME TO %1;")
+                                 .arg(tabla));
+    base.de1().desconectar();
+    return true;
+}
+
+// The person dialog opened from the members dialog of group 2, filled with a photograph and
+// accepted; his code, 0 when the dialog stayed open (it is then cancelled).
+qint32 personaNueva(PuestoDialogos& p) {
+    qint32 nueva = 0;
+    EstacionTemporal& est = p.registro.est();
+    AlAbrirseModal<FrmAddPersonas>([&](FrmAddPersonas& d) {
+        AlAbrirseModal<FrmNMPersona>([&](FrmNMPersona& f) {
+            CompletarPersona(f);
+            // What the photograph's capture dialog would have handed over.
+            est.escribir(est.estacion().carpetaProgramaWindows() + ArchivosCaptura::Foto,
+                         JpegDeColor(Qt::green));
+            QTest::mouseClick(hijo<QPushButton>(f, "CmdAceptar"), Qt::LeftButton);
+            if (f.isVisible())
+                QTest::mouseClick(hijo<QPushButton>(f, "CmdCancelar"), Qt::LeftButton);
+            else
+                nueva = f.personaGuardada().codigo;
+        });
+        QTest::mouseClick(hijo<QLabel>(d, "LblNuevaPersona"), Qt::LeftButton);
+        QTest::mouseClick(hijo<QPushButton>(d, "CmdCancelar"), Qt::LeftButton);
+    });
+    p.abridor->abrirMiembrosGrupo(*p.menu, 2);
+    return nueva;
+}
+
+// The test of exam 1 (five questions) for the candidates, opened by the program's opener and run
+// to its end with no key pressed, so that the dialog saves the results; whether it closed.
+bool pruebaHastaGuardar(PuestoDialogos& p, const QVector<qint32>& candidatos) {
+    bool cerrada = false;
+    AlAbrirseModal<FrmInteligencia>([&](FrmInteligencia& f) {
+        QTest::keyClick(&f, Qt::Key_Space);
+        for (int i = 0; i < 10 && f.isVisible(); ++i) {
+            p.registro.reloj.avanzar(60000);
+            f.cuentaRegresiva().tick();
+        }
+        cerrada = !f.isVisible();
+    });
+    p.abridor->abrirPrueba(*p.menu, candidatos, 1);
+    return cerrada;
+}
+
 QByteArray bytesAlAzar(qsizetype n, quint32 semilla) {
     QRandomGenerator g(semilla);
     QByteArray b(n, Qt::Uninitialized);
@@ -223,9 +296,7 @@ QByteArray bytesAlAzar(qsizetype n, quint32 semilla) {
 } // namespace
 
 void TstSqlServer::caminoPrincipal_data() {
-    QTest::addColumn<bool>("sqlServer");
-    QTest::newRow("SQLite") << false;
-    QTest::newRow("SQL Server (FreeTDS)") << true;
+    dosMotores();
 }
 
 // The main road through the program's own code: schema upgrade, settings, a group with members, a
@@ -244,8 +315,7 @@ void TstSqlServer::caminoPrincipal() {
     QVERIFY(de1.existeTabla(QStringLiteral("Grupos")));
     QVERIFY(de1.existeTabla(QStringLiteral("GruposPersonas")));
     QCOMPARE(de1.infoTabla(QStringLiteral("Grupos")).clave, QStringList{"CodigoGrupo"});
-    QCOMPARE(de1.infoTabla(QStringLiteral("Grupos")).identidad,
-             sqlServer ? QStringLiteral("CodigoGrupo") : QString());
+    QCOMPARE(de1.infoTabla(QStringLiteral("Grupos")).identidad, QStringLiteral("CodigoGrupo"));
     QCOMPARE(LeerConfiguracion(de1, QStringLiteral("DBVersionVantorDesk")), QStringLiteral("2"));
 
     // Settings: a change and a new item.
@@ -553,9 +623,7 @@ void TstSqlServer::dialogosDelRegistroIgualEnAmbosMotores() {
 }
 
 void TstSqlServer::ciudadDeDosEstacionesALaVez_data() {
-    QTest::addColumn<bool>("sqlServer");
-    QTest::newRow("SQLite") << false;
-    QTest::newRow("SQL Server (FreeTDS)") << true;
+    dosMotores();
 }
 
 // The person dialog's "Agregar ciudad" while another station is adding the same city, its row
@@ -1598,12 +1666,151 @@ void TstSqlServer::rollbackFallidoCierraLaConexion() {
              (QStringList{"PrefijoExamenCons|A-", "TxtNroExamenCons|después"}));
 }
 
-int main(int argc, char** argv) {
-    // The dialogs' tests need the program's application object: a failure escaping a handler is
-    // shown through its notify().
-    Aplicacion app(argc, argv);
-    TstSqlServer prueba;
-    QTEST_SET_MAIN_SOURCE_PATH
-    return QTest::qExec(&prueba, argc, argv);
+// An older centre's catalog declares its identity columns without a PRIMARY KEY: a new person saved
+// by the person dialog and a test's results saved by the test dialog take the codes the server
+// numbered, and every row links to them, row for row as on the embedded engine.
+void TstSqlServer::identidadesSinClavePrimaria() {
+    QStringList volcados[2];
+    for (const bool sqlServer : {false, true}) {
+        PuestoDialogos p(sqlServer);
+        ResponsableActual = 1;
+        if (sqlServer) {
+            p.servidor->identidadesSinClavePrimaria(true);
+            p.de1().desconectar();
+            for (const char* tabla : {"Personas", "Carpetas", "DetalleExamenes"}) {
+                const De1::InfoTabla& info = p.de1().infoTabla(QLatin1String(tabla));
+                QVERIFY2(info.clave.isEmpty() && !info.identidad.isEmpty(), tabla);
+            }
+        }
+        EstacionTemporal& est = p.registro.est();
+        MensajesGuionados& mensajes = p.registro.mensajes;
+        const qint32 nueva = personaNueva(p);
+        QVERIFY2(nueva > 12, qPrintable(mensajes.ultimoTexto()));
+        QVERIFY(pruebaHastaGuardar(p, {nueva, 1}));
+        QVERIFY2(mensajes.mensajes.isEmpty(), qPrintable(mensajes.ultimoTexto()));
+
+        p.de1().desconectar();
+        p.registro.base.de1().desconectar();
+        const QString archivo = p.registro.base.archivo();
+        QVERIFY(
+            QFileInfo(est.local(RutaImagenPersona(RutaTemplates, ImagenesPersonas::Foto, nueva))).isFile());
+        QCOMPARE(filasDelArchivo(
+                     archivo, QStringLiteral("select c.Persona from Carpetas c join DetalleExamenes d on "
+                                             "d.Carpeta = c.CodigoCarpeta join Resultados r on "
+                                             "r.DetalleExamen = d.CodigoDetalleExamen order by c.Persona")),
+                 (QStringList{QStringLiteral("1"), QString::number(nueva)}));
+        QStringList& v = volcados[sqlServer ? 1 : 0];
+        v << filasDelArchivo(archivo, QStringLiteral("select * from Personas order by CodigoPersona"));
+        v << filasDelArchivo(archivo, QStringLiteral("select * from Carpetas order by CodigoCarpeta"));
+        v << filasDelArchivo(archivo,
+                             QStringLiteral("select * from DetalleExamenes order by CodigoDetalleExamen"));
+        v << filasDelArchivo(archivo, QStringLiteral("select * from Resultados order by DetalleExamen"));
+    }
+    QCOMPARE(volcados[1], volcados[0]);
 }
+
+void TstSqlServer::claveQueNoSeNumeraNoGuarda_data() {
+    QTest::addColumn<bool>("sqlServer");
+    QTest::addColumn<QString>("tabla");
+    QTest::addColumn<QString>("columna");
+    QTest::newRow("SQLite, personas") << false << "Personas"
+                                      << "CodigoPersona";
+    QTest::newRow("SQL Server, personas") << true << "Personas"
+                                          << "CodigoPersona";
+    QTest::newRow("SQLite, carpetas") << false << "Carpetas"
+                                      << "CodigoCarpeta";
+    // The folder is written before the detail row fails: the rollback takes it back.
+    QTest::newRow("SQL Server, detalles") << true << "DetalleExamenes"
+                                          << "CodigoDetalleExamen";
+}
+
+// A catalog whose key the database does not number gives a new row no code: the person dialog's
+// save and the test dialog's save say that they failed, naming the column, and write nothing (no
+// row, no image, no folder number spent).
+void TstSqlServer::claveQueNoSeNumeraNoGuarda() {
+    QFETCH(bool, sqlServer);
+    QFETCH(QString, tabla);
+    QFETCH(QString, columna);
+    PuestoDialogos p(sqlServer);
+    BaseDemo& base = p.registro.base;
+    EstacionTemporal& est = p.registro.est();
+    MensajesGuionados& mensajes = p.registro.mensajes;
+    ResponsableActual = 1;
+    QVERIFY(claveSinNumerar(base, tabla, columna));
+    p.de1().desconectar();
+    const QString archivo = base.archivo();
+    auto volcado = [&archivo] {
+        QStringList v;
+        for (const char* nombre : {"Personas", "Carpetas", "DetalleExamenes", "Resultados", "Configuracion"})
+            v << filasDelArchivo(archivo, QStringLiteral("select * from %1").arg(QLatin1String(nombre)));
+        return v;
+    };
+    const QStringList antes = volcado();
+
+    if (tabla == QLatin1String("Personas")) {
+        QCOMPARE(personaNueva(p), 0);
+        QCOMPARE(mensajes.mensajes.size(), 1);
+        QVERIFY2(mensajes.ultimoTexto().startsWith(QStringLiteral("No se pudo registrar la persona.")) &&
+                     mensajes.ultimoTexto().contains(columna),
+                 qPrintable(mensajes.ultimoTexto()));
+        QVERIFY(QDir(est.local(RutaTemplates + ImagenesPersonas::Foto.carpeta))
+                    .entryList(QDir::Files | QDir::Hidden)
+                    .isEmpty());
+    } else {
+        // Asked whether to try again: No.
+        mensajes.respuestas = {Dialogos::Respuesta::No};
+        QVERIFY(pruebaHastaGuardar(p, {1, 2}));
+        QCOMPARE(mensajes.mensajes.size(), 1);
+        const QString aviso = mensajes.ultimoTexto();
+        QVERIFY2(aviso.contains(QStringLiteral("No se pudieron guardar los resultados de 2 evaluado(s)")) &&
+                     aviso.contains(columna) &&
+                     aviso.contains(QStringLiteral("Ningún evaluado quedó guardado")),
+                 qPrintable(aviso));
+    }
+    QVERIFY(!p.de1().enTransaccion());
+    p.de1().desconectar();
+    QCOMPARE(volcado(), antes);
+}
+
+void TstSqlServer::textoLargoEnVariasPartes_data() {
+    QTest::addColumn<bool>("sqlServer");
+    QTest::addColumn<QString>("tipo");
+    // Single-byte text turned into wide characters: the driver cannot tell the length of what is
+    // left, and says so for every part but the last.
+    QTest::newRow("SQL Server, text") << true << "text";
+    QTest::newRow("SQL Server, varchar(max)") << true << "varchar(1073741823)";
+    QTest::newRow("SQL Server, nvarchar(max)") << true << "nVarChar(1073741823)";
+    QTest::newRow("SQLite, text") << false << "text";
+}
+
+// A text several times longer than the reader's 64 KiB part, written by a recordset and read back
+// whole by another, with the column after it.
+void TstSqlServer::textoLargoEnVariasPartes() {
+    QFETCH(bool, sqlServer);
+    QFETCH(QString, tipo);
+    Puesto p(sqlServer);
+    p.base.ejecutarSql(QStringLiteral("CREATE TABLE Largos (Codigo INTEGER PRIMARY KEY AUTOINCREMENT, "
+                                      "Texto %1, Despues nVarChar(10))")
+                           .arg(tipo));
+    p.base.de1().desconectar();
+    De1& de1 = p.de1();
+    QString largo;
+    while (largo.size() < 100000)
+        largo += QStringLiteral("Peña Núñez ");
+    largo += QStringLiteral("fin");
+    Recordset rs(de1, QStringLiteral("Largos"));
+    rs.abrir(QStringLiteral("Select * From Largos Where 1 = 0"));
+    rs.agregarNuevo();
+    rs.fijar(QStringLiteral("Texto"), largo);
+    rs.fijar(QStringLiteral("Despues"), QStringLiteral("después"));
+    rs.actualizar();
+    const QVariant codigo = rs.claveAsignada(QStringLiteral("Codigo"));
+    rs.abrir(QStringLiteral("Select Texto, Despues From Largos Where Codigo = ?"), {codigo});
+    const QString leido = rs.campo(QStringLiteral("Texto")).toString();
+    QCOMPARE(leido.size(), largo.size());
+    QVERIFY(leido == largo);
+    QCOMPARE(rs.campo(QStringLiteral("Despues")).toString(), QStringLiteral("después"));
+}
+
+TREVIMO_MAIN_CON_APLICACION(TstSqlServer)
 #include "tst_sqlserver.moc"

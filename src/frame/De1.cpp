@@ -49,6 +49,23 @@ QString enTexto(const QSqlError& e) {
     return t.isEmpty() ? QStringLiteral("error desconocido") : t;
 }
 
+// A failed connection about which FreeTDS says nothing but that it failed (its message 20002, and
+// the driver manager's "Unable to connect to data source"): what it does when it turns down a
+// server before the login. A server it cannot reach, a login the server refused or a link closed
+// after the pre-login each add a message of their own.
+bool sinOtraCausa(const QSqlError& e) {
+    if (e.nativeErrorCode() != QLatin1String("20002"))
+        return false;
+    static const QRegularExpression origen(QStringLiteral("\\[FreeTDS\\]\\[SQL Server\\]"));
+    for (const QString& mensaje : e.databaseText().split(origen, Qt::SkipEmptyParts)) {
+        const QString t = mensaje.trimmed();
+        if (t != QLatin1String("Unable to connect to data source") &&
+            t != QLatin1String("Adaptive Server connection failed"))
+            return false;
+    }
+    return true;
+}
+
 } // namespace
 
 De1::De1()
@@ -224,8 +241,10 @@ QSqlDatabase& De1::C1() {
         QString detalle = enTexto(m_c1.lastError());
         // FreeTDS only says that the connection failed: a server that offers no encryption is
         // refused before the login, and the operator must learn that the setting asked for it.
+        // Any other failure (no server there, a link cut, a login refused) names its own cause.
         if (m_motor == Motor::SqlServer &&
-            m_cifrado.compare(QLatin1String("require"), Qt::CaseInsensitive) == 0)
+            m_cifrado.compare(QLatin1String("require"), Qt::CaseInsensitive) == 0 &&
+            sinOtraCausa(m_c1.lastError()))
             detalle += QStringLiteral(" (la configuración exige una conexión cifrada, Encryption=require: "
                                       "un servidor que no ofrece cifrado no la acepta)");
         fallar(QStringLiteral("No se puede abrir la base de datos"), detalle);
@@ -317,8 +336,7 @@ bool De1::preparar(QSqlQuery& q, const QString& sql) {
 std::shared_ptr<QSqlQuery> De1::preparada(const QString& sql, const QString& contexto) {
     QSqlDatabase& db = C1();
     auto it = m_preparadas.find(sql);
-    // Held elsewhere as well: a caller is still reading it.
-    if (it != m_preparadas.end() && it->use_count() == 1)
+    if (it != m_preparadas.end())
         return *it;
     auto q = std::make_shared<QSqlQuery>(db);
     q->setForwardOnly(true);

@@ -46,7 +46,9 @@ public:
         QStringList columnas;
         QHash<QString, QString> tipos;
         QStringList clave;
-        QString identidad; // the column the database numbers itself (SQL Server); empty when none
+        // The column the database numbers itself: SQL Server's identity (in the primary key or
+        // not), SQLite's INTEGER PRIMARY KEY; empty when none.
+        QString identidad;
     };
 
 private:
@@ -186,10 +188,11 @@ private:
     // false (the driver's error in q) when it cannot be prepared.
     bool preparar(QSqlQuery& q, const QString& sql);
     // The statement sql prepared on C1, forward-only, kept for the life of the connection so that
-    // a run of saves does not parse the same text again for every row. A kept statement still in
-    // use by a caller is not handed out twice: a new one takes its place. The caller binds every
-    // value by position and finishes it when done (an unfinished one holds its locks). Throws ErrorBaseDatos
-    // (contexto and the driver's text) when sql cannot be prepared.
+    // a run of saves does not parse the same text again for every row. The caller binds every
+    // value by position, reads what it returns and finishes it before it runs another statement of
+    // the same text (an unfinished one holds its locks); readers take every row at once, so no
+    // statement is ever run again under its own reader. Throws ErrorBaseDatos (contexto and the
+    // driver's text) when sql cannot be prepared.
     std::shared_ptr<QSqlQuery> preparada(const QString& sql, const QString& contexto);
     void olvidarPreparadas();
     // Every remaining row of q, which ran sql; throws ErrorBaseDatos when one cannot be read.

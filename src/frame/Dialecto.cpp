@@ -46,8 +46,13 @@ Dialecto::Insercion Dialecto::insertar(Motor motor, const QString& tablaEscapada
 }
 
 Dialecto::Descripcion Dialecto::descripcionTabla(Motor motor) {
+    // SQLite numbers a row itself only through its row id: the column that stands for it is the
+    // table's whole primary key, declared INTEGER.
     if (motor == Motor::SQLite)
-        return {QStringLiteral("SELECT name, lower(type), 0, pk FROM pragma_table_info(?) ORDER BY cid"), 1};
+        return {QStringLiteral("SELECT p.name, lower(p.type), p.pk = 1 AND lower(p.type) = 'integer' AND "
+                               "(SELECT count(*) FROM pragma_table_info(?) k WHERE k.pk > 0) = 1, p.pk "
+                               "FROM pragma_table_info(?) p ORDER BY p.cid"),
+                2};
     // The catalog views rather than the driver's description calls: those go through sp_columns,
     // which some driver versions send with a malformed name and without the command time-out.
     return {QStringLiteral("SELECT c.name, LOWER(TYPE_NAME(c.system_type_id)), c.is_identity, "

@@ -39,8 +39,9 @@ public:
                               const QStringList& devolverEscapadas, const QString& identidadEscapada);
     // The program's own query for a table's description: one row per column, in order, with its
     // name, its declared type (lower case on SQL Server: the base type's name), 1 for the column
-    // the database numbers itself (SQL Server's identity; always 0 on SQLite, which returns the
-    // row instead) and its place in the primary key (0 when not in it). No row: no such table.
+    // the database numbers itself (SQL Server's identity, whether or not it is in the primary key;
+    // SQLite's INTEGER PRIMARY KEY, which stands for the row id) and its place in the primary key
+    // (0 when not in it). No row: no such table.
     // The parameters are the table's name, as many times as parametros says.
     struct Descripcion {
         QString sql;

@@ -413,8 +413,10 @@ void Recordset::insertar(Fila& fila) {
             continue;
         const QString esc = drv->escapeIdentifier(m_columnas[i], QSqlDriver::FieldName);
         // Only the key is read back, as a client cursor knows it after an insert: every other
-        // column holds what was just written.
-        if (info.clave.contains(m_columnas[i], Qt::CaseInsensitive) && !esBinario(m_tipos[i])) {
+        // column holds what was just written. The column the database numbers is read back
+        // whatever the primary key: an older catalog declares its identity without one.
+        const bool numerada = m_columnas[i].compare(info.identidad, Qt::CaseInsensitive) == 0;
+        if ((numerada || info.clave.contains(m_columnas[i], Qt::CaseInsensitive)) && !esBinario(m_tipos[i])) {
             devolver << esc;
             indicesDevueltos << i;
         }
@@ -448,6 +450,16 @@ void Recordset::insertar(Fila& fila) {
         const int i = indicesDevueltos[k];
         fila.valores[i] = Dialecto::desdeBase(motor, devuelta.value(k), m_tipos[i]);
     }
+}
+
+QVariant Recordset::claveAsignada(const QString& columna) const {
+    const QVariant v = campo(columna);
+    if (v.isNull())
+        m_de1.fallar(QStringLiteral("No se puede agregar la fila a %1").arg(nombre()),
+                     QStringLiteral("la base de datos no le asignó el código %1: en este catálogo la "
+                                    "columna no es una clave que la base de datos numere")
+                         .arg(columna));
+    return v;
 }
 
 void Recordset::modificar(Fila& fila) {

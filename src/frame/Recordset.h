@@ -68,6 +68,11 @@ public:
     // the database refuses it outside a transaction, the row's changes are dropped (a new row goes
     // away) before the failure is thrown.
     void actualizar();
+    // The current row's key as the database assigned it, read after actualizar(). Throws, naming
+    // the column, when the row has none: a catalog whose key column the database does not number
+    // leaves it null, and rows linked to it would point at nothing. Inside a transaction the
+    // caller's rollback then takes the row back.
+    QVariant claveAsignada(const QString& columna) const;
     // Drops the current row's unsaved changes (a new unsaved row goes away).
     void cancelarCambios();
     bool hayCambios() const;

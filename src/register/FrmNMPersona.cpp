@@ -581,7 +581,8 @@ void FrmNMPersona::guardar() {
         rs.fijar(QStringLiteral("Celular"), m_txtCelular->text());
         rs.fijar(QStringLiteral("EMail"), m_txtEmail->text());
         rs.actualizar();
-        codigo = rs.campo(QStringLiteral("CodigoPersona")).toInt();
+        // Without the code his images would be stored under nobody's.
+        codigo = rs.claveAsignada(QStringLiteral("CodigoPersona")).toInt();
         QString error;
         if (!GuardarImagenesPersona(m_entorno.estacion, RutaTemplates, codigo, &error))
             throw ErrorBaseDatos(error);

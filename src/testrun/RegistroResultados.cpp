@@ -217,7 +217,8 @@ RegistroResultados::Estado RegistroResultados::guardarCandidato(const Candidato&
         guardarContador(Calificacion::textoContador(*numero));
     }
     rsCarpetas.actualizar();
-    const QVariant carpeta = rsCarpetas.campo(QStringLiteral("CodigoCarpeta"));
+    // A detail row without its folder's code would be linked to nothing: the candidate fails whole.
+    const QVariant carpeta = rsCarpetas.claveAsignada(QStringLiteral("CodigoCarpeta"));
 
     Recordset& rsDetalle = m_de1.rsDetalleExamenes;
     // Only the new row is needed: the table's existing rows are not fetched.
@@ -229,7 +230,7 @@ RegistroResultados::Estado RegistroResultados::guardarCandidato(const Candidato&
     rsDetalle.fijar(QStringLiteral("Resultado"), resultado);
     rsDetalle.fijar(QStringLiteral("Responsable"), m_responsable);
     rsDetalle.actualizar();
-    const QVariant detalle = rsDetalle.campo(QStringLiteral("CodigoDetalleExamen"));
+    const QVariant detalle = rsDetalle.claveAsignada(QStringLiteral("CodigoDetalleExamen"));
 
     Recordset& rsResultados = m_de1.rsResultados;
     rsResultados.abrir(QStringLiteral("Select * From Resultados Where 1 = 0"));

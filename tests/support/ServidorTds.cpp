@@ -443,6 +443,15 @@ CREATE TEMP VIEW IF NOT EXISTS sys_identity_columns AS
   SELECT object_id, name, column_id FROM sys_columns WHERE is_identity;
 )sql";
 
+// The primary keys of a catalog whose identity columns were declared without one.
+const char* kClavesSinIdentidad = R"sql(
+DROP VIEW IF EXISTS temp.sys_index_columns;
+CREATE TEMP VIEW sys_index_columns AS
+  SELECT m.rowid AS object_id, 1 AS index_id, p.cid + 1 AS column_id, p.pk AS key_ordinal
+  FROM sqlite_schema m, pragma_table_info(m.name) p WHERE m.type = 'table' AND p.pk > 0
+  AND NOT (p.pk = 1 AND lower(p.type) = 'integer' AND upper(m.sql) LIKE '%AUTOINCREMENT%');
+)sql";
+
 // The SQL Server forms of the program's statements in SQLite's words.
 QString traducir(QString sql) {
     static const QRegularExpression pistas(
@@ -913,6 +922,8 @@ bool ConexionTds::login(const QByteArray& datos) {
     sqlite3_create_function(m_db, "COLLATIONPROPERTY", 2, SQLITE_UTF8, nullptr, funcionPropiedadIntercalacion,
                             nullptr, nullptr);
     sqlite3_exec(m_db, kVistasCatalogo, nullptr, nullptr, nullptr);
+    if (m_servidor.m_identidadesSinClave)
+        sqlite3_exec(m_db, kClavesSinIdentidad, nullptr, nullptr, nullptr);
 
     auto entorno = [&e](quint8 tipo, const QString& nuevo, const QString& viejo) {
         Escritor t;

@@ -50,6 +50,10 @@ public:
     // New connections start with NOCOUNT on, as on a server or login configured so ("user options"):
     // row counts then come back only after a SET NOCOUNT OFF.
     void sinCuentaAlEntrar(bool si) { m_sinCuentaAlEntrar = si; }
+    // For the connections opened from then on, the catalog of an older centre whose identity
+    // columns carry no PRIMARY KEY constraint: the catalog views name no primary key for them
+    // (they still number their rows).
+    void identidadesSinClavePrimaria(bool si) { m_identidadesSinClave = si; }
     // Requests whose text (as registro() gives it: "tm: rollback", "batch: SELECT @@TRANCOUNT")
     // contains one of the fragments (without regard to case) fail with an error instead of running,
     // as on a server whose session has gone wrong.
@@ -69,6 +73,7 @@ private:
     std::atomic<bool> m_parar{false};
     std::atomic<int> m_abiertas{0};
     std::atomic<bool> m_sinCuentaAlEntrar{false};
+    std::atomic<bool> m_identidadesSinClave{false};
     std::thread m_aceptador;
     std::mutex m_mutex;
     std::vector<std::thread> m_conexiones;
