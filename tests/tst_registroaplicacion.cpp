@@ -650,12 +650,6 @@ void TstRegistroAplicacion::cierreDelSistemaNoCierraLosDialogos() {
     QVERIFY(m_mensajes->mensajes.isEmpty());
 }
 
-int main(int argc, char** argv) {
-    Aplicacion app(argc, argv);
-    TstRegistroAplicacion prueba;
-    QTEST_SET_MAIN_SOURCE_PATH
-    return QTest::qExec(&prueba, argc, argv);
-}
 TREVIMO_MAIN_CON_APLICACION(TstRegistroAplicacion)
 
 #include "tst_registroaplicacion.moc"
