@@ -53,16 +53,6 @@ bool tabularHasta(QWidget& dialogo, QWidget* destino) {
     return dialogo.focusWidget() == destino;
 }
 
-// Fills every field the person dialog's rules need.
-void completar(FrmNMPersona& p) {
-    hijo<QComboBox>(p, "ComboDocumento")->setCurrentIndex(0);
-    QTest::keyClicks(hijo<QLineEdit>(p, "TxtDocumento"), "31222333");
-    QTest::keyClicks(hijo<QLineEdit>(p, "TxtNombre"), "ruiz ana");
-    hijo<QComboBox>(p, "ComboSexo")->setCurrentIndex(1);
-    hijo<QComboBox>(p, "ComboSangre")->setEditText("0 +");
-    hijo<QComboBox>(p, "ComboCiudad")->setCurrentIndex(0);
-}
-
 // Space on the control that has the focus: a button pressed from the keyboard.
 void espacio(QWidget& dialogo) {
     QTest::keyClick(dialogo.focusWidget(), Qt::Key_Space);
@@ -108,8 +98,6 @@ private:
     void conMiembros(qint32 grupo, std::function<void(FrmAddPersonas&)> accion);
     // The person dialog opened from the members dialog's "Nueva persona".
     void conPersona(std::function<void(FrmNMPersona&)> accion);
-    // What the capture dialogs would have handed over: a photograph and a signature.
-    void entregarFotoYFirma();
     // The dialog that holds the date box `caja` ("DtFecha": a new group; "DtNac": a new person of
     // a group), opened by the program's openers with every other field filled.
     void conFecha(const QString& caja, std::function<void(QDialog&, CajaFecha&)> accion);
@@ -171,18 +159,11 @@ void TstRegistroAplicacion::conPersona(std::function<void(FrmNMPersona&)> accion
     QVERIFY(corrio);
 }
 
-void TstRegistroAplicacion::entregarFotoYFirma() {
-    QVERIFY(est().escribir(est().estacion().carpetaProgramaWindows() + ArchivosCaptura::Foto,
-                           JpegDeColor(Qt::green)));
-    QVERIFY(est().escribir(est().estacion().carpetaProgramaWindows() + ArchivosCaptura::Firma,
-                           JpegDeColor(Qt::black)));
-}
-
 void TstRegistroAplicacion::conFecha(const QString& caja, std::function<void(QDialog&, CajaFecha&)> accion) {
     if (caja == QLatin1String("DtNac")) {
         conPersona([&](FrmNMPersona& p) {
-            completar(p);
-            entregarFotoYFirma();
+            CompletarPersona(p);
+            QVERIFY(EntregarFotoYFirma(est()));
             accion(p, *hijo<CajaFecha>(p, "DtNac"));
         });
         return;
@@ -714,8 +695,8 @@ void TstRegistroAplicacion::personaFallaAlGuardar() {
     });
     QVERIFY(alDeshacer.enganchado());
     conPersona([&](FrmNMPersona& p) {
-        completar(p);
-        entregarFotoYFirma();
+        CompletarPersona(p);
+        QVERIFY(EntregarFotoYFirma(est()));
         QTest::mouseClick(hijo<QPushButton>(p, "CmdAceptar"), Qt::LeftButton);
         QVERIFY(p.isVisible());
         QVERIFY2(m_mensajes->ultimoTexto().startsWith("No se pudo registrar la persona."),
@@ -795,7 +776,7 @@ void TstRegistroAplicacion::personaSinCargarNoAcepta() {
                            JpegDeColor(Qt::red)));
     bool abierta = false;
     AlAbrirseModal<FrmNMPersona>([&](FrmNMPersona& p) {
-        completar(p);
+        CompletarPersona(p);
         QTest::mouseClick(hijo<QPushButton>(p, "CmdAceptar"), Qt::LeftButton);
         abierta = p.isVisible();
         QTest::mouseClick(hijo<QPushButton>(p, "CmdCancelar"), Qt::LeftButton);

@@ -1,11 +1,15 @@
 #include "PuestoRegistro.h"
 
+#include "FrmNMPersona.h"
 #include "Globales.h"
 #include "ImagenesPersonas.h"
 
 #include <QBuffer>
+#include <QComboBox>
 #include <QDir>
 #include <QImage>
+#include <QLineEdit>
+#include <QTest>
 #include <QtGlobal>
 
 PuestoRegistro::PuestoRegistro() {
@@ -25,4 +29,19 @@ QByteArray JpegDeColor(const QColor& color) {
     buf.open(QIODevice::WriteOnly);
     img.save(&buf, "JPG");
     return bytes;
+}
+
+void CompletarPersona(FrmNMPersona& persona) {
+    persona.findChild<QComboBox*>(QStringLiteral("ComboDocumento"))->setCurrentIndex(0);
+    QTest::keyClicks(persona.findChild<QLineEdit*>(QStringLiteral("TxtDocumento")), "31222333");
+    QTest::keyClicks(persona.findChild<QLineEdit*>(QStringLiteral("TxtNombre")), "ruiz ana");
+    persona.findChild<QComboBox*>(QStringLiteral("ComboSexo"))->setCurrentIndex(1);
+    persona.findChild<QComboBox*>(QStringLiteral("ComboSangre"))->setEditText(QStringLiteral("0 +"));
+    persona.findChild<QComboBox*>(QStringLiteral("ComboCiudad"))->setCurrentIndex(0);
+}
+
+bool EntregarFotoYFirma(EstacionTemporal& est) {
+    const QString programa = est.estacion().carpetaProgramaWindows();
+    return est.escribir(programa + ArchivosCaptura::Foto, JpegDeColor(Qt::green)) &&
+           est.escribir(programa + ArchivosCaptura::Firma, JpegDeColor(Qt::black));
 }

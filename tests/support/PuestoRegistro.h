@@ -26,3 +26,13 @@ struct PuestoRegistro {
 
 // A small picture of one colour as JPEG bytes, as a capture dialog hands it over.
 QByteArray JpegDeColor(const QColor& color);
+
+class FrmNMPersona;
+
+// Fills every field the person dialog's rules need (the birth date is left as it is); the
+// document is "31222333".
+void CompletarPersona(FrmNMPersona& persona);
+
+// What the capture dialogs would have handed over: a photograph and a signature. False when a
+// file could not be written.
+bool EntregarFotoYFirma(EstacionTemporal& est);
