@@ -15,15 +15,19 @@ const QString Formato = QStringLiteral("dd/MM/yyyy");
 // Longer than any way of writing a date: a paste of anything else is not taken.
 constexpr int LargoMaximo = 30;
 
-bool EsEdicion(const QKeyEvent* evento) {
-    if (evento->key() == Qt::Key_Backspace || evento->key() == Qt::Key_Delete)
-        return true;
-    if (evento->matches(QKeySequence::Paste) || evento->matches(QKeySequence::Cut) ||
-        evento->matches(QKeySequence::Undo) || evento->matches(QKeySequence::Redo))
+// A key that puts text in: a character typed, or a paste.
+bool EsEscritura(const QKeyEvent* evento) {
+    if (evento->matches(QKeySequence::Paste))
         return true;
     const QString texto = evento->text();
     return !texto.isEmpty() && texto.at(0).isPrint() &&
            !(evento->modifiers() & (Qt::ControlModifier | Qt::AltModifier | Qt::MetaModifier));
+}
+
+bool EsEdicion(const QKeyEvent* evento) {
+    return EsEscritura(evento) || evento->key() == Qt::Key_Backspace || evento->key() == Qt::Key_Delete ||
+           evento->matches(QKeySequence::Cut) || evento->matches(QKeySequence::Undo) ||
+           evento->matches(QKeySequence::Redo);
 }
 
 } // namespace
@@ -90,8 +94,7 @@ void CajaFecha::escribir(QKeyEvent* evento) {
         // A date shown whole is replaced by what is typed; a part the operator selected, only
         // that part.
         const bool parte = editor->hasSelectedText() && editor->selectedText() != editor->text();
-        const bool borrar = evento->key() == Qt::Key_Backspace || evento->key() == Qt::Key_Delete;
-        if (!parte && !borrar)
+        if (!parte && EsEscritura(evento))
             editor->selectAll();
         editor->blockSignals(true);
     }
