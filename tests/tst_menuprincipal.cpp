@@ -208,7 +208,8 @@ private slots:
     void eliminarGrupo_data();
     void eliminarGrupo();
     void eliminarSinGrupoNoHaceNada();
-    void busquedaMarcaSinDesmarcar();
+    void buscarYEliminar_data();
+    void buscarYEliminar();
     void busquedaVacia();
     void miembrosSiguenAlGrupoActual();
     void modificarVuelveAlGrupo();
@@ -468,7 +469,8 @@ void TstMenuPrincipal::eliminarGrupo() {
     QCOMPARE(f.dialogos.mensajes.size(), 1);
     const MensajesGuionados::Mensaje& m = f.dialogos.mensajes[0];
     QCOMPARE(m.texto, QStringLiteral("¿Está seguro de eliminar este grupo?\nEsta acción no eliminará las "
-                                     "personas, solo desaparecerá el grupo"));
+                                     "personas, solo desaparecerá el grupo\n\nCurso: 102\nFecha: ") +
+                          grupos->topLevelItem(1)->text(2) + QStringLiteral("\nDescripción: Tarde MARTES"));
     QCOMPARE(m.botones, Dialogos::Botones::SiNo);
     QCOMPARE(m.icono, Dialogos::Icono::Critico);
     QCOMPARE(m.titulo, QStringLiteral("Advertencia!"));
@@ -496,8 +498,13 @@ void TstMenuPrincipal::eliminarSinGrupoNoHaceNada() {
     Fixture f;
     f.poblar();
     MenuPrincipal menu(f.entorno, f.abridor);
+    menu.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&menu));
     auto* grupos = menu.findChild<QTreeWidget*>(QStringLiteral("LvGrupos"));
-    grupos->setCurrentItem(nullptr);
+    // Ctrl+click takes the selection off the group: still current, no longer chosen.
+    QTest::mouseClick(grupos->viewport(), Qt::LeftButton, Qt::ControlModifier,
+                      grupos->visualItemRect(grupos->topLevelItem(0)).center());
+    QVERIFY(grupos->selectedItems().isEmpty());
     QCOMPARE(menu.grupoSeleccionado(), 0);
     QVERIFY(menu.evaluados().isEmpty());
 
@@ -509,45 +516,62 @@ void TstMenuPrincipal::eliminarSinGrupoNoHaceNada() {
     QCOMPARE(f.contar(QStringLiteral("SELECT COUNT(*) FROM Grupos")), 4);
 }
 
-void TstMenuPrincipal::busquedaMarcaSinDesmarcar() {
+void TstMenuPrincipal::buscarYEliminar_data() {
+    QTest::addColumn<int>("eleccion"); // 0 "Curso", 1 "Descripcion"
+    QTest::addColumn<QString>("texto");
+    QTest::addColumn<int>("grupo");        // selected after the search; 12 is before it
+    QTest::addColumn<QString>("nombrado"); // how the deletion question names it
+    QTest::addColumn<QVector<qint32>>("miembros");
+    // Groups 12, 11, 10 in list order.
+    QTest::newRow("descripción, dos coincidencias")
+        << 1 << "martes" << 11 << "Curso: 102|Tarde MARTES" << QVector<qint32>{2};
+    QTest::newRow("descripción, otra caja")
+        << 1 << "MAÑANA" << 10 << "Curso: 101|Mañana lunes" << QVector<qint32>{};
+    QTest::newRow("curso") << 0 << "10" << 10 << "Curso: 101|Mañana lunes" << QVector<qint32>{};
+    // As typed, blanks included: no course holds "10 ".
+    QTest::newRow("sin coincidencia")
+        << 0 << "10 " << 12 << "Curso: 203|noche martes" << QVector<qint32>{3, 1, 2};
+}
+
+void TstMenuPrincipal::buscarYEliminar() {
+    // One group selected at a time: the search leaves the last match selected, its members shown,
+    // and "Eliminar grupo" deletes that one, named in the question.
+    QFETCH(int, eleccion);
+    QFETCH(QString, texto);
+    QFETCH(int, grupo);
+    QFETCH(QString, nombrado);
+    QFETCH(QVector<qint32>, miembros);
     Fixture f;
     f.poblar();
     MenuPrincipal menu(f.entorno, f.abridor);
     menu.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&menu));
     auto* grupos = menu.findChild<QTreeWidget*>(QStringLiteral("LvGrupos"));
-    auto* texto = menu.findChild<QLineEdit*>(QStringLiteral("TxtBuscarGrupo"));
-    auto* combo = menu.findChild<QComboBox*>(QStringLiteral("ComboBuscarGrupo"));
-    auto* buscar = menu.findChild<QPushButton*>(QStringLiteral("CmdBuscarGrupo"));
-    auto marcados = [grupos] {
-        QList<int> m;
-        for (int i = 0; i < grupos->topLevelItemCount(); ++i)
-            if (grupos->topLevelItem(i)->isSelected())
-                m << grupos->topLevelItem(i)->data(0, Qt::UserRole).toInt();
-        return m;
-    };
+    QCOMPARE(menu.grupoSeleccionado(), 12);
 
-    grupos->setCurrentItem(grupos->topLevelItem(2)); // group 10, no members
-    QCOMPARE(marcados(), (QList<int>{10}));
-
-    // Descripcion: any mix of case; group 10 stays marked.
-    texto->setText(QStringLiteral("martes"));
-    QTest::mouseClick(buscar, Qt::LeftButton);
-    QCOMPARE(marcados(), (QList<int>{12, 11, 10}));
-    QCOMPARE(menu.grupoSeleccionado(), 10);
-    QVERIFY(menu.evaluados().isEmpty());
-
-    // Curso: the text as typed, blanks included, does not match "101".
-    grupos->setCurrentItem(grupos->topLevelItem(0));
-    QCOMPARE(marcados(), (QList<int>{12}));
-    combo->setCurrentIndex(0);
-    texto->setText(QStringLiteral("10 "));
-    QTest::mouseClick(buscar, Qt::LeftButton);
-    QCOMPARE(marcados(), (QList<int>{12}));
-    texto->setText(QStringLiteral("10"));
-    QTest::mouseClick(buscar, Qt::LeftButton);
-    QCOMPARE(marcados(), (QList<int>{12, 11, 10}));
-    QCOMPARE(menu.evaluados(), (QVector<qint32>{3, 1, 2}));
+    menu.findChild<QComboBox*>(QStringLiteral("ComboBuscarGrupo"))->setCurrentIndex(eleccion);
+    QTest::keyClicks(menu.findChild<QLineEdit*>(QStringLiteral("TxtBuscarGrupo")), texto);
+    Clic(menu.findChild<QPushButton*>(QStringLiteral("CmdBuscarGrupo")));
+    QCOMPARE(grupos->selectedItems().size(), 1);
+    QCOMPARE(grupos->selectedItems().first()->data(0, Qt::UserRole).toInt(), grupo);
+    QCOMPARE(grupos->currentItem(), grupos->selectedItems().first());
+    QCOMPARE(menu.grupoSeleccionado(), grupo);
+    QCOMPARE(menu.evaluados(), miembros);
     QVERIFY(f.dialogos.mensajes.isEmpty());
+
+    f.dialogos.respuestas << Dialogos::Respuesta::Si;
+    Clic(menu.findChild<QLabel*>(QStringLiteral("LblEliminarGrupo")));
+    QCOMPARE(f.dialogos.mensajes.size(), 1);
+    const QString pregunta = f.dialogos.mensajes[0].texto;
+    QVERIFY2(pregunta.startsWith(QStringLiteral("¿Está seguro de eliminar este grupo?\nEsta acción no "
+                                                "eliminará las personas, solo desaparecerá el grupo\n\n")),
+             qPrintable(pregunta));
+    for (const QString& parte : nombrado.split(u'|'))
+        QVERIFY2(pregunta.contains(parte), qPrintable(pregunta));
+    QCOMPARE(f.contar(QStringLiteral("SELECT COUNT(*) FROM Grupos WHERE CodigoGrupo = ?"), {grupo}), 0);
+    QCOMPARE(f.contar(QStringLiteral("SELECT COUNT(*) FROM GruposPersonas WHERE Grupo = ?"), {grupo}), 0);
+    QCOMPARE(f.contar(QStringLiteral("SELECT COUNT(*) FROM Grupos")), 3);
+    QVERIFY(!Etiquetas(grupos).contains(grupo));
 }
 
 void TstMenuPrincipal::busquedaVacia() {

@@ -7,6 +7,7 @@
 #include "AbridorDialogosPrograma.h"
 #include "AlDeshacer.h"
 #include "Aplicacion.h"
+#include "CajaFecha.h"
 #include "CompletarPersona.h"
 #include "FrmAddControles.h"
 #include "FrmAddExamenes.h"
@@ -22,6 +23,7 @@
 #include "ReceptorSimulado.h"
 #include "RegistroGrupo.h"
 
+#include <QCalendarWidget>
 #include <QCloseEvent>
 #include <QComboBox>
 #include <QDateEdit>
@@ -58,12 +60,7 @@ bool tabularHasta(QWidget& dialogo, QWidget* destino) {
 
 // Fills every field the person dialog's rules need.
 void completar(FrmNMPersona& p) {
-    PersonaPorCompletar persona;
-    persona.nombre = QStringLiteral("ruiz ana");
-    persona.sangre = QStringLiteral("0 +");
-    persona.ciudad.clear();
-    persona.nacimiento = QDate();
-    CompletarPersona(p, persona);
+    CompletarPersona(p, PersonaDelRegistro());
 }
 
 // What the window system sends a window on Alt+F4 (or its taskbar's close): true when the dialog
@@ -91,11 +88,18 @@ private slots:
     void grupoEscYEnterNoCierran();
     void grupoBorradoNoSeAbre();
     void grupoFechaTabSaleDelCampo();
+    void fechaEscritaEntera_data();
+    void fechaEscritaEntera();
+    void fechaQueNoEsFechaSeRechaza_data();
+    void fechaQueNoEsFechaSeRechaza();
+    void fechaConElCalendario_data();
+    void fechaConElCalendario();
     void menuRecargaFallida_data();
     void menuRecargaFallida();
     void miembrosFallanAlGuardar();
     void miembrosDeGrupoBorrado();
     void quitarYAgregarSoloLoSeleccionado();
+    void quitarConDobleClicQuitaUno();
     void personaFallaAlGuardar_data();
     void personaFallaAlGuardar();
     void capturaAnteriorImpideNuevaPersona_data();
@@ -113,6 +117,11 @@ private:
     void conMiembros(qint32 grupo, std::function<void(FrmAddPersonas&)> accion);
     // The person dialog opened from the members dialog's "Nueva persona".
     void conPersona(std::function<void(FrmNMPersona&)> accion);
+    // The dialog that holds the date box `caja` ("DtFecha": a new group; "DtNac": a new person of
+    // a group), opened by the program's openers with every other field filled.
+    void conFecha(const QString& caja, std::function<void(QDialog&, CajaFecha&)> accion);
+    // The date that dialog stored, as the database holds it; empty when nothing was stored.
+    QString fechaGuardada(const QString& caja);
 
     std::unique_ptr<PuestoRegistro> m_puesto;
     BaseDemo* m_base = nullptr;
@@ -167,6 +176,34 @@ void TstRegistroAplicacion::conPersona(std::function<void(FrmNMPersona&)> accion
         QTest::mouseClick(hijo<QLabel>(miembros, "LblNuevaPersona"), Qt::LeftButton);
     });
     QVERIFY(corrio);
+}
+
+void TstRegistroAplicacion::conFecha(const QString& caja, std::function<void(QDialog&, CajaFecha&)> accion) {
+    if (caja == QLatin1String("DtNac")) {
+        conPersona([&](FrmNMPersona& p) {
+            completar(p);
+            QVERIFY(EntregarFotoYFirma(est()));
+            accion(p, *hijo<CajaFecha>(p, "DtNac"));
+        });
+        return;
+    }
+    bool corrio = false;
+    AlAbrirseModal<FrmNMGrupo>([&](FrmNMGrupo& d) {
+        corrio = true;
+        QVERIFY(activar(d));
+        QTest::keyClicks(hijo<QLineEdit>(d, "TxtDescripcion"), "Curso de fechas");
+        accion(d, *hijo<CajaFecha>(d, "DtFecha"));
+        if (d.isVisible())
+            d.reject();
+    });
+    m_abridor->abrirGrupo(*m_menu, "N", 0);
+    QVERIFY(corrio);
+}
+
+QString TstRegistroAplicacion::fechaGuardada(const QString& caja) {
+    if (caja == QLatin1String("DtNac"))
+        return m_base->valor("select FechaNac from Personas where Documento = '31222333'").toString();
+    return m_base->valor("select Fecha from Grupos where Descripcion = 'Curso de fechas'").toString();
 }
 
 void TstRegistroAplicacion::grupoFallaAlGuardar() {
@@ -249,10 +286,15 @@ void TstRegistroAplicacion::grupoFechaTabSaleDelCampo() {
         QLineEdit* curso = hijo<QLineEdit>(d, "TxtCurso");
         QCOMPARE(d.focusWidget(), fecha);
         hoy = fecha->date();
-        // The arrow keys still move between the date's parts.
+        // The arrow keys still move between the date's parts, and step the part they are in.
+        QTest::keyClick(fecha, Qt::Key_Home);
         for (int i = 0; i < 5 && fecha->currentSection() != QDateTimeEdit::MonthSection; ++i)
             QTest::keyClick(fecha, Qt::Key_Right);
         QCOMPARE(fecha->currentSection(), QDateTimeEdit::MonthSection);
+        QTest::keyClick(fecha, Qt::Key_Up);
+        QCOMPARE(fecha->date(), hoy.addMonths(1));
+        QTest::keyClick(fecha, Qt::Key_Down);
+        QCOMPARE(fecha->date(), hoy);
         // One Tab, and what is typed is the course.
         QTest::keyClick(fecha, Qt::Key_Tab);
         QCOMPARE(d.focusWidget(), curso);
@@ -281,6 +323,180 @@ void TstRegistroAplicacion::grupoFechaTabSaleDelCampo() {
              QStringLiteral("C-12"));
     const QString fecha = m_base->valor("select Fecha from Grupos where CodigoGrupo = ?", {grupo}).toString();
     QVERIFY2(fecha.startsWith(hoy.toString(Qt::ISODate)), qPrintable(fecha));
+}
+
+void TstRegistroAplicacion::fechaEscritaEntera_data() {
+    QTest::addColumn<QString>("caja");
+    QTest::addColumn<bool>("raton"); // into the box and out of it with the mouse, else with Tab
+    QTest::addColumn<QString>("texto");
+    QTest::addColumn<QDate>("fecha");
+    for (const char* caja : {"DtFecha", "DtNac"}) {
+        const QByteArray c(caja);
+        QTest::newRow(c + " barras") << caja << false << "15/06/1987" << QDate(1987, 6, 15);
+        QTest::newRow(c + " barras, con el ratón") << caja << true << "15/06/1987" << QDate(1987, 6, 15);
+        QTest::newRow(c + " ocho cifras, 29 de febrero") << caja << true << "29021988" << QDate(1988, 2, 29);
+        QTest::newRow(c + " guiones, una cifra") << caja << false << "1-2-2003" << QDate(2003, 2, 1);
+        QTest::newRow(c + " día de una cifra") << caja << false << "3/11/1975" << QDate(1975, 11, 3);
+    }
+}
+
+void TstRegistroAplicacion::fechaEscritaEntera() {
+    // As people type a date: whole, with the separators they use, never part by part.
+    QFETCH(QString, caja);
+    QFETCH(bool, raton);
+    QFETCH(QString, texto);
+    QFETCH(QDate, fecha);
+    bool cerrado = false;
+    conFecha(caja, [&](QDialog& d, CajaFecha& c) {
+        // Where the operator goes next from the date: the next field in the form's order, or
+        // another field he clicks.
+        QWidget* siguiente = caja == QLatin1String("DtNac") ? hijo<QWidget>(d, "ComboEstadoCivil")
+                                                            : hijo<QWidget>(d, "TxtCurso");
+        QWidget* otro = caja == QLatin1String("DtNac") ? hijo<QWidget>(d, "TxtDomicilio")
+                                                       : hijo<QWidget>(d, "TxtDescripcion");
+        if (raton) {
+            auto* editor = c.findChild<QLineEdit*>();
+            QTest::mouseClick(editor, Qt::LeftButton, {}, editor->rect().center());
+        } else {
+            QVERIFY(tabularHasta(d, &c));
+        }
+        QCOMPARE(d.focusWidget(), &c);
+        QTest::keyClicks(&c, texto);
+        QCOMPARE(c.date(), fecha);
+        QCOMPARE(c.text(), fecha.toString("dd/MM/yyyy"));
+        if (raton) {
+            QTest::mouseClick(otro, Qt::LeftButton, {}, QPoint(2, otro->height() / 2));
+            QCOMPARE(d.focusWidget(), otro);
+        } else {
+            QTest::keyClick(&c, Qt::Key_Tab);
+            QCOMPARE(d.focusWidget(), siguiente);
+        }
+        QCOMPARE(c.date(), fecha);
+        if (caja == QLatin1String("DtNac"))
+            QCOMPARE(hijo<QLabel>(d, "LblEdad")->text(),
+                     QString::number(FrmNMPersona::Edad(fecha, QDate::currentDate())) + " años de edad.");
+        QTest::mouseClick(hijo<QPushButton>(d, "CmdAceptar"), Qt::LeftButton);
+        cerrado = !d.isVisible();
+    });
+    QVERIFY2(cerrado, qPrintable(m_mensajes->ultimoTexto()));
+    const QString guardada = fechaGuardada(caja);
+    QVERIFY2(guardada.startsWith(fecha.toString(Qt::ISODate)), qPrintable(guardada));
+}
+
+void TstRegistroAplicacion::fechaQueNoEsFechaSeRechaza_data() {
+    QTest::addColumn<QString>("caja");
+    QTest::addColumn<QString>("texto");
+    QTest::addColumn<QString>("motivo"); // a piece of the message
+    QTest::newRow("31 de febrero") << "DtFecha"
+                                   << "31/02/1990"
+                                   << "no es válida";
+    QTest::newRow("29 de febrero de un año común") << "DtNac"
+                                                   << "29021989"
+                                                   << "no es válida";
+    QTest::newRow("mes 13") << "DtNac"
+                            << "15/13/1987"
+                            << "no es válida";
+    QTest::newRow("año de dos cifras") << "DtFecha"
+                                       << "15/06/87"
+                                       << "no es válida";
+    QTest::newRow("solo el año") << "DtNac"
+                                 << "1987"
+                                 << "no es válida";
+    QTest::newRow("palabras") << "DtFecha"
+                              << "ayer"
+                              << "no es válida";
+    QTest::newRow("antes de 1753") << "DtNac"
+                                   << "01/01/1700"
+                                   << "fuera de las fechas admitidas";
+    QTest::newRow("antes de 1753, grupo") << "DtFecha"
+                                          << "31-12-1752"
+                                          << "fuera de las fechas admitidas";
+}
+
+void TstRegistroAplicacion::fechaQueNoEsFechaSeRechaza() {
+    // Shown as typed, refused at "Aceptar" with the field named, never traded for another date;
+    // mended in place, it is stored.
+    QFETCH(QString, caja);
+    QFETCH(QString, texto);
+    QFETCH(QString, motivo);
+    const QString campo =
+        caja == QLatin1String("DtNac") ? QStringLiteral("Fecha de Nacimiento") : QStringLiteral("Fecha");
+    bool cerrado = false;
+    conFecha(caja, [&](QDialog& d, CajaFecha& c) {
+        QVERIFY(tabularHasta(d, &c));
+        const QDate antes = c.date();
+        QTest::keyClicks(&c, texto);
+        QTest::keyClick(&c, Qt::Key_Tab);
+        QVERIFY(d.focusWidget() != &c);
+        QCOMPARE(c.text(), texto);
+        QCOMPARE(c.date(), antes);
+        QVERIFY(!c.tieneFecha());
+        if (caja == QLatin1String("DtNac"))
+            QCOMPARE(hijo<QLabel>(d, "LblEdad")->text(), QStringLiteral("..."));
+
+        QTest::mouseClick(hijo<QPushButton>(d, "CmdAceptar"), Qt::LeftButton);
+        QVERIFY(d.isVisible());
+        QCOMPARE(m_mensajes->mensajes.size(), 1);
+        const QString mensaje = m_mensajes->ultimoTexto();
+        QVERIFY2(mensaje.contains("\"" + campo + "\"") && mensaje.contains(motivo) && mensaje.contains(texto),
+                 qPrintable(mensaje));
+        QCOMPARE(m_mensajes->mensajes.last().icono, Dialogos::Icono::Exclamacion);
+        QTRY_COMPARE(d.focusWidget(), &c);
+        QCOMPARE(c.text(), texto);
+        QVERIFY(fechaGuardada(caja).isEmpty());
+
+        // Erased and typed again, it is stored.
+        QTest::keyClick(&c, Qt::Key_End);
+        for (int i = 0; i < texto.size(); ++i)
+            QTest::keyClick(&c, Qt::Key_Backspace);
+        QCOMPARE(c.text(), QString());
+        QTest::keyClicks(&c, "15/06/1987");
+        QCOMPARE(c.date(), QDate(1987, 6, 15));
+        QTest::mouseClick(hijo<QPushButton>(d, "CmdAceptar"), Qt::LeftButton);
+        cerrado = !d.isVisible();
+    });
+    QVERIFY2(cerrado, qPrintable(m_mensajes->ultimoTexto()));
+    QCOMPARE(m_mensajes->mensajes.size(), 1);
+    QVERIFY2(fechaGuardada(caja).startsWith("1987-06-15"), qPrintable(fechaGuardada(caja)));
+}
+
+void TstRegistroAplicacion::fechaConElCalendario_data() {
+    QTest::addColumn<QString>("caja");
+    QTest::newRow("grupo") << "DtFecha";
+    QTest::newRow("persona") << "DtNac";
+}
+
+void TstRegistroAplicacion::fechaConElCalendario() {
+    // Halfway through typing, the operator picks the date from the calendar instead.
+    QFETCH(QString, caja);
+    QDate elegida;
+    bool cerrado = false;
+    conFecha(caja, [&](QDialog& d, CajaFecha& c) {
+        QVERIFY(tabularHasta(d, &c));
+        const QDate antes = c.date();
+        QTest::keyClicks(&c, "15/13");
+        QTest::mouseClick(&c, Qt::LeftButton, {}, QPoint(c.width() - 4, c.height() / 2));
+        QCalendarWidget* calendario = nullptr;
+        QTRY_VERIFY([&] {
+            for (QWidget* w : QApplication::topLevelWidgets())
+                if (auto* cal = w->findChild<QCalendarWidget*>(); cal && cal->isVisible())
+                    calendario = cal;
+            return calendario != nullptr;
+        }());
+        QCOMPARE(calendario->selectedDate(), antes);
+        auto* dias = calendario->findChild<QAbstractItemView*>();
+        QVERIFY(dias);
+        QTest::keyClick(dias, Qt::Key_Down); // a week later
+        QTest::keyClick(dias, Qt::Key_Return);
+        QTRY_VERIFY(!calendario->isVisible());
+        elegida = antes.addDays(7);
+        QCOMPARE(c.date(), elegida);
+        QCOMPARE(c.text(), elegida.toString("dd/MM/yyyy"));
+        QTest::mouseClick(hijo<QPushButton>(d, "CmdAceptar"), Qt::LeftButton);
+        cerrado = !d.isVisible();
+    });
+    QVERIFY2(cerrado, qPrintable(m_mensajes->ultimoTexto()));
+    QVERIFY2(fechaGuardada(caja).startsWith(elegida.toString(Qt::ISODate)), qPrintable(fechaGuardada(caja)));
 }
 
 void TstRegistroAplicacion::menuRecargaFallida_data() {
@@ -419,6 +635,37 @@ void TstRegistroAplicacion::quitarYAgregarSoloLoSeleccionado() {
     QCOMPARE(m_base->valor("select Remoto from GruposPersonas where Grupo = 1 and Persona = 1").toInt(), 3);
 }
 
+void TstRegistroAplicacion::quitarConDobleClicQuitaUno() {
+    // Group 1 has five members; the second is chosen with the mouse.
+    QString elegido;
+    conMiembros(1, [&](FrmAddPersonas& d) {
+        QTreeWidget* evaluados = hijo<QTreeWidget>(d, "LvEvaluados");
+        QPushButton* quitar = hijo<QPushButton>(d, "CmdQuitar");
+        QCOMPARE(evaluados->topLevelItemCount(), 5);
+        QTreeWidgetItem* item = evaluados->topLevelItem(1);
+        elegido = item->text(0);
+        QTest::mouseClick(evaluados->viewport(), Qt::LeftButton, {},
+                          evaluados->visualItemRect(item).center());
+        QCOMPARE(evaluados->selectedItems(), QList<QTreeWidgetItem*>{item});
+        // A double click as the window system gives it: a click, then a double click and its release.
+        QTest::mouseClick(quitar, Qt::LeftButton);
+        QTest::mouseDClick(quitar, Qt::LeftButton);
+        QTest::mouseRelease(quitar, Qt::LeftButton);
+        QCOMPARE(evaluados->topLevelItemCount(), 4);
+        QVERIFY(evaluados->findItems(elegido, Qt::MatchExactly).isEmpty());
+        QVERIFY(evaluados->selectedItems().isEmpty());
+        // With nobody chosen the command removes nobody.
+        QTest::mouseClick(quitar, Qt::LeftButton);
+        QCOMPARE(evaluados->topLevelItemCount(), 4);
+        QTest::mouseClick(hijo<QPushButton>(d, "CmdAceptar"), Qt::LeftButton);
+        QVERIFY(!d.isVisible());
+    });
+    QCOMPARE(m_base->contar("GruposPersonas", "Grupo = 1"), 4);
+    QCOMPARE(m_base->contar("GruposPersonas g join Personas p on p.CodigoPersona = g.Persona",
+                            "g.Grupo = 1 and p.NombrePersona = ?", {elegido}),
+             0);
+}
+
 void TstRegistroAplicacion::personaFallaAlGuardar_data() {
     QTest::addColumn<bool>("enLaConfirmacion");
     // The signature cannot be put in the store once the photograph already is.
@@ -468,11 +715,7 @@ void TstRegistroAplicacion::personaFallaAlGuardar() {
     QVERIFY(alDeshacer.enganchado());
     conPersona([&](FrmNMPersona& p) {
         completar(p);
-        // What the capture dialogs would have handed over.
-        QVERIFY(est().escribir(est().estacion().carpetaProgramaWindows() + ArchivosCaptura::Foto,
-                               JpegDeColor(Qt::green)));
-        QVERIFY(est().escribir(est().estacion().carpetaProgramaWindows() + ArchivosCaptura::Firma,
-                               JpegDeColor(Qt::black)));
+        QVERIFY(EntregarFotoYFirma(est()));
         QTest::mouseClick(hijo<QPushButton>(p, "CmdAceptar"), Qt::LeftButton);
         QVERIFY(p.isVisible());
         QVERIFY2(m_mensajes->ultimoTexto().startsWith("No se pudo registrar la persona."),

@@ -230,8 +230,12 @@ void FrmAddPersonas::agregar() {
 void FrmAddPersonas::quitar() {
     // The selected member, none when none is: a row made current by tabbing in is not chosen.
     const QList<QTreeWidgetItem*> elegidos = m_lvEvaluados->selectedItems();
-    if (m_lvEvaluados->topLevelItemCount() > 0 && !elegidos.isEmpty())
+    if (m_lvEvaluados->topLevelItemCount() > 0 && !elegidos.isEmpty()) {
         delete elegidos.first();
+        // The list would select the next member by itself, and a second click (a double click)
+        // would remove him too: after a removal nobody is chosen.
+        m_lvEvaluados->clearSelection();
+    }
     m_cmdQuitar->setEnabled(m_lvEvaluados->topLevelItemCount() > 0);
 }
 

@@ -1,5 +1,6 @@
 #include "FrmNMGrupo.h"
 
+#include "CajaFecha.h"
 #include "De1.h"
 #include "Dialogos.h"
 #include "Entorno.h"
@@ -16,12 +17,10 @@
 #include "ValidacionPersona.h"
 
 #include <QComboBox>
-#include <QDateEdit>
 #include <QGuiApplication>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
-#include <QLocale>
 #include <QMouseEvent>
 #include <QPushButton>
 #include <QScreen>
@@ -72,19 +71,11 @@ void FrmNMGrupo::construir() {
     m_imgSalir->installEventFilter(this);
 
     Rotulo(m_picFondo, "Label1", QStringLiteral("Fecha"), Twips(690, 750, 450, 195));
-    m_dtFecha = new QDateEdit(m_picFondo);
+    m_dtFecha = new CajaFecha(m_picFondo);
     m_dtFecha->setObjectName(QStringLiteral("DtFecha"));
     m_dtFecha->setGeometry(Twips(1770, 690, 1395, 315));
-    m_dtFecha->setCalendarPopup(true);
-    // The regional short date, with the whole year: a two-digit year would be read in 1900-1999.
-    QString formato = QLocale().dateFormat(QLocale::ShortFormat);
-    if (!formato.contains(QLatin1String("yyyy")))
-        formato.replace(QLatin1String("yy"), QLatin1String("yyyy"));
-    m_dtFecha->setDisplayFormat(formato);
     // The shared database's dates start in 1753: an earlier one could not be saved.
     m_dtFecha->setDateRange(RegistroGrupo::FechaMinima, QDate(9999, 12, 31));
-    // Tab leaves the date as it leaves every other box (see eventFilter).
-    m_dtFecha->installEventFilter(this);
 
     Rotulo(m_picFondo, "Label2", QStringLiteral("Curso"), Twips(690, 1080, 405, 195));
     m_txtCurso = new QLineEdit(m_picFondo);
@@ -172,6 +163,13 @@ void FrmNMGrupo::seleccionarResponsable(const QString& nombre) {
 }
 
 void FrmNMGrupo::aceptar() {
+    // A date typed that is none is not traded for the last one the box held.
+    if (!m_dtFecha->tieneFecha()) {
+        m_entorno.dialogos.aviso(this, m_dtFecha->motivoRechazo(QStringLiteral("Fecha")),
+                                 Dialogos::Icono::Exclamacion);
+        m_dtFecha->setFocus();
+        return;
+    }
     // Only an exactly empty course becomes "-"; it stays "-" after a refusal below.
     if (m_txtCurso->text().isEmpty())
         m_txtCurso->setText(QStringLiteral("-"));
@@ -234,17 +232,6 @@ void FrmNMGrupo::keyPressEvent(QKeyEvent* evento) {
 }
 
 bool FrmNMGrupo::eventFilter(QObject* objeto, QEvent* evento) {
-    if (objeto == m_dtFecha && evento->type() == QEvent::KeyPress) {
-        // A date box steps through day, month and year on Tab: a course number typed after one Tab
-        // would change the month. Tab and Shift+Tab move on; the arrow keys still move between
-        // the date's parts.
-        const auto* tecla = static_cast<QKeyEvent*>(evento);
-        const bool tab = tecla->key() == Qt::Key_Tab || tecla->key() == Qt::Key_Backtab;
-        if (tab && !(tecla->modifiers() & (Qt::ControlModifier | Qt::AltModifier))) {
-            focusNextPrevChild(tecla->key() == Qt::Key_Tab && !(tecla->modifiers() & Qt::ShiftModifier));
-            return true;
-        }
-    }
     if (objeto == m_imgSalir && evento->type() == QEvent::MouseButtonRelease &&
         static_cast<QMouseEvent*>(evento)->button() == Qt::LeftButton) {
         reject();

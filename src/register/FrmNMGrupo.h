@@ -5,8 +5,8 @@
 #include <QTime>
 #include <QVariant>
 
+class CajaFecha;
 class QComboBox;
-class QDateEdit;
 class QLabel;
 class QLineEdit;
 class QPushButton;
@@ -62,7 +62,7 @@ private:
     QWidget* m_picFondo = nullptr;
     QLabel* m_lblTitulo = nullptr;
     QLabel* m_imgSalir = nullptr;
-    QDateEdit* m_dtFecha = nullptr;
+    CajaFecha* m_dtFecha = nullptr;
     QLineEdit* m_txtCurso = nullptr;
     QComboBox* m_comboResponsable = nullptr;
     QLineEdit* m_txtDescripcion = nullptr;

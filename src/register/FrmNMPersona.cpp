@@ -3,6 +3,7 @@
 #include "AbridorCapturas.h"
 #include "ArchivoExterno.h"
 #include "ArchivoIni.h"
+#include "CajaFecha.h"
 #include "De1.h"
 #include "Dialogos.h"
 #include "Entorno.h"
@@ -19,8 +20,8 @@
 #include "ValidacionPersona.h"
 
 #include <QComboBox>
-#include <QDateEdit>
 #include <QFile>
+#include <QFileInfo>
 #include <QFocusEvent>
 #include <QGuiApplication>
 #include <QKeyEvent>
@@ -155,11 +156,9 @@ void FrmNMPersona::construir() {
     m_comboSexo = lista(p, "ComboSexo", Twips(2550, 1320, 2145, 315),
                         {QStringLiteral("Masculino"), QStringLiteral("Femenino")});
     rotulo(2, QStringLiteral("Fecha de Nacimiento"), Twips(390, 1710, 2775, 195));
-    m_dtNac = new QDateEdit(p);
+    m_dtNac = new CajaFecha(p);
     m_dtNac->setObjectName(QStringLiteral("DtNac"));
     m_dtNac->setGeometry(Twips(2550, 1650, 1755, 315));
-    m_dtNac->setCalendarPopup(true);
-    m_dtNac->setDisplayFormat(QStringLiteral("dd/MM/yyyy"));
     m_dtNac->setMinimumDate(QDate(1753, 1, 1)); // the server's earliest date
     m_lblEdad = etiqueta(p, QStringLiteral("LblEdad"), QStringLiteral("..."), Twips(4410, 1680, 1635, 225));
     rotulo(3, QStringLiteral("Estado civil"), Twips(390, 2040, 3090, 195));
@@ -235,6 +234,7 @@ void FrmNMPersona::construir() {
         t->installEventFilter(this);
 
     connect(m_dtNac, &QDateEdit::dateChanged, this, &FrmNMPersona::mostrarEdad);
+    connect(m_dtNac, &CajaFecha::textoEditado, this, &FrmNMPersona::mostrarEdad);
     connect(m_cmdNCiudad, &QPushButton::clicked, this, &FrmNMPersona::nuevaCiudad);
     connect(m_cmdAceptar, &QPushButton::clicked, this, &FrmNMPersona::aceptar);
     connect(m_cmdCancelar, &QPushButton::clicked, this, &FrmNMPersona::reject);
@@ -342,6 +342,11 @@ bool FrmNMPersona::eventFilter(QObject* objeto, QEvent* evento) {
 }
 
 void FrmNMPersona::mostrarEdad() {
+    // No age for a text that is no date: the last date's would be taken for the one shown.
+    if (!m_dtNac->tieneFecha()) {
+        m_lblEdad->setText(QStringLiteral("..."));
+        return;
+    }
     m_lblEdad->setText(QString::number(Edad(m_dtNac->date(), QDate::currentDate())) +
                        QStringLiteral(" años de edad."));
 }
@@ -441,6 +446,13 @@ void FrmNMPersona::aceptar() {
     // Shown although it could not load: what the hand-off files hold may be an earlier person's.
     if (!m_cargado) {
         m_entorno.dialogos.aviso(this, TextoSinCargar + m_errorCarga, Icono::Critico);
+        return;
+    }
+    // A birth date typed that is none is not traded for the last one the box held.
+    if (!m_dtNac->tieneFecha()) {
+        m_entorno.dialogos.aviso(this, m_dtNac->motivoRechazo(QStringLiteral("Fecha de Nacimiento")),
+                                 Icono::Exclamacion);
+        m_dtNac->setFocus();
         return;
     }
     if (!ValidarPersona() || !anchosRespetados())

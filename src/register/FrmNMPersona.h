@@ -5,8 +5,8 @@
 #include <QImage>
 
 class AbridorCapturas;
+class CajaFecha;
 class QComboBox;
-class QDateEdit;
 class QLabel;
 class QLineEdit;
 class QPushButton;
@@ -80,7 +80,7 @@ private:
     QLineEdit* m_txtDocumento = nullptr;
     QLineEdit* m_txtNombre = nullptr;
     QComboBox* m_comboSexo = nullptr;
-    QDateEdit* m_dtNac = nullptr;
+    CajaFecha* m_dtNac = nullptr;
     QLabel* m_lblEdad = nullptr;
     QComboBox* m_comboEstadoCivil = nullptr;
     QComboBox* m_comboSangre = nullptr;

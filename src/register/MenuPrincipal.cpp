@@ -172,10 +172,11 @@ void MenuPrincipal::crearControles() {
                                {u"Fecha", 1050, true},
                                {u"Descripción", 2100, false},
                                {u"Responsable", 2250, false}});
-    // The search marks several groups at once; commands act on the current one.
-    m_lvGrupos->setSelectionMode(QAbstractItemView::ExtendedSelection);
-    connect(m_lvGrupos, &QTreeWidget::currentItemChanged, this,
-            [this](QTreeWidgetItem* actual, QTreeWidgetItem*) { LvGrupos_ItemClick(actual); });
+    // One group at a time: every command acts on the group the operator sees selected, and the
+    // member list shows its members (none when no group is selected).
+    m_lvGrupos->setSelectionMode(QAbstractItemView::SingleSelection);
+    connect(m_lvGrupos, &QTreeWidget::itemSelectionChanged, this,
+            [this] { LvGrupos_ItemClick(grupoElegido()); });
 
     m_lvEvaluados = CrearLista(m_picFondo, QStringLiteral("LvEvaluados"), Twips(8400, 1230, 6135, 2895));
     PonerColumnas(m_lvEvaluados, {{u"", 375, false},
@@ -333,8 +334,13 @@ void MenuPrincipal::closeEvent(QCloseEvent* evento) {
     QCoreApplication::quit();
 }
 
+QTreeWidgetItem* MenuPrincipal::grupoElegido() const {
+    const QList<QTreeWidgetItem*> elegidos = m_lvGrupos->selectedItems();
+    return elegidos.isEmpty() ? nullptr : elegidos.first();
+}
+
 qint32 MenuPrincipal::grupoSeleccionado() const {
-    return Etiqueta(m_lvGrupos->currentItem());
+    return Etiqueta(grupoElegido());
 }
 
 qint32 MenuPrincipal::examenSeleccionado() const {
@@ -350,7 +356,7 @@ QVector<qint32> MenuPrincipal::evaluados() const {
 }
 
 void MenuPrincipal::CargarGrupos() {
-    m_lvGrupos->clear(); // no current group: the member list empties
+    m_lvGrupos->clear();
 
     FilasLeidas rs =
         m_entorno.de1.consulta(QStringLiteral("SELECT Grupos.CodigoGrupo, Grupos.NroCurso, Grupos.Fecha, "
@@ -376,9 +382,11 @@ void MenuPrincipal::CargarGrupos() {
     }
     m_lvGrupos->addTopLevelItems(items);
 
-    // A list being filled selects its first item; making it current loads its members.
+    // A list being filled selects its first item, which loads its members; none, no members.
     if (!items.isEmpty())
         m_lvGrupos->setCurrentItem(items.first());
+    else
+        LvGrupos_ItemClick(nullptr);
 }
 
 void MenuPrincipal::LvGrupos_ItemClick(QTreeWidgetItem* item) {
@@ -450,13 +458,20 @@ void MenuPrincipal::buscarGrupo() {
         m_txtBuscarGrupo->setFocus();
         return;
     }
-    // Marks, never unmarks; the current group (and so the member list) stays as it was.
+    // Each match marked in turn, one group at a time, leaves the last one selected, with its
+    // members shown: the group the next command acts on is the one found. No match changes
+    // nothing.
     const int columna = m_comboBuscarGrupo->currentIndex() == 0 ? 1 : 3;
     const QString buscado = texto.toUpper();
+    QTreeWidgetItem* encontrado = nullptr;
     for (int i = 0; i < m_lvGrupos->topLevelItemCount(); ++i) {
         QTreeWidgetItem* item = m_lvGrupos->topLevelItem(i);
         if (item->text(columna).toUpper().contains(buscado))
-            item->setSelected(true);
+            encontrado = item;
+    }
+    if (encontrado) {
+        m_lvGrupos->setCurrentItem(encontrado);
+        m_lvGrupos->scrollToItem(encontrado);
     }
 }
 
@@ -488,14 +503,19 @@ void MenuPrincipal::modificarGrupo() {
 }
 
 void MenuPrincipal::eliminarGrupo() {
-    const qint32 grupo = grupoSeleccionado();
+    const QTreeWidgetItem* elegido = grupoElegido();
+    const qint32 grupo = Etiqueta(elegido);
     if (grupo == 0)
         return;
+    // The group is named under the question, as the list shows it: the operator confirms the
+    // group he means.
+    const QString nombrado = QStringLiteral("\n\nCurso: %1\nFecha: %2\nDescripción: %3")
+                                 .arg(elegido->text(1), elegido->text(2), elegido->text(3));
     // Enter or Esc out of habit keeps the group.
     const Dialogos::Respuesta r = m_entorno.dialogos.preguntar(
         this,
         QStringLiteral("¿Está seguro de eliminar este grupo?") + QLatin1Char('\n') +
-            QStringLiteral("Esta acción no eliminará las personas, solo desaparecerá el grupo"),
+            QStringLiteral("Esta acción no eliminará las personas, solo desaparecerá el grupo") + nombrado,
         Dialogos::Botones::SiNo, Dialogos::Icono::Critico, QStringLiteral("Advertencia!"),
         Dialogos::Respuesta::No);
     if (r != Dialogos::Respuesta::Si)
@@ -525,7 +545,7 @@ void MenuPrincipal::agregarPersonas() {
     }
     tomarInstantanea();
     m_abridor.abrirMiembrosGrupo(*this, grupo);
-    recargar(TextoListaEvaluados, [this] { LvGrupos_ItemClick(m_lvGrupos->currentItem()); });
+    recargar(TextoListaEvaluados, [this] { LvGrupos_ItemClick(grupoElegido()); });
 }
 
 void MenuPrincipal::asignarControles() {
@@ -536,7 +556,7 @@ void MenuPrincipal::asignarControles() {
     }
     tomarInstantanea();
     m_abridor.abrirAsignacionControles(*this, grupoSeleccionado());
-    recargar(TextoListaEvaluados, [this] { LvGrupos_ItemClick(m_lvGrupos->currentItem()); });
+    recargar(TextoListaEvaluados, [this] { LvGrupos_ItemClick(grupoElegido()); });
 }
 
 void MenuPrincipal::tomarTest() {

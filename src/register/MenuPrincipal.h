@@ -21,12 +21,12 @@ class QTreeWidgetItem;
 struct Entorno;
 struct MiembroGrupo;
 
-// The program's main window: the groups, the members of the current group and the exams, the group
+// The program's main window: the groups, the members of the selected group and the exams, the group
 // search, and the commands that open every dialog. Borderless and maximized; all its controls lie
 // on the centred panel PicFondo. Constructing it loads it: FrmSecundario is shown (where there is a
 // monitor for it) and the group and exam lists are filled, the first group current.
 //
-// The dialogs read from it: the current group (grupoSeleccionado), the members in list order
+// The dialogs read from it: the selected group (grupoSeleccionado), the members in list order
 // (evaluados), the current exam (examenSeleccionado) and the latest desktop snapshot (PicTemporal).
 // Every list item carries its row's database code as a qint32 in Qt::UserRole of column 0.
 //
@@ -43,7 +43,7 @@ public:
     // Takes a new snapshot into PicTemporal.
     void tomarInstantanea();
 
-    // CodigoGrupo of the current group; 0 when none.
+    // CodigoGrupo of the selected group; 0 when none is selected.
     qint32 grupoSeleccionado() const;
     // CodigoExamen of the current exam; 0 when none.
     qint32 examenSeleccionado() const;
@@ -51,7 +51,7 @@ public:
     QVector<qint32> evaluados() const;
 
     // The loaders. CargarGrupos makes the first group current, which loads its members; the
-    // member list follows the current group from then on, and is empty when there is none.
+    // member list follows the selected group from then on, and is empty when there is none.
     void CargarGrupos();
     void CargarEvaluados(qint32 grupo);
     void CargarExamenes();
@@ -74,6 +74,8 @@ private:
     QLabel* crearArea(const QString& nombre, int l, int t, int w, int h, Comando comando);
     void pintarFondo();
     void LvGrupos_ItemClick(QTreeWidgetItem* item);
+    // The group the operator sees selected; none when none is.
+    QTreeWidgetItem* grupoElegido() const;
     void mostrarEvaluados(const QVector<MiembroGrupo>& miembros);
     // A reload after a command: a database failure is shown (texto, then why), not thrown.
     void recargar(const QString& texto, const std::function<void()>& carga);

@@ -39,3 +39,12 @@ void CompletarPersona(FrmNMPersona& f, const PersonaPorCompletar& persona) {
     if (!persona.nacimiento.isNull())
         control<QDateEdit>(f, "DtNac")->setDate(persona.nacimiento);
 }
+
+PersonaPorCompletar PersonaDelRegistro() {
+    PersonaPorCompletar persona;
+    persona.nombre = QStringLiteral("ruiz ana");
+    persona.sangre = QStringLiteral("0 +");
+    persona.ciudad.clear();
+    persona.nacimiento = QDate();
+    return persona;
+}

@@ -18,3 +18,7 @@ struct PersonaPorCompletar {
 // Fills every field the dialog's rules need: the first document type, the second sex, the
 // document and the name typed key by key.
 void CompletarPersona(FrmNMPersona& f, const PersonaPorCompletar& persona = {});
+
+// What the register's tests type: a name without accents, blood "0 +", the first city; the birth
+// date stays as the dialog (or the test) has it.
+PersonaPorCompletar PersonaDelRegistro();

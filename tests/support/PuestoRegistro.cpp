@@ -26,3 +26,9 @@ QByteArray JpegDeColor(const QColor& color) {
     img.save(&buf, "JPG");
     return bytes;
 }
+
+bool EntregarFotoYFirma(EstacionTemporal& est) {
+    const QString programa = est.estacion().carpetaProgramaWindows();
+    return est.escribir(programa + ArchivosCaptura::Foto, JpegDeColor(Qt::green)) &&
+           est.escribir(programa + ArchivosCaptura::Firma, JpegDeColor(Qt::black));
+}

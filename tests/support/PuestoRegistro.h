@@ -26,3 +26,7 @@ struct PuestoRegistro {
 
 // A small picture of one colour as JPEG bytes, as a capture dialog hands it over.
 QByteArray JpegDeColor(const QColor& color);
+
+// What the capture dialogs would have handed over: a photograph and a signature. False when a
+// file could not be written.
+bool EntregarFotoYFirma(EstacionTemporal& est);
