@@ -1418,9 +1418,10 @@ void TstSqlServer::transaccionPerdidaHastaElNivelExterior_data() {
 }
 
 // A transaction lost with its link, or whose rollback failed while the server still holds it open
-// or cannot say, is gone whole: the connection is closed (the server rolls it back), its levels
-// still open refuse writes as after a rollback until the outermost ends, and the same De1 then
-// reads and writes on its own on a new connection.
+// or cannot say, is gone whole: the connection is closed (the server rolls it back). A server that
+// says it holds none keeps the connection, back in autocommit. Either way the levels still open
+// refuse writes as after a rollback until the outermost ends, and the same De1 then reads and
+// writes on its own.
 void TstSqlServer::transaccionPerdidaHastaElNivelExterior() {
     QFETCH(bool, corte);
     QFETCH(QStringList, rechazos);
