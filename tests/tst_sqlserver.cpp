@@ -86,12 +86,15 @@ private slots:
     void textoLargoSeguidoDeOtraColumna_data();
     void textoLargoSeguidoDeOtraColumna();
     void unaDeclaracionPorSentencia();
-    void rollbackFallidoCierraLaConexion();
     void identidadesSinClavePrimaria();
     void claveQueNoSeNumeraNoGuarda_data();
     void claveQueNoSeNumeraNoGuarda();
     void textoLargoEnVariasPartes_data();
     void textoLargoEnVariasPartes();
+    void transaccionPerdidaHastaElNivelExterior_data();
+    void transaccionPerdidaHastaElNivelExterior();
+    void grupoGuardadoTrasPerderseElEnlace_data();
+    void grupoGuardadoTrasPerderseElEnlace();
 };
 
 namespace {
@@ -1644,26 +1647,230 @@ void TstSqlServer::unaDeclaracionPorSentencia() {
                  qPrintable(pedido));
 }
 
-// A rollback that fails on a connection that cannot even say whether a transaction is still open
-// closes it: the server rolls back, and the next write runs on a fresh connection, on its own.
-void TstSqlServer::rollbackFallidoCierraLaConexion() {
+void TstSqlServer::transaccionPerdidaHastaElNivelExterior_data() {
+    QTest::addColumn<bool>("corte");
+    QTest::addColumn<QStringList>("rechazos");
+    QTest::addColumn<bool>("deshacerAlRechazar");
+    QTest::addColumn<bool>("cierra");
+    const QStringList rollback{QStringLiteral("tm: rollback")};
+    QTest::newRow("servidor que se va y vuelve") << true << QStringList() << false << true;
+    QTest::newRow("rollback fallido, @@TRANCOUNT falla")
+        << false << QStringList{QStringLiteral("tm: rollback"), QStringLiteral("@@TRANCOUNT")} << false
+        << true;
+    QTest::newRow("rollback fallido, transacción abierta") << false << rollback << false << true;
+    QTest::newRow("rollback fallido, transacción cerrada") << false << rollback << true << false;
+}
+
+// A transaction lost with its link, or whose rollback failed while the server still holds it open
+// or cannot say, is gone whole: the connection is closed (the server rolls it back). A server that
+// says it holds none keeps the connection, back in autocommit. Either way the levels still open
+// refuse writes as after a rollback until the outermost ends, and the same De1 then reads and
+// writes on its own.
+void TstSqlServer::transaccionPerdidaHastaElNivelExterior() {
+    QFETCH(bool, corte);
+    QFETCH(QStringList, rechazos);
+    QFETCH(bool, deshacerAlRechazar);
+    QFETCH(bool, cierra);
     Puesto p(true);
     De1& de1 = p.de1();
+    const QString actualizar = QStringLiteral("Update Configuracion Set Valor = ? Where Item = ?");
+    const auto escribir = [&](const QString& item) {
+        try {
+            de1.ejecutar(actualizar, {QStringLiteral("escrito"), item});
+            return QString();
+        } catch (const ErrorBaseDatos& e) {
+            return e.mensaje();
+        }
+    };
     de1.comenzarTransaccion();
-    de1.ejecutar(QStringLiteral("Update Configuracion Set Valor = ? Where Item = ?"),
-                 {QStringLiteral("dentro"), QStringLiteral("PrefijoExamenCons")});
-    p.servidor->rechazar({QStringLiteral("tm: rollback"), QStringLiteral("@@TRANCOUNT")});
-    de1.deshacerTransaccion();
+    QCOMPARE(escribir(QStringLiteral("PrefijoExamenCons")), QString());
+    de1.comenzarTransaccion();
+    QCOMPARE(escribir(QStringLiteral("TxtNroExamenCons")), QString());
+    if (corte) {
+        p.servidor->detener();
+        QVERIFY(p.servidor->reanudar());
+        try {
+            de1.ejecutar(actualizar, {QStringLiteral("escrito"), QStringLiteral("DBVersionVantorDesk")});
+            QFAIL("escribió sobre un enlace perdido");
+        } catch (const ErrorBaseDatos& e) {
+            QVERIFY(e.enlacePerdido());
+            QVERIFY2(
+                e.breve().startsWith(QStringLiteral("Se perdió la conexión con el servidor de la base de "
+                                                    "datos: ")),
+                qPrintable(e.breve()));
+            QVERIFY2(!e.breve().contains(QStringLiteral("Update")), qPrintable(e.breve()));
+        }
+    } else {
+        p.servidor->rechazar(rechazos, deshacerAlRechazar);
+        de1.deshacerTransaccion(); // the inner level: its rollback fails on the server
+        p.servidor->rechazar({});
+        // The stand-in answered the question of whether the transaction is still open, or refused it.
+        QCOMPARE(p.servidor->pedidos(QStringLiteral("pedido rechazado")).isEmpty(),
+                 !rechazos.contains(QStringLiteral("@@TRANCOUNT")));
+        QVERIFY(!p.servidor->pedidos(QStringLiteral("@@TRANCOUNT")).isEmpty());
+    }
+    QCOMPARE(de1.conectado(), !cierra);
+    QVERIFY(de1.enTransaccion());
+    // The level still open writes nothing, and nothing joins a transaction left on the server.
+    QVERIFY(escribir(QStringLiteral("ChkNCiudades")).contains(QStringLiteral("ya fue deshecha")));
+    if (corte)
+        de1.deshacerTransaccion();
+    QVERIFY(de1.enTransaccion());
+    QVERIFY(escribir(QStringLiteral("ChkNCiudades")).contains(QStringLiteral("ya fue deshecha")));
+    try {
+        de1.confirmarTransaccion();
+        QFAIL("confirmó una transacción deshecha");
+    } catch (const ErrorBaseDatos&) {
+    }
     QVERIFY(!de1.enTransaccion());
-    QVERIFY(!de1.conectado());
-    p.servidor->rechazar({});
-    QCOMPARE(de1.ejecutar(QStringLiteral("Update Configuracion Set Valor = ? Where Item = ?"),
-                          {QStringLiteral("después"), QStringLiteral("TxtNroExamenCons")}),
-             1);
+
+    QCOMPARE(de1.valor(QStringLiteral("Select Valor From Configuracion Where Item = ?"),
+                       {QStringLiteral("PrefijoExamenCons")})
+                 .toString(),
+             QStringLiteral("A-"));
+    GuardarConfiguracion(de1, QStringLiteral("ChkNCiudades"), QStringLiteral("después"));
     QCOMPARE(filasDelArchivo(p.base.archivo(),
                              QStringLiteral("select Item, Valor from Configuracion where Item in "
-                                            "('PrefijoExamenCons', 'TxtNroExamenCons') order by Item")),
-             (QStringList{"PrefijoExamenCons|A-", "TxtNroExamenCons|después"}));
+                                            "('PrefijoExamenCons', 'TxtNroExamenCons', 'ChkNCiudades', "
+                                            "'DBVersionVantorDesk') order by Item")),
+             (QStringList{"ChkNCiudades|después", "PrefijoExamenCons|A-", "TxtNroExamenCons| 0"}));
+}
+
+void TstSqlServer::grupoGuardadoTrasPerderseElEnlace_data() {
+    QTest::addColumn<QString>("corteEn");
+    QTest::addColumn<bool>("trasEjecutar");
+    QTest::addColumn<QString>("causa");
+    QTest::addColumn<int>("reintentados"); // result rows sent again by the retry
+    const QString perdida = QStringLiteral("Se perdió la conexión con el servidor de la base de datos: ");
+    // The first candidate's commit cut off: before the server runs it (nothing of his stays), or
+    // after (he is saved, and the client does not know).
+    QTest::newRow("enlace cortado antes de confirmar")
+        << QStringLiteral("tm: commit") << false << perdida << 1;
+    QTest::newRow("enlace cortado tras confirmar") << QStringLiteral("tm: commit") << true << perdida << 0;
+    // Gone before the save, back while the operator reads the question.
+    QTest::newRow("servidor caído al guardar")
+        << QString() << false << QStringLiteral("No se puede abrir la base de datos: ") << 0;
+}
+
+// A group's test whose server went away during the run and whose save then loses its link: the
+// test dialog, opened from the menu, asks once with the cause in Spanish and the driver's text,
+// never a statement; its retry saves every candidate once, with the same rows as on the embedded
+// engine; and the same De1 reads and writes settings afterwards.
+void TstSqlServer::grupoGuardadoTrasPerderseElEnlace() {
+    QFETCH(QString, corteEn);
+    QFETCH(bool, trasEjecutar);
+    QFETCH(QString, causa);
+    QFETCH(int, reintentados);
+    // Keys of the four members of the group the menu shows first, one report per question
+    // (position, key).
+    const QList<QList<std::pair<int, char>>> teclas = {
+        {{1, '1'}, {2, '2'}, {3, '1'}}, {{1, '1'}, {2, '1'}, {4, '3'}},
+        {{1, '3'}, {3, '3'}, {4, '3'}}, {{1, '2'}, {2, '2'}, {3, '1'}, {4, '2'}},
+        {{1, '3'}, {2, '1'}, {4, '3'}},
+    };
+    QStringList volcados[2];
+    for (const bool sqlServer : {false, true}) {
+        PuestoDialogos p(sqlServer);
+        MensajesGuionados& mensajes = p.registro.mensajes;
+        ResponsableActual = 3;
+        p.receptor.enchufar();
+        if (sqlServer) {
+            if (!corteEn.isEmpty())
+                p.servidor->cortarEn(corteEn, trasEjecutar);
+            mensajes.respuestas = {Dialogos::Respuesta::Si};
+            mensajes.alMostrar = [&p] { p.servidor->reanudar(); };
+        }
+        QTreeWidget* examenes = hijo<QTreeWidget>(*p.menu, "LvTiposExamenes");
+        QVERIFY(examenes->topLevelItemCount() > 0);
+        examenes->setCurrentItem(examenes->topLevelItem(0));
+        const QVector<qint32> candidatos = p.menu->evaluados();
+        QCOMPARE(candidatos.size(), 4);
+
+        int preguntas = 0;
+        bool guardado = false;
+        AlAbrirseModal<FrmInteligencia>([&](FrmInteligencia& f) {
+            QCoreApplication::sendPostedEvents(); // the receiver's notices
+            QTest::keyClick(&f, Qt::Key_Space);
+            for (int q = 0; q < teclas.size() && f.enCurso(); ++q, ++preguntas) {
+                p.receptor.pulsarTeclas(teclas.at(q));
+                QCoreApplication::sendPostedEvents();
+                // The server goes away in the middle of the test; it comes back at once, or only
+                // while the question of the save is shown.
+                if (sqlServer && q == 2) {
+                    p.servidor->detener();
+                    if (!corteEn.isEmpty())
+                        p.servidor->reanudar();
+                }
+                p.registro.reloj.avanzar(17000);
+                f.cuentaRegresiva().tick();
+            }
+            guardado = !f.isVisible() && f.result() == QDialog::Accepted;
+            if (f.isVisible())
+                f.reject();
+        });
+        QLabel* image6 = hijo<QLabel>(*p.menu, "Image6");
+        QTest::mouseClick(image6, Qt::LeftButton, {}, image6->rect().center());
+        QCOMPARE(preguntas, 5);
+        QVERIFY2(guardado, qPrintable(mensajes.ultimoTexto()));
+
+        if (sqlServer) {
+            QCOMPARE(mensajes.mensajes.size(), 1);
+            const MensajesGuionados::Mensaje& m = mensajes.mensajes.first();
+            QCOMPARE(m.titulo, QStringLiteral("Guardar resultados"));
+            QCOMPARE(m.icono, Dialogos::Icono::Critico);
+            QVERIFY2(
+                m.texto.startsWith(QStringLiteral("No se pudieron guardar los resultados de 4 evaluado(s).")),
+                qPrintable(m.texto));
+            // The cause, then the driver's own text; no statement anywhere.
+            const qsizetype donde = m.texto.indexOf(causa);
+            QVERIFY2(donde > 0, qPrintable(m.texto));
+            const QString detalle = m.texto.mid(donde + causa.size()).section(u'\n', 0, 0);
+            QVERIFY2(detalle.indexOf(QStringLiteral(" [origen de datos: SQL Server")) > 0,
+                     qPrintable(m.texto));
+            static const QRegularExpression sentencia(QStringLiteral("\\b(select|insert|update|delete)\\b"),
+                                                      QRegularExpression::CaseInsensitiveOption);
+            QVERIFY2(!m.texto.contains(sentencia), qPrintable(m.texto));
+            for (int i = 0; i < candidatos.size(); ++i)
+                QVERIFY2(m.texto.contains(
+                             QStringLiteral("Evaluado %1 (código %2)").arg(i + 1).arg(candidatos.at(i))),
+                         qPrintable(m.texto));
+            QVERIFY2(m.texto.contains(QStringLiteral("Ningún evaluado quedó guardado.")),
+                     qPrintable(m.texto));
+            // Each candidate's result row sent once, and again only where his first try was undone.
+            QCOMPARE(p.servidor->pedidos(QStringLiteral("INSERT INTO \"Resultados\"")).size(),
+                     int(candidatos.size()) + reintentados);
+        } else {
+            QVERIFY2(mensajes.mensajes.isEmpty(), qPrintable(mensajes.ultimoTexto()));
+        }
+        // The same De1 goes on: a read, and a settings write.
+        De1& de1 = p.de1();
+        QVERIFY(!de1.enTransaccion());
+        QCOMPARE(de1.valor(QStringLiteral("Select Valor From Configuracion Where Item = ?"),
+                           {QStringLiteral("TxtNroExamenCons")})
+                     .toString(),
+                 QStringLiteral(" 4"));
+        GuardarConfiguracion(de1, QStringLiteral("ChkNCiudades"), QStringLiteral("1"));
+        de1.desconectar();
+        p.registro.base.de1().desconectar();
+
+        const QString archivo = p.registro.base.archivo();
+        QStringList& v = volcados[sqlServer ? 1 : 0];
+        v << filasDelArchivo(
+            archivo, QStringLiteral(
+                         "select c.Persona, c.DescripcionCarpeta, c.FechaCarpeta, c.Bloq, c.Resultado, "
+                         "c.EdadCarpeta, c.Lugar, c.Empresa, c.NroCurso, c.NroInforme, c.Observaciones, "
+                         "c.TipoTramite, c.Factura, c.Licencia, c.TipoExamen, c.NumeroCarpetaCons, d.Fecha, "
+                         "d.Examen, d.Resultado, d.Responsable, r.Item, r.Resultado, r.Valor, r.Percentil, "
+                         "r.Orden from Carpetas c join DetalleExamenes d on d.Carpeta = c.CodigoCarpeta "
+                         "join Resultados r on r.DetalleExamen = d.CodigoDetalleExamen order by c.Persona"));
+        for (const char* tabla : {"Carpetas", "DetalleExamenes", "Resultados"})
+            v << filasDelArchivo(archivo,
+                                 QStringLiteral("select '%1', count(*) from %1").arg(QLatin1String(tabla)));
+        v << filasDelArchivo(archivo, QStringLiteral("select * from Configuracion order by Item"));
+        QCOMPARE(v.size(),
+                 4 + 3 + filasDelArchivo(archivo, QStringLiteral("select * from Configuracion")).size());
+    }
+    QCOMPARE(volcados[1], volcados[0]);
 }
 
 // An older centre's catalog declares its identity columns without a PRIMARY KEY: a new person saved

@@ -631,17 +631,36 @@ void TstTestrunCorrida::falloAlGuardarSeInformaYSeReintenta() {
     m_mensajes->respuestas = {Dialogos::Respuesta::Si, Dialogos::Respuesta::No};
     auto f = abrir({1, 2, 3});
     QTest::keyClick(f.get(), Qt::Key_Space);
-    for (int i = 0; i < 3; ++i)
+    const QList<std::pair<int, char>> teclas{{2, '2'}, {3, '1'}, {2, '*'}};
+    for (const auto& tecla : teclas) {
+        m_receptor->pulsarTecla(tecla.first, tecla.second);
+        entregar();
         avanzar(*f, 17000);
-    // Asked twice (once after the first try, once after the retry), then given up.
-    QCOMPARE(m_mensajes->mensajes.size(), 2);
-    const QString aviso = m_mensajes->mensajes.last().texto;
+    }
+    // Asked twice (once after the first try, once after the retry), then given up: what was not
+    // saved is shown to be noted down.
+    QCOMPARE(m_mensajes->mensajes.size(), 3);
+    const QString aviso = m_mensajes->mensajes.at(1).texto;
     QVERIFY2(aviso.contains(QStringLiteral("Evaluado 2")) && aviso.contains(QStringLiteral("Evaluado 3")) &&
                  aviso.contains(QStringLiteral("disco lleno")),
              qPrintable(aviso));
+    // One failure, named once, for both.
+    QCOMPARE(aviso.count(QStringLiteral("disco lleno")), 1);
     QVERIFY2(aviso.contains(QStringLiteral("Guardados: Evaluado 1")), qPrintable(aviso));
-    QVERIFY2(aviso.contains(QStringLiteral("no guardados se perderán")), qPrintable(aviso));
-    QCOMPARE(m_mensajes->mensajes.last().icono, Dialogos::Icono::Critico);
+    QVERIFY2(aviso.contains(QStringLiteral("no quedarán en la base de datos")), qPrintable(aviso));
+    QCOMPARE(m_mensajes->mensajes.at(1).icono, Dialogos::Icono::Critico);
+    const MensajesGuionados::Mensaje& final = m_mensajes->mensajes.last();
+    QCOMPARE(final.icono, Dialogos::Icono::Exclamacion);
+    QCOMPARE(final.titulo, QStringLiteral("Guardar resultados"));
+    // Candidates 2 and 3 keyed 2, -, * and -, 1, - against 2, 1, 3.
+    QVERIFY2(final.texto.contains(QStringLiteral(
+                 "Evaluado 2 (código 2): Reprobado, 1 correcta(s) y 2 incorrecta(s); teclas 2 - *.")),
+             qPrintable(final.texto));
+    QVERIFY2(final.texto.contains(QStringLiteral(
+                 "Evaluado 3 (código 3): Reprobado, 1 correcta(s) y 2 incorrecta(s); teclas - 1 -.")),
+             qPrintable(final.texto));
+    QVERIFY2(!final.texto.contains(QStringLiteral("Evaluado 1")), qPrintable(final.texto));
+    QVERIFY2(final.texto.contains(QStringLiteral("archivo de configuración")), qPrintable(final.texto));
     QVERIFY(!f->isVisible());
     QCOMPARE(m_base->contar("Carpetas"), 1);
     QCOMPARE(m_base->contar("DetalleExamenes"), 1);

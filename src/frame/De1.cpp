@@ -198,17 +198,71 @@ QString De1::cadenaOdbc(const QString& server, const QString& password, const QS
     return texto;
 }
 
-void De1::fallar(const QString& contexto, const QString& detalle) const {
-    QString texto = contexto;
+void De1::fallar(const QString& contexto, const QString& detalle, const QString& sentencia) const {
+    lanzar(contexto, detalle, sentencia, false);
+}
+
+void De1::lanzar(const QString& contexto, const QString& detalle, const QString& sentencia,
+                 bool enlacePerdido) const {
+    const QString origen = QStringLiteral(" [origen de datos: %1]").arg(origenDatos());
+    const QString causa = QStringLiteral("Se perdió la conexión con el servidor de la base de datos");
+    QString texto = enlacePerdido ? causa + QStringLiteral(". ") + contexto : contexto;
+    if (!sentencia.isEmpty())
+        texto += QStringLiteral(" \"%1\"").arg(sentencia);
     if (!detalle.isEmpty())
         texto += QStringLiteral(": ") + detalle;
-    texto += QStringLiteral(" [origen de datos: %1]").arg(origenDatos());
+    texto += origen;
+    // What the operator is asked about names the cause and the driver's text, not the statement.
+    QString breve = enlacePerdido ? causa : contexto;
+    if (!detalle.isEmpty())
+        breve += QStringLiteral(": ") + detalle;
+    breve += origen;
     // The driver's text should never hold the password; should one ever echo it, it is masked. A
     // very short one is not searched for: masking single letters would garble the message and
     // show where they are.
-    if (m_password.size() >= 4)
+    if (m_password.size() >= 4) {
         texto.replace(m_password, QStringLiteral("***"));
-    throw ErrorBaseDatos(texto);
+        breve.replace(m_password, QStringLiteral("***"));
+    }
+    throw ErrorBaseDatos(texto, breve, enlacePerdido);
+}
+
+void De1::fallarComando(const QString& contexto, QSqlQuery* q, const QString& detalle,
+                        const QString& sentencia) {
+    const QString texto = !detalle.isEmpty() ? detalle
+                          : q                ? enTexto(q->lastError())
+                                             : enTexto(m_c1.lastError());
+    const bool perdido = enlacePerdido(q);
+    if (perdido)
+        cerrarEnlace();
+    lanzar(contexto, texto, sentencia, perdido);
+}
+
+bool De1::enlacePerdido(QSqlQuery* q) {
+    // An embedded file has no link to lose.
+    if (m_motor != Motor::SqlServer || !m_c1.isValid() || !m_c1.isOpen())
+        return false;
+    if (Dialecto::enlaceOdbcPerdido(m_c1, q))
+        return true;
+    // After a link is cut the driver does not always say so: a later command may fail only with
+    // "Invalid cursor state" or "Could not change transaction status". A trivial statement tells;
+    // the failed one is finished first, so that the connection has no rows pending.
+    if (q)
+        q->finish();
+    QSqlQuery prueba(m_c1);
+    prueba.setForwardOnly(true);
+    const bool responde = preparar(prueba, QStringLiteral("SELECT 1")) && prueba.exec();
+    prueba.finish();
+    return !responde;
+}
+
+void De1::cerrarEnlace() {
+    // The server rolls back whatever the session held open when it ends; the levels still open
+    // learn it as after a rollback, until the outermost one ends.
+    const int profundidad = m_profundidadTransaccion;
+    desconectar();
+    m_profundidadTransaccion = profundidad;
+    m_transaccionDeshecha = profundidad > 0;
 }
 
 QSqlDatabase& De1::C1() {
@@ -290,6 +344,14 @@ void De1::desconectar() {
     m_anchos.clear();
 }
 
+void De1::reconectar() {
+    if (enTransaccion())
+        fallar(QStringLiteral("No se puede volver a abrir la conexión"),
+               QStringLiteral("hay una transacción en curso"));
+    desconectar();
+    C1();
+}
+
 void De1::verificarEscritura() const {
     if (m_transaccionDeshecha)
         fallar(QStringLiteral("No se puede escribir en la base de datos"),
@@ -341,7 +403,7 @@ std::shared_ptr<QSqlQuery> De1::preparada(const QString& sql, const QString& con
     auto q = std::make_shared<QSqlQuery>(db);
     q->setForwardOnly(true);
     if (!preparar(*q, sql))
-        fallar(contexto, enTexto(q->lastError()));
+        fallarComando(contexto, q.get(), QString(), sql);
     // The program has a few dozen statements; texts built from changing columns are bounded too,
     // but a long session should not hold them all.
     constexpr qsizetype MaximoPreparadas = 256;
@@ -358,7 +420,7 @@ void De1::olvidarPreparadas() {
 std::shared_ptr<QSqlQuery> De1::ejecutada(QSqlDatabase& db, const QString& sql,
                                           const QVariantList& parametros, const QString& que,
                                           bool conservar) {
-    const QString contexto = QStringLiteral("No se puede preparar %1 \"%2\"").arg(que, sql);
+    const QString contexto = QStringLiteral("No se puede preparar %1").arg(que);
     std::shared_ptr<QSqlQuery> q;
     if (conservar && &db == &m_c1) {
         q = preparada(sql, contexto);
@@ -366,11 +428,11 @@ std::shared_ptr<QSqlQuery> De1::ejecutada(QSqlDatabase& db, const QString& sql,
         q = std::make_shared<QSqlQuery>(db);
         q->setForwardOnly(true);
         if (!preparar(*q, sql))
-            fallar(contexto, enTexto(q->lastError()));
+            fallarComando(contexto, q.get(), QString(), sql);
     }
     const auto enlace = Dialecto::enlazar(m_motor, *q, parametros);
     if (!enlace->ok || !q->exec())
-        fallar(QStringLiteral("Falló %1 \"%2\"").arg(que, sql), enTexto(q->lastError()));
+        fallarComando(QStringLiteral("Falló %1").arg(que), q.get(), QString(), sql);
     return q;
 }
 
@@ -378,7 +440,7 @@ FilasLeidas De1::leidas(QSqlQuery& q, const QString& sql) {
     FilasLeidas filas;
     QString error;
     if (!FilasLeidas::leer(q, m_motor == Motor::SqlServer, filas, &error))
-        fallar(QStringLiteral("Falló la lectura de \"%1\"").arg(sql), error);
+        fallarComando(QStringLiteral("Falló la lectura de"), &q, error, sql);
     return filas;
 }
 
@@ -420,7 +482,8 @@ const De1::InfoTabla& De1::infoTabla(const QString& tabla) {
     FilasLeidas filas;
     QString error;
     if (!FilasLeidas::leer(*q, m_motor == Motor::SqlServer, filas, &error))
-        fallar(QStringLiteral("No se pueden leer las columnas de la tabla %1").arg(tabla), error);
+        fallarComando(QStringLiteral("No se pueden leer las columnas de la tabla %1").arg(tabla), q.get(),
+                      error);
     InfoTabla info;
     QMap<int, QString> clave;
     while (filas.next()) {
@@ -533,7 +596,8 @@ void De1::comenzarTransaccion() {
             if (!q.exec(QStringLiteral("BEGIN IMMEDIATE")))
                 fallar(QStringLiteral("No se puede comenzar la transacción"), enTexto(q.lastError()));
         } else if (!db.transaction()) {
-            fallar(QStringLiteral("No se puede comenzar la transacción"), enTexto(db.lastError()));
+            fallarComando(QStringLiteral("No se puede comenzar la transacción"), nullptr,
+                          enTexto(db.lastError()));
         }
         m_transaccionDeshecha = false;
     }
@@ -580,11 +644,11 @@ std::optional<bool> De1::transaccionAbiertaEnMotor() {
         if (h.isValid() && qstrcmp(h.typeName(), "sqlite3*") == 0)
             if (sqlite3* base = *static_cast<sqlite3* const*>(h.constData()))
                 return sqlite3_get_autocommit(base) == 0;
-        return true; // cannot tell: the rollback's own failure stands
+        return std::nullopt;
     }
     QSqlQuery q(m_c1);
     q.setForwardOnly(true);
-    if (!q.exec(QStringLiteral("SELECT @@TRANCOUNT")))
+    if (!preparar(q, QStringLiteral("SELECT @@TRANCOUNT")) || !q.exec())
         return std::nullopt;
     FilasLeidas filas;
     if (!FilasLeidas::leer(q, true, filas, nullptr) || !filas.next())
@@ -594,41 +658,47 @@ std::optional<bool> De1::transaccionAbiertaEnMotor() {
 
 void De1::terminarTransaccion(bool confirmar, const std::function<void()>& antesDeDeshacer) {
     const QVector<Recordset*> escritos = std::exchange(m_escritosEnTransaccion, {});
-    bool ok = confirmar ? m_c1.commit() : m_c1.rollback();
-    // The engine ends a transaction by itself on some failures (a full disk, an I/O error): the
-    // rollback then finds none, and what the caller wanted, nothing of it written, is so.
-    if (!ok && !confirmar) {
-        const std::optional<bool> abierta = transaccionAbiertaEnMotor();
-        if (!abierta) {
-            // Neither the rollback nor the question went through, yet the session may live on
-            // with the transaction open, and the next write would join it. Closed, the server
-            // rolls it back itself; the next use opens a fresh connection.
-            for (Recordset* rs : escritos)
-                rs->restaurarRespaldo();
-            desconectar();
-            return;
-        }
-        ok = !*abierta;
-    }
-    if (confirmar && ok) {
+    if (confirmar && m_c1.commit()) {
         for (Recordset* rs : escritos)
             rs->descartarRespaldo();
         return;
     }
-    if (!ok && confirmar) {
-        // A failed commit leaves nothing written: put the snapshots back as well.
-        const QString detalle = enTexto(m_c1.lastError());
-        if (antesDeDeshacer)
-            antesDeDeshacer();
-        m_c1.rollback();
+    // From here nothing of the transaction stays: the snapshots go back as they were before it.
+    const auto restaurar = qScopeGuard([&escritos] {
         for (Recordset* rs : escritos)
             rs->restaurarRespaldo();
-        fallar(QStringLiteral("No se puede confirmar la transacción"), detalle);
+    });
+    if (!confirmar) {
+        deshacerEnMotor();
+        return;
     }
-    for (Recordset* rs : escritos)
-        rs->restaurarRespaldo();
-    if (!ok)
-        fallar(QStringLiteral("No se puede deshacer la transacción"), enTexto(m_c1.lastError()));
+    const QString detalle = enTexto(m_c1.lastError());
+    const bool perdido = enlacePerdido(nullptr);
+    if (antesDeDeshacer)
+        antesDeDeshacer();
+    if (perdido) {
+        // Whether the server committed before the link went is not known here: the caller learns
+        // that the link was lost, and may look for what it wrote once it reconnects.
+        cerrarEnlace();
+        lanzar(QStringLiteral("No se puede confirmar la transacción"), detalle, QString(), true);
+    }
+    deshacerEnMotor();
+    fallar(QStringLiteral("No se puede confirmar la transacción"), detalle);
+}
+
+void De1::deshacerEnMotor() {
+    if (m_c1.rollback())
+        return;
+    // The engine ends a transaction by itself on some failures (a full disk, an I/O error): the
+    // rollback then finds none, and what the caller wanted, nothing of it written, is so.
+    // The ODBC driver stays in manual-commit mode after a failed rollback: kept so, every later
+    // statement would open a transaction of its own that nobody ends.
+    const std::optional<bool> abierta = transaccionAbiertaEnMotor();
+    if (abierta && !*abierta && (m_motor == Motor::SQLite || Dialecto::autocommitOdbc(m_c1)))
+        return;
+    // Still open, or the engine cannot say: left so, the session would keep the transaction and
+    // its locks, and every later write would join it. Closed, the server rolls it back itself.
+    cerrarEnlace();
 }
 
 void De1::anotarEscritura(Recordset* rs) {

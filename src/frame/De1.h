@@ -109,7 +109,19 @@ public:
     bool conectado() const;
     // Closes the connection (a transaction in course is rolled back); the next use opens it again.
     // Recordsets keep their fetched rows.
+    //
+    // A command that fails because the link to the server is lost (a diagnostic of class 08, the
+    // driver's connection-dead attribute, or a trivial statement that fails right after) closes the
+    // connection itself, and its ErrorBaseDatos says so (enlacePerdido). A transaction in course is
+    // then gone whole (the server rolls it back when the session ends): the recordsets' rows go back
+    // as after a rollback, nothing more may be written at any of its levels, and its outermost
+    // confirmation throws, until the outermost level has rolled back. The same holds when a
+    // rollback fails while the engine still holds the transaction open or cannot say.
     void desconectar();
+    // Closes the connection and opens it again, for work that must not start on a link that may
+    // have been cut meanwhile. Throws ErrorBaseDatos when it cannot open, and inside a transaction
+    // (closing would end it).
+    void reconectar();
 
     // A direct statement with bound parameters (? placeholders, in order); rows it returns are
     // discarded. Returns the number of rows it changed (-1 when the engine does not say).
@@ -170,8 +182,10 @@ public:
     }
 
     // A failure as an ErrorBaseDatos: what was attempted, the engine's text and the data source;
-    // the password is masked wherever it might appear.
-    [[noreturn]] void fallar(const QString& contexto, const QString& detalle) const;
+    // the password is masked wherever it might appear. sentencia, when given, is named after
+    // contexto; the short form of the failure (ErrorBaseDatos::breve) leaves it out.
+    [[noreturn]] void fallar(const QString& contexto, const QString& detalle,
+                             const QString& sentencia = QString()) const;
 
     // The rows of a query on C1 with its values bound, read whole, for lists that only read; the
     // values come as the engine gives them (dates as stored). Throws ErrorBaseDatos, also when a
@@ -210,6 +224,20 @@ private:
     // level has rolled back too: the writes would no longer belong to a transaction.
     void verificarEscritura() const;
     void terminarTransaccion(bool confirmar, const std::function<void()>& antesDeDeshacer = {});
+    // Rolls back on C1; closes the connection when that fails and the transaction is still open or
+    // nobody can say.
+    void deshacerEnMotor();
+    // A command on C1 failed: q is its statement (when there is one) and detalle the driver's text
+    // (empty: q's or the connection's last error). When the link is lost, the connection is closed
+    // first (cerrarEnlace) and the failure says so.
+    [[noreturn]] void fallarComando(const QString& contexto, QSqlQuery* q, const QString& detalle,
+                                    const QString& sentencia = QString());
+    [[noreturn]] void lanzar(const QString& contexto, const QString& detalle, const QString& sentencia,
+                             bool enlacePerdido) const;
+    // Whether the link to the server is lost; q, when given, is finished on the way.
+    bool enlacePerdido(QSqlQuery* q);
+    // Closes the connection, keeping the transaction's levels open as rolled back.
+    void cerrarEnlace();
     // Whether the engine still holds a transaction open on C1; nothing when it cannot be asked.
     std::optional<bool> transaccionAbiertaEnMotor();
     QVector<Recordset*> todos();

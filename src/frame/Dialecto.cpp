@@ -2,6 +2,7 @@
 
 #include <QDate>
 #include <QDateTime>
+#include <QSqlDriver>
 #include <QSqlResult>
 #include <QTime>
 #include <limits>
@@ -82,6 +83,62 @@ void* Dialecto::instruccionOdbc(QSqlQuery& consulta) {
     if (!h.isValid() || (qstrcmp(h.typeName(), "SQLHANDLE") != 0 && qstrcmp(h.typeName(), "void*") != 0))
         return nullptr;
     return *static_cast<void* const*>(h.constData());
+}
+
+namespace {
+
+// A diagnostic of class 08 (connection exception: 08S01 communication link failure, 08003 not open,
+// 08007 lost during the transaction...) among those the handle holds.
+bool diagnosticoDeConexion(SQLSMALLINT tipo, SQLHANDLE manejador) {
+    if (!manejador)
+        return false;
+    // Diagnostics are few; the bound guards against a driver that keeps answering.
+    for (SQLSMALLINT i = 1; i <= 32; ++i) {
+        SQLWCHAR estado[6] = {};
+        SQLINTEGER nativo = 0;
+        SQLWCHAR texto[2];
+        SQLSMALLINT largo = 0;
+        const SQLRETURN r = SQLGetDiagRecW(tipo, manejador, i, estado, &nativo, texto, 2, &largo);
+        if (r != SQL_SUCCESS && r != SQL_SUCCESS_WITH_INFO)
+            return false;
+        if (estado[0] == u'0' && estado[1] == u'8')
+            return true;
+    }
+    return false;
+}
+
+} // namespace
+
+// The ODBC connection handle (SQLHDBC) of an open connection; null for another driver.
+static SQLHANDLE conexionOdbc(QSqlDatabase& db) {
+    if (!db.isValid() || !db.isOpen() || !db.driver())
+        return nullptr;
+    const QVariant h = db.driver()->handle();
+    if (!h.isValid() || (qstrcmp(h.typeName(), "SQLHANDLE") != 0 && qstrcmp(h.typeName(), "void*") != 0))
+        return nullptr;
+    return *static_cast<void* const*>(h.constData());
+}
+
+bool Dialecto::autocommitOdbc(QSqlDatabase& db) {
+    SQLHANDLE conexion = conexionOdbc(db);
+    if (!conexion)
+        return false;
+    const SQLRETURN r = SQLSetConnectAttrW(conexion, SQL_ATTR_AUTOCOMMIT,
+                                           reinterpret_cast<SQLPOINTER>(SQL_AUTOCOMMIT_ON), SQL_IS_UINTEGER);
+    return r == SQL_SUCCESS || r == SQL_SUCCESS_WITH_INFO;
+}
+
+bool Dialecto::enlaceOdbcPerdido(QSqlDatabase& db, QSqlQuery* consulta) {
+    SQLHANDLE conexion = conexionOdbc(db);
+    if (!conexion)
+        return false;
+    if (consulta && diagnosticoDeConexion(SQL_HANDLE_STMT, instruccionOdbc(*consulta)))
+        return true;
+    if (diagnosticoDeConexion(SQL_HANDLE_DBC, conexion))
+        return true;
+    SQLUINTEGER muerta = SQL_CD_FALSE;
+    return SQLGetConnectAttrW(conexion, SQL_ATTR_CONNECTION_DEAD, &muerta, 0, nullptr) == SQL_SUCCESS &&
+           muerta == SQL_CD_TRUE;
 }
 
 namespace {

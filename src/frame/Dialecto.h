@@ -77,6 +77,14 @@ public:
     static std::unique_ptr<Enlace> enlazar(Motor motor, QSqlQuery& consulta, const QVariantList& valores);
     // The ODBC statement handle of a prepared query (SQLHSTMT); null for another driver.
     static void* instruccionOdbc(QSqlQuery& consulta);
+    // Whether an ODBC connection says it has lost its link to the server: a diagnostic of class 08
+    // on the failed statement (when given) or on the connection, or the driver's connection-dead
+    // attribute. False for another driver. To be asked right after the failure, before anything
+    // else runs on those handles (which clears their diagnostics).
+    static bool enlaceOdbcPerdido(QSqlDatabase& db, QSqlQuery* consulta);
+    // Puts an ODBC connection back in autocommit mode, as a rollback that went through would have
+    // left it (the driver keeps it in manual mode when the rollback fails). False when it cannot.
+    static bool autocommitOdbc(QSqlDatabase& db);
 
     // A command waits at most this long for a lock or a busy server, so that no screen hangs.
     static constexpr int EsperaComandoSegundos = 30;

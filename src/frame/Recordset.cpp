@@ -17,11 +17,6 @@
 
 namespace {
 
-QString enTexto(const QSqlError& e) {
-    const QString t = e.text().trimmed();
-    return t.isEmpty() ? QStringLiteral("error desconocido") : t;
-}
-
 bool esNumero(const QVariant& v) {
     switch (v.typeId()) {
     case QMetaType::Int:
@@ -160,9 +155,8 @@ void Recordset::abrir(const QString& sql, const QVariantList& parametros) {
         FilasLeidas leidas;
         QString detalle;
         if (!FilasLeidas::leer(q, motor == De1::Motor::SqlServer, leidas, &detalle)) {
-            q.finish();
             cerrar();
-            m_de1.fallar(QStringLiteral("Falló la lectura de \"%1\"").arg(sql), detalle);
+            m_de1.fallarComando(QStringLiteral("Falló la lectura de"), &q, detalle, sql);
         }
         m_columnas = leidas.columnas();
         for (const QString& t : leidas.tablas())
@@ -435,7 +429,7 @@ void Recordset::insertar(Fila& fila) {
     const auto terminar = qScopeGuard([&q] { q.finish(); });
     const auto enlace = Dialecto::enlazar(motor, q, valores);
     if (!enlace->ok || !q.exec())
-        m_de1.fallar(error, enTexto(q.lastError()));
+        m_de1.fallarComando(error, &q, QString());
     if (!insercion.devuelveFila)
         return; // nothing assigned by the database: the row holds what was written
     // In a batch the insert's own count (and those of the table's triggers) come first.
@@ -444,8 +438,8 @@ void Recordset::insertar(Fila& fila) {
     FilasLeidas devuelta;
     QString detalle;
     if (!FilasLeidas::leer(q, motor == De1::Motor::SqlServer, devuelta, &detalle) || !devuelta.next())
-        m_de1.fallar(QStringLiteral("No se puede leer la fila agregada a %1").arg(nombre()),
-                     detalle.isEmpty() ? enTexto(q.lastError()) : detalle);
+        m_de1.fallarComando(QStringLiteral("No se puede leer la fila agregada a %1").arg(nombre()), &q,
+                            detalle);
     for (int k = 0; k < indicesDevueltos.size(); ++k) {
         const int i = indicesDevueltos[k];
         fila.valores[i] = Dialecto::desdeBase(motor, devuelta.value(k), m_tipos[i]);
@@ -530,8 +524,7 @@ void Recordset::modificar(Fila& fila) {
     const auto terminar = qScopeGuard([&q] { q.finish(); });
     const auto enlace = Dialecto::enlazar(motor, q, valores + valoresDonde);
     if (!enlace->ok || !q.exec())
-        m_de1.fallar(QStringLiteral("No se puede guardar la fila de %1").arg(nombre()),
-                     enTexto(q.lastError()));
+        m_de1.fallarComando(QStringLiteral("No se puede guardar la fila de %1").arg(nombre()), &q, QString());
     const int filas = q.numRowsAffected();
     q.finish();
     if (filas == 0)

@@ -27,6 +27,7 @@
 #include <QBuffer>
 #include <QFileInfo>
 #include <QFrame>
+#include <QHash>
 #include <QImageReader>
 #include <QKeyEvent>
 #include <QLabel>
@@ -458,32 +459,21 @@ void FrmInteligencia::GuardarResultados() {
         correctas << p.posicionCorrecta;
     registro.usarExamen(correctas);
     registro.calificar(m_candidatos, m_tablaTeclas);
+    bool abandonado = false;
     while (!registro.guardarPendientes()) {
-        QStringList guardados, pendientes;
-        const auto& lista = registro.candidatos();
-        for (int i = 0; i < lista.size(); ++i) {
-            const QString nombre =
-                QStringLiteral("Evaluado %1 (código %2)").arg(i + 1).arg(lista.at(i).codigoPersona);
-            if (lista.at(i).estado == RegistroResultados::Estado::Pendiente)
-                pendientes << nombre + QStringLiteral(": ") + lista.at(i).error;
-            else if (lista.at(i).estado == RegistroResultados::Estado::Guardado)
-                guardados << nombre;
-        }
-        QString texto = QStringLiteral("No se pudieron guardar los resultados de %1 evaluado(s):\n")
-                            .arg(pendientes.size()) +
-                        pendientes.join(QLatin1Char('\n'));
-        texto += guardados.isEmpty() ? QStringLiteral("\n\nNingún evaluado quedó guardado.")
-                                     : QStringLiteral("\n\nGuardados: ") +
-                                           guardados.join(QStringLiteral(", ")) + QLatin1Char('.');
-        // Giving up loses those candidates' results: the operator must know before he answers.
-        texto += QStringLiteral("\n\n¿Desea intentar guardar de nuevo los que faltan?\n"
-                                "Si responde No, los resultados no guardados se perderán.");
         // Here the answer that loses nothing is Yes: Esc or a stray key tries again.
-        if (m_entorno.dialogos.preguntar(this, texto, Dialogos::Botones::SiNo, Dialogos::Icono::Critico,
-                                         TituloGuardar, Dialogos::Respuesta::Si) != Dialogos::Respuesta::Si)
+        if (m_entorno.dialogos.preguntar(this, textoReintento(registro), Dialogos::Botones::SiNo,
+                                         Dialogos::Icono::Critico, TituloGuardar,
+                                         Dialogos::Respuesta::Si) != Dialogos::Respuesta::Si) {
+            abandonado = true;
             break;
+        }
     }
-    if (!registro.copiasIniEscritas())
+    // What is not in the database must not go unrecorded: the operator gets it to note down.
+    if (abandonado)
+        m_entorno.dialogos.aviso(this, textoNoGuardados(registro), Dialogos::Icono::Exclamacion,
+                                 TituloGuardar);
+    else if (!registro.copiasIniEscritas())
         m_entorno.dialogos.aviso(
             this,
             QStringLiteral("No se pudo escribir la copia de las respuestas en el archivo de "
@@ -491,6 +481,75 @@ void FrmInteligencia::GuardarResultados() {
             Dialogos::Icono::Exclamacion, TituloGuardar);
     m_guardando = false;
     accept();
+}
+
+namespace {
+
+QString nombreEvaluado(int posicion, qint32 codigo) {
+    return QStringLiteral("Evaluado %1 (código %2)").arg(posicion).arg(codigo);
+}
+
+} // namespace
+
+QString FrmInteligencia::textoReintento(const RegistroResultados& registro) const {
+    // The pending candidates under each failure, in the order they first appear: after a lost link
+    // one cause stands for all of them.
+    QStringList causas;
+    QHash<QString, QStringList> porCausa;
+    QStringList guardados;
+    int pendientes = 0;
+    const auto& lista = registro.candidatos();
+    for (int i = 0; i < lista.size(); ++i) {
+        const RegistroResultados::Candidato& c = lista.at(i);
+        if (c.estado == RegistroResultados::Estado::Guardado) {
+            guardados << nombreEvaluado(i + 1, c.codigoPersona);
+        } else if (c.estado == RegistroResultados::Estado::Pendiente) {
+            ++pendientes;
+            if (!porCausa.contains(c.error))
+                causas << c.error;
+            porCausa[c.error] << nombreEvaluado(i + 1, c.codigoPersona);
+        }
+    }
+    QString texto =
+        QStringLiteral("No se pudieron guardar los resultados de %1 evaluado(s).").arg(pendientes);
+    for (const QString& causa : causas)
+        texto += QStringLiteral("\n\n") + causa + QStringLiteral("\n") +
+                 porCausa.value(causa).join(QStringLiteral(", ")) + QLatin1Char('.');
+    texto += guardados.isEmpty() ? QStringLiteral("\n\nNingún evaluado quedó guardado.")
+                                 : QStringLiteral("\n\nGuardados: ") + guardados.join(QStringLiteral(", ")) +
+                                       QLatin1Char('.');
+    // Giving up leaves those results out of the database: the operator must know before he answers.
+    texto += QStringLiteral("\n\n¿Desea intentar guardar de nuevo los que faltan?\n"
+                            "Si responde No, sus resultados no quedarán en la base de datos: se le "
+                            "mostrarán para que los anote.");
+    return texto;
+}
+
+QString FrmInteligencia::textoNoGuardados(const RegistroResultados& registro) const {
+    QString texto = QStringLiteral("Estos resultados no quedaron guardados en la base de datos; anótelos:\n");
+    const auto& lista = registro.candidatos();
+    for (int i = 0; i < lista.size(); ++i) {
+        const RegistroResultados::Candidato& c = lista.at(i);
+        if (c.estado != RegistroResultados::Estado::Pendiente)
+            continue;
+        QStringList teclas;
+        for (int q = 0; q < registro.preguntas(); ++q) {
+            const QString tecla = m_tablaTeclas.celda(i, q);
+            teclas << (tecla.isEmpty() ? QStringLiteral("-") : tecla);
+        }
+        texto += QStringLiteral("\n%1: %2, %3 correcta(s) y %4 incorrecta(s); teclas %5.")
+                     .arg(nombreEvaluado(i + 1, c.codigoPersona), c.resultado.texto)
+                     .arg(c.resultado.bien)
+                     .arg(c.resultado.mal)
+                     .arg(teclas.join(QStringLiteral(" ")));
+    }
+    texto += registro.copiasIniEscritas()
+                 ? QStringLiteral("\n\nLas teclas de cada evaluado quedan también en el archivo de "
+                                  "configuración, sección \"Evaluado\" seguida de su número en la lista, "
+                                  "hasta el próximo examen.")
+                 : QStringLiteral("\n\nNo se pudo escribir la copia de las respuestas en el archivo de "
+                                  "configuración: este aviso es el único registro de ellas.");
+    return texto;
 }
 
 void FrmInteligencia::terminarCorrida() {

@@ -12,6 +12,7 @@
 #include <QVector>
 
 class QFrame;
+class RegistroResultados;
 class QLabel;
 class QPushButton;
 class QWidget;
@@ -80,6 +81,10 @@ private:
     void cargarImagen(const QByteArray& foto);
     void finDePregunta();
     void GuardarResultados();
+    // The question after a failed save attempt: each failure once (without statements), with the
+    // candidates it left pending; and, when the operator gives up, what was not saved, to note down.
+    QString textoReintento(const RegistroResultados& registro) const;
+    QString textoNoGuardados(const RegistroResultados& registro) const;
     void terminarCorrida();
     void reproducirSonido();
 

@@ -79,32 +79,54 @@ bool RegistroResultados::guardarPendientes() {
         return true; // an exam without questions writes nothing
     const QDate hoy = m_reloj.hoy();
     escribirCopiasIni();
-    // The item is looked up (and added when missing) outside the candidates' transactions: a row
-    // added inside one that is then rolled back would stay in the kept lookup with a dead key.
+    const auto fallarPendientes = [this](const ErrorBaseDatos& e, qsizetype desde = 0) {
+        for (qsizetype i = desde; i < m_candidatos.size(); ++i)
+            if (m_candidatos[i].estado == Estado::Pendiente)
+                m_candidatos[i].error = e.breve();
+    };
+    // A new connection for every attempt: one the server or a firewall cut while the test ran, or
+    // since the last attempt, would fail the first command of the save.
     qint32 item = 0;
     try {
+        m_de1.reconectar();
+        // The item is looked up (and added when missing) outside the candidates' transactions: a
+        // row added inside one that is then rolled back would stay in the kept lookup with a dead key.
         item = CodigoDeItem(m_de1, QString::fromLatin1(ItemPorcentaje));
     } catch (const ErrorBaseDatos& e) {
-        for (Candidato& c : m_candidatos)
-            if (c.estado == Estado::Pendiente)
-                c.error = e.mensaje();
+        fallarPendientes(e);
         return false;
     }
-    for (Candidato& c : m_candidatos) {
+    for (qsizetype i = 0; i < m_candidatos.size(); ++i) {
+        Candidato& c = m_candidatos[i];
         if (c.estado != Estado::Pendiente)
             continue;
+        bool escribiendo = false, confirmando = false;
         try {
-            m_de1.comenzarTransaccion();
-            const Estado estado = guardarCandidato(c, hoy, item);
-            m_de1.confirmarTransaccion();
-            c.estado = estado;
+            if (!c.detalleIncierto.isNull() && confirmadoSinAviso(c)) {
+                c.estado = Estado::Guardado;
+            } else {
+                c.carpetaIncierta = c.detalleIncierto = QVariant();
+                escribiendo = true;
+                m_de1.comenzarTransaccion();
+                const Estado estado = guardarCandidato(c, hoy, item);
+                confirmando = true;
+                m_de1.confirmarTransaccion();
+                c.estado = estado;
+            }
             c.error.clear();
+            c.carpetaIncierta = c.detalleIncierto = QVariant();
         } catch (const ErrorBaseDatos& e) {
-            c.error = e.mensaje();
-            try {
-                m_de1.deshacerTransaccion();
-            } catch (const ErrorBaseDatos&) {
-                // The connection is gone: the server drops the open transaction with it.
+            c.error = e.breve();
+            m_de1.deshacerTrasFallo();
+            // Only a commit cut off with the link leaves a doubt; any other failure of the writing
+            // left nothing. A failed look for an earlier doubt keeps it.
+            if (escribiendo && !(confirmando && e.enlacePerdido()))
+                c.carpetaIncierta = c.detalleIncierto = QVariant();
+            // Without a connection every other candidate would fail the same way, each after the
+            // server's time-out: they wait for the next attempt.
+            if (!m_de1.conectado()) {
+                fallarPendientes(e, i + 1);
+                i = m_candidatos.size();
             }
         }
         for (Recordset* rs :
@@ -113,6 +135,18 @@ bool RegistroResultados::guardarPendientes() {
                 rs->cerrar();
     }
     return completo();
+}
+
+bool RegistroResultados::confirmadoSinAviso(const Candidato& c) {
+    // A detail row's key is never handed out again, and its result row was written in the same
+    // transaction: both there means the whole candidate was committed.
+    return m_de1
+               .valor(
+                   QStringLiteral("Select Count(*) From DetalleExamenes d Join Resultados r On "
+                                  "r.DetalleExamen = d.CodigoDetalleExamen Where d.CodigoDetalleExamen = ? "
+                                  "And d.Carpeta = ? And d.Examen = ?"),
+                   {c.detalleIncierto, c.carpetaIncierta, m_codigoExamen})
+               .toInt() > 0;
 }
 
 QString RegistroResultados::leerConfiguracionActual(const QString& item) {
@@ -126,8 +160,7 @@ void RegistroResultados::guardarContador(const QString& valor) {
                        {ItemContador, valor});
 }
 
-RegistroResultados::Estado RegistroResultados::guardarCandidato(const Candidato& c, const QDate& hoy,
-                                                                qint32 item) {
+RegistroResultados::Estado RegistroResultados::guardarCandidato(Candidato& c, const QDate& hoy, qint32 item) {
     // Take the counter's row lock first, before any read: the number is then read under the lock,
     // and a second station waits here until this candidate is committed (also while the counter's
     // row is still missing, so that two stations do not both add it).
@@ -231,6 +264,8 @@ RegistroResultados::Estado RegistroResultados::guardarCandidato(const Candidato&
     rsDetalle.fijar(QStringLiteral("Responsable"), m_responsable);
     rsDetalle.actualizar();
     const QVariant detalle = rsDetalle.claveAsignada(QStringLiteral("CodigoDetalleExamen"));
+    c.carpetaIncierta = carpeta;
+    c.detalleIncierto = detalle;
 
     Recordset& rsResultados = m_de1.rsResultados;
     rsResultados.abrir(QStringLiteral("Select * From Resultados Where 1 = 0"));

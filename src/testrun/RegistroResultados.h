@@ -3,6 +3,7 @@
 #include "Calificacion.h"
 
 #include <QString>
+#include <QVariant>
 #include <QVector>
 
 class ArchivoIni;
@@ -19,6 +20,11 @@ class TablaTeclas;
 // two stations saving at once never hand out one folder number twice. A candidate whose save fails
 // is left pending with the database's message; guardarPendientes() can be called again for the
 // pending ones, and a candidate already saved is never written twice.
+//
+// Every attempt starts on a new connection. When the server cannot be reached (the link is lost,
+// or it cannot be opened) the attempt stops there: the candidates not yet tried keep that failure.
+// A candidate whose commit was cut off with the link may have been committed by the server: the
+// next attempt looks for the rows it wrote before it writes anything, so he is saved once.
 class RegistroResultados {
 public:
     enum class Estado { Pendiente, Guardado, SinPersona };
@@ -26,10 +32,13 @@ public:
         qint32 codigoPersona = 0;
         Estado estado = Estado::Pendiente;
         Calificacion::Resultado resultado;
-        QString error; // the last failure, empty when none
+        QString error; // the last failure, empty when none (without the text of any statement)
         // His keys not yet copied into the settings file: each save attempt tries again, whatever
         // became of his database rows.
         bool copiaIniPendiente = true;
+        // The keys of the folder and detail rows of a commit whose answer was lost with the link;
+        // null when there is no such doubt.
+        QVariant carpetaIncierta, detalleIncierto;
     };
 
     static constexpr const char* ItemPorcentaje = "Porcentaje de Respuestas";
@@ -48,8 +57,9 @@ public:
     // Scores the candidates (CodigoPersona in list order) from the run's keys; all pending.
     void calificar(const QVector<qint32>& candidatos, const TablaTeclas& teclas);
 
-    // Writes every pending candidate, one after the other, each in his own transaction. Returns true
-    // when none is left pending. Never throws: a failure stays in the candidate's error.
+    // Writes every pending candidate, one after the other, each in his own transaction, on a
+    // connection opened for this attempt. Returns true when none is left pending. Never throws: a
+    // failure stays in the candidate's error.
     bool guardarPendientes();
 
     const QVector<Candidato>& candidatos() const { return m_candidatos; }
@@ -60,8 +70,11 @@ public:
 
 private:
     void escribirCopiasIni();
-    // Throws ErrorBaseDatos; the caller rolls back.
-    Estado guardarCandidato(const Candidato& c, const QDate& hoy, qint32 item);
+    // Throws ErrorBaseDatos; the caller rolls back. The keys of the folder and detail rows go to c
+    // as they are written, for a commit whose answer may be lost.
+    Estado guardarCandidato(Candidato& c, const QDate& hoy, qint32 item);
+    // Whether the rows of c's uncertain commit are in the database.
+    bool confirmadoSinAviso(const Candidato& c);
     QString leerConfiguracionActual(const QString& item);
     void guardarContador(const QString& valor);
 

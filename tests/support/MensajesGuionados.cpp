@@ -3,6 +3,8 @@
 Dialogos::Respuesta MensajesGuionados::mensaje(QWidget*, const QString& texto, Botones botones, Icono icono,
                                                const QString& titulo) {
     mensajes.append({texto, botones, icono, titulo, std::nullopt});
+    if (alMostrar)
+        alMostrar();
     if (!respuestas.isEmpty())
         return respuestas.takeFirst();
     switch (botones) {
@@ -19,6 +21,8 @@ Dialogos::Respuesta MensajesGuionados::mensaje(QWidget*, const QString& texto, B
 Dialogos::Respuesta MensajesGuionados::preguntar(QWidget*, const QString& texto, Botones botones, Icono icono,
                                                  const QString& titulo, Respuesta segura) {
     mensajes.append({texto, botones, icono, titulo, segura});
+    if (alMostrar)
+        alMostrar();
     return respuestas.isEmpty() ? segura : respuestas.takeFirst();
 }
 

@@ -5,6 +5,8 @@
 #include <QList>
 #include <QStringList>
 
+#include <functional>
+
 // The scripted prompt: every message box, text prompt and file chooser is recorded, and answered
 // from queues the test fills beforehand. An unscripted question gets the safe answer (the one it
 // names, else No, Cancel, nothing chosen).
@@ -23,6 +25,9 @@ public:
     QStringList archivos;        // answers to file choosers
 
     QList<Mensaje> mensajes;    // what was shown, in order
+    // Runs as each message box is shown, before it is answered: what the world does while the
+    // operator reads it (a server that comes back).
+    std::function<void()> alMostrar;
     QStringList preguntasTexto; // prompts shown
     QStringList titulosArchivo; // file choosers shown
 

@@ -48,6 +48,9 @@ constexpr quint8 TipoImagen = 0x22, TipoTexto = 0x23, TipoGuid = 0x24, TipoIntN 
 const QByteArray kCollation = QByteArray::fromHex("0904d00034");
 constexpr quint32 TextSizeInicial = 4096;
 
+// The connection is dropped at once, without an answer.
+struct Corte {};
+
 class Fallo : public std::runtime_error {
 public:
     Fallo(int n, const QString& texto) : std::runtime_error(texto.toStdString()), numero(n) {}
@@ -723,6 +726,7 @@ private:
     void escribirResultado(Escritor& e, const Resultado& r, bool enProcedimiento);
     void escribirError(Escritor& e, int numero, const QString& texto);
     void sqlite(const char* sql);
+    [[noreturn]] void rechazarPedido();
     // What the server refuses before it runs a statement with parameters: a value of a type the
     // column cannot take, a comparison of text, ntext or image, a text or binary value longer than
     // its column. Throws the server's error. Returns the parameters (lower case) that go into a column
@@ -851,6 +855,9 @@ void ConexionTds::atender() {
             escribirError(e, f.numero, QString::fromStdString(f.what()));
             e.hecho(TokHecho, HechoError, 0);
             enviar(PaqueteRespuesta, e.d);
+        } catch (const Corte&) {
+            m_servidor.anotar(QStringLiteral("cut"));
+            return;
         }
     }
 }
@@ -975,6 +982,14 @@ void ConexionTds::sqlite(const char* sql) {
     }
 }
 
+void ConexionTds::rechazarPedido() {
+    if (m_enTransaccion && m_servidor.deshacerAlRechazar()) {
+        sqlite("ROLLBACK");
+        m_enTransaccion = false;
+    }
+    throw Fallo(50000, QStringLiteral("pedido rechazado"));
+}
+
 void ConexionTds::transaccion(const QByteArray& datos) {
     Lector l(datos, saltarEncabezados(datos));
     const quint16 pedido = l.u16();
@@ -1010,12 +1025,28 @@ void ConexionTds::transaccion(const QByteArray& datos) {
         const bool otra = !l.fin() && (l.u8() & 0x01);
         const QString pedidoTm = confirmar ? QStringLiteral("tm: commit") : QStringLiteral("tm: rollback");
         m_servidor.anotar(pedidoTm);
-        if (m_servidor.rechazado(pedidoTm))
-            throw Fallo(3998,
-                        QStringLiteral("Uncommittable transaction is detected at the end of the batch."));
+        if (m_servidor.cortar(pedidoTm, false))
+            throw Corte();
+        if (m_servidor.rechazado(pedidoTm) && (m_enTransaccion || !m_servidor.deshacerAlRechazar())) {
+            const QString texto =
+                QStringLiteral("Uncommittable transaction is detected at the end of the batch.");
+            if (!m_enTransaccion || !m_servidor.deshacerAlRechazar())
+                throw Fallo(3998, texto);
+            // Rolled back all the same, and the client is told so, as the server does.
+            sqlite("ROLLBACK");
+            m_enTransaccion = false;
+            m_servidor.anotar(QStringLiteral("error: %1").arg(texto));
+            entornoTransaccion(10, false);
+            escribirError(e, 3998, texto);
+            e.hecho(TokHecho, HechoError, 0);
+            enviar(PaqueteRespuesta, e.d);
+            return;
+        }
         if (m_enTransaccion) {
             sqlite(confirmar ? "COMMIT" : "ROLLBACK");
             m_enTransaccion = false;
+            if (m_servidor.cortar(pedidoTm, true))
+                throw Corte();
             entornoTransaccion(confirmar ? 9 : 10, false);
         } else if (confirmar) {
             escribirError(e, 3902,
@@ -1040,7 +1071,7 @@ void ConexionTds::lote(const QByteArray& datos) {
         QString(reinterpret_cast<const QChar*>(datos.constData() + inicio), (datos.size() - inicio) / 2);
     m_servidor.anotar(QStringLiteral("batch: %1").arg(texto));
     if (m_servidor.rechazado(QStringLiteral("batch: %1").arg(texto)))
-        throw Fallo(50000, QStringLiteral("pedido rechazado"));
+        rechazarPedido();
     Escritor e;
     const QStringList partes = sentencias(texto);
     for (qsizetype i = 0; i < partes.size(); ++i) {
@@ -1163,6 +1194,8 @@ void ConexionTds::rpc(const QByteArray& datos) {
                      (id == 10 || id == 11 || id == 13) && !texto(1).isEmpty()
                          ? QStringLiteral(" {%1}").arg(texto(1))
                          : QString()));
+        if (m_servidor.rechazado(QStringLiteral("rpc %1: %2").arg(nombresProc.value(id), sql)))
+            rechazarPedido();
         bool fallo = false;
         if (id != 11 && id != 15) {
             const QStringList partes = sentencias(sql);
@@ -1217,7 +1250,10 @@ Resultado ConexionTds::ejecutar(const QString& sentencia, const QHash<QString, V
         }
         return r;
     }
-    const QString sql = traducir(sentencia);
+    static const QRegularExpression cuentaTransacciones(QStringLiteral("@@TRANCOUNT"),
+                                                        QRegularExpression::CaseInsensitiveOption);
+    const QString sql =
+        traducir(QString(sentencia).replace(cuentaTransacciones, QLatin1String(m_enTransaccion ? "1" : "0")));
     QStringList enPagina;
     if (!valores.isEmpty())
         enPagina = comprobarTipos(sql, valores);
@@ -1744,23 +1780,67 @@ ServidorTds::ServidorTds(const QString& archivoSqlite, const QString& usuario, c
                          int limiteSegundos)
     : m_archivo(archivoSqlite), m_usuario(usuario), m_password(password),
       m_limite(std::chrono::steady_clock::now() + std::chrono::seconds(limiteSegundos)) {
+    escuchar(0);
+}
+
+bool ServidorTds::escuchar(int puerto) {
     m_escucha = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
     if (m_escucha < 0)
-        return;
+        return false;
+    // Coming back on the same port while the connections it dropped linger in TIME_WAIT.
+    const int si = 1;
+    ::setsockopt(m_escucha, SOL_SOCKET, SO_REUSEADDR, &si, sizeof si);
     sockaddr_in dir{};
     dir.sin_family = AF_INET;
     dir.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-    dir.sin_port = 0;
+    dir.sin_port = htons(quint16(puerto));
     socklen_t largo = sizeof dir;
     if (::bind(m_escucha, reinterpret_cast<sockaddr*>(&dir), sizeof dir) != 0 ||
         ::listen(m_escucha, 8) != 0 ||
         ::getsockname(m_escucha, reinterpret_cast<sockaddr*>(&dir), &largo) != 0) {
         ::close(m_escucha);
         m_escucha = -1;
-        return;
+        return false;
     }
     m_puerto = ntohs(dir.sin_port);
     m_aceptador = std::thread([this] { aceptar(); });
+    return true;
+}
+
+void ServidorTds::detener() {
+    m_pausa = true;
+    if (m_aceptador.joinable())
+        m_aceptador.join();
+    m_pausa = false;
+    if (m_escucha >= 0)
+        ::close(m_escucha);
+    m_escucha = -1;
+    {
+        std::lock_guard<std::mutex> g(m_mutex);
+        for (int s : m_sockets)
+            ::shutdown(s, SHUT_RDWR);
+    }
+    // Gone means gone: every session has ended (and rolled back) before this returns.
+    while (m_abiertas.load() > 0 && std::chrono::steady_clock::now() < m_limite)
+        std::this_thread::sleep_for(std::chrono::milliseconds(5));
+}
+
+bool ServidorTds::reanudar() {
+    return m_escucha < 0 && m_puerto > 0 && escuchar(m_puerto);
+}
+
+void ServidorTds::cortarEn(const QString& fragmento, bool trasEjecutar) {
+    std::lock_guard<std::mutex> g(m_mutexRegistro);
+    m_corte = fragmento;
+    m_corteTras = trasEjecutar;
+}
+
+bool ServidorTds::cortar(const QString& texto, bool ejecutado) {
+    std::lock_guard<std::mutex> g(m_mutexRegistro);
+    if (m_corte.isEmpty() || m_corteTras != ejecutado || !texto.contains(m_corte, Qt::CaseInsensitive))
+        return false;
+    m_corte.clear();
+    return true;
 }
 
 ServidorTds::~ServidorTds() {
@@ -1794,7 +1874,7 @@ QString ServidorTds::servidor() const {
 }
 
 void ServidorTds::aceptar() {
-    while (!m_parar.load() && std::chrono::steady_clock::now() < m_limite) {
+    while (!m_parar.load() && !m_pausa.load() && std::chrono::steady_clock::now() < m_limite) {
         pollfd p{m_escucha, POLLIN, 0};
         if (::poll(&p, 1, 100) <= 0)
             continue;
@@ -1820,9 +1900,15 @@ void ServidorTds::anotar(const QString& texto) {
     m_registro << texto;
 }
 
-void ServidorTds::rechazar(const QStringList& fragmentos) {
+void ServidorTds::rechazar(const QStringList& fragmentos, bool deshacer) {
     std::lock_guard<std::mutex> g(m_mutexRegistro);
     m_rechazos = fragmentos;
+    m_deshacerAlRechazar = deshacer;
+}
+
+bool ServidorTds::deshacerAlRechazar() const {
+    std::lock_guard<std::mutex> g(m_mutexRegistro);
+    return m_deshacerAlRechazar;
 }
 
 bool ServidorTds::rechazado(const QString& texto) const {

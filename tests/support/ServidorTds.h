@@ -56,13 +56,29 @@ public:
     void identidadesSinClavePrimaria(bool si) { m_identidadesSinClave = si; }
     // Requests whose text (as registro() gives it: "tm: rollback", "batch: SELECT @@TRANCOUNT")
     // contains one of the fragments (without regard to case) fail with an error instead of running,
-    // as on a server whose session has gone wrong.
-    void rechazar(const QStringList& fragmentos);
+    // as on a server whose session has gone wrong. With deshacer, the refusal first rolls back the
+    // session's transaction, as the server does after an error that dooms it (and a transaction
+    // request of a session that holds none is not refused). SELECT @@TRANCOUNT
+    // itself answers 1 while the session holds a transaction, else 0.
+    void rechazar(const QStringList& fragmentos, bool deshacer = false);
+    // Going away and coming back on the same port: detener() stops listening and drops every live
+    // connection (what they held uncommitted is rolled back); reanudar() listens again, false when
+    // the port cannot be taken again.
+    void detener();
+    bool reanudar();
+    // The next transaction request whose text contains fragmento ("tm: commit") drops its
+    // connection without an answer: before it runs, or after (a commit then stands, unknown to the
+    // client).
+    void cortarEn(const QString& fragmento, bool trasEjecutar);
 
 private:
     friend class ConexionTds;
     void anotar(const QString& texto);
     bool rechazado(const QString& texto) const;
+    bool deshacerAlRechazar() const;
+    // Whether a request is to be cut now (taken once).
+    bool cortar(const QString& texto, bool ejecutado);
+    bool escuchar(int puerto);
     void aceptar();
 
     QString m_archivo;
@@ -71,6 +87,7 @@ private:
     int m_escucha = -1;
     int m_puerto = 0;
     std::atomic<bool> m_parar{false};
+    std::atomic<bool> m_pausa{false};
     std::atomic<int> m_abiertas{0};
     std::atomic<bool> m_sinCuentaAlEntrar{false};
     std::atomic<bool> m_identidadesSinClave{false};
@@ -81,5 +98,8 @@ private:
     mutable std::mutex m_mutexRegistro;
     QStringList m_registro;
     QStringList m_rechazos;
+    bool m_deshacerAlRechazar = false;
+    QString m_corte;
+    bool m_corteTras = false;
     std::chrono::steady_clock::time_point m_limite;
 };
