@@ -1967,12 +1967,15 @@ void TstSqlServer::claveQueNoSeNumeraNoGuarda() {
         // Asked whether to try again: No.
         mensajes.respuestas = {Dialogos::Respuesta::No};
         QVERIFY(pruebaHastaGuardar(p, {1, 2}));
-        QCOMPARE(mensajes.mensajes.size(), 1);
-        const QString aviso = mensajes.ultimoTexto();
+        // The question, then what "No" leaves the operator to write down.
+        QCOMPARE(mensajes.mensajes.size(), 2);
+        const QString aviso = mensajes.mensajes.first().texto;
         QVERIFY2(aviso.contains(QStringLiteral("No se pudieron guardar los resultados de 2 evaluado(s)")) &&
                      aviso.contains(columna) &&
                      aviso.contains(QStringLiteral("Ningún evaluado quedó guardado")),
                  qPrintable(aviso));
+        QVERIFY2(mensajes.ultimoTexto().startsWith(QStringLiteral("Estos resultados no quedaron guardados")),
+                 qPrintable(mensajes.ultimoTexto()));
     }
     QVERIFY(!p.de1().enTransaccion());
     p.de1().desconectar();
