@@ -10,6 +10,7 @@
 #include "FrmNMGrupo.h"
 #include "FrmNMPersona.h"
 #include "Globales.h"
+#include "Hijo.h"
 #include "ImagenesPersonas.h"
 #include "MenuPrincipal.h"
 #include "ModalGuionado.h"
@@ -25,13 +26,6 @@
 #include <QtTest>
 
 namespace {
-
-template <class T> T* hijo(QWidget& w, const char* nombre) {
-    T* c = w.findChild<T*>(QLatin1String(nombre));
-    if (!c)
-        qFatal("no control %s", nombre);
-    return c;
-}
 
 void Clic(QWidget* control) {
     QTest::mouseClick(control, Qt::LeftButton, {}, control->rect().center());

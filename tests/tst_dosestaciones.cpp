@@ -8,6 +8,7 @@
 #include "EstacionTemporal.h"
 #include "FrmAddPersonas.h"
 #include "FrmNMPersona.h"
+#include "Hijo.h"
 #include "MensajesGuionados.h"
 #include "OtraEstacionEscribiendo.h"
 #include "RegistroGrupo.h"
@@ -55,12 +56,6 @@ private slots:
     void transaccionTerminadaPorElMotorCuentaComoDeshecha();
 
 private:
-    template <class T> T* hijo(QWidget& w, const char* nombre) {
-        T* c = w.findChild<T*>(QLatin1String(nombre));
-        if (!c)
-            qFatal("no control %s", nombre);
-        return c;
-    }
     // The save of each row of guardarEsperaAOtraEstacion: it prepares what it needs, returns the
     // function that saves (true on success), and the check of what it wrote.
     struct Guardado {

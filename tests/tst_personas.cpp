@@ -8,6 +8,7 @@
 #include "FrmAddPersonas.h"
 #include "FrmNMPersona.h"
 #include "Globales.h"
+#include "Hijo.h"
 #include "ImagenesPersonas.h"
 #include "MensajesGuionados.h"
 #include "MenuPrincipal.h"
@@ -92,12 +93,6 @@ private:
     std::unique_ptr<FrmAddPersonas> abrirMiembros(qint32 grupo);
     EstacionTemporal& est() { return *m_base->estacionTemporal(); }
     QString programa(QLatin1String nombre) { return est().estacion().enPrograma(nombre); }
-    template <class T> T* hijo(QWidget& w, const char* nombre) {
-        T* c = w.findChild<T*>(QLatin1String(nombre));
-        if (!c)
-            qFatal("no control %s", nombre);
-        return c;
-    }
     // Fills every field the rules need.
     void completar(FrmNMPersona& f);
     QStringList nombres(QTreeView* lista);

@@ -15,6 +15,7 @@
 #include "FrmNMGrupo.h"
 #include "FrmNMPersona.h"
 #include "Globales.h"
+#include "Hijo.h"
 #include "ImagenesPersonas.h"
 #include "MenuPrincipal.h"
 #include "ModalGuionado.h"
@@ -37,13 +38,6 @@
 #include <unistd.h>
 
 namespace {
-
-template <class T> T* hijo(QWidget& w, const char* nombre) {
-    T* c = w.findChild<T*>(QLatin1String(nombre));
-    if (!c)
-        qFatal("no control %s", nombre);
-    return c;
-}
 
 // The keyboard goes to the dialog, as the window system gives it to a window just shown.
 bool activar(QWidget& dialogo) {

@@ -14,6 +14,7 @@
 #include "FrmNMGrupo.h"
 #include "FrmNMPersona.h"
 #include "Globales.h"
+#include "Hijo.h"
 #include "ImagenesPersonas.h"
 #include "MenuPrincipal.h"
 #include "MiembrosGrupo.h"
@@ -175,13 +176,6 @@ struct PuestoDialogos {
     std::unique_ptr<AbridorDialogosPrograma> abridor;
     std::unique_ptr<MenuPrincipal> menu;
 };
-
-template <class T> T* hijo(QWidget& w, const char* nombre) {
-    T* c = w.findChild<T*>(QLatin1String(nombre));
-    if (!c)
-        qFatal("no control %s", nombre);
-    return c;
-}
 
 // n characters of Spanish words with accents, the kind of text that fills a column: the words
 // capitalised as NombrePropio leaves them, never a blank at either end.

@@ -1,6 +1,7 @@
 #include "CompletarPersona.h"
 
 #include "FrmNMPersona.h"
+#include "Hijo.h"
 
 #include <QComboBox>
 #include <QDateEdit>
@@ -8,13 +9,6 @@
 #include <QtTest>
 
 namespace {
-
-template <class T> T* control(FrmNMPersona& f, const char* nombre) {
-    T* c = f.findChild<T*>(QLatin1String(nombre));
-    if (!c)
-        qFatal("no control %s", nombre);
-    return c;
-}
 
 // Typed key by key; QTest types ASCII only, so any other letter is put in as an input method does.
 void teclear(QLineEdit* caja, const QString& texto) {
@@ -29,15 +23,15 @@ void teclear(QLineEdit* caja, const QString& texto) {
 } // namespace
 
 void CompletarPersona(FrmNMPersona& f, const PersonaPorCompletar& persona) {
-    control<QComboBox>(f, "ComboDocumento")->setCurrentIndex(0);
-    teclear(control<QLineEdit>(f, "TxtDocumento"), persona.documento);
-    teclear(control<QLineEdit>(f, "TxtNombre"), persona.nombre);
-    control<QComboBox>(f, "ComboSexo")->setCurrentIndex(1);
-    control<QComboBox>(f, "ComboSangre")->setEditText(persona.sangre);
-    auto* ciudad = control<QComboBox>(f, "ComboCiudad");
+    hijo<QComboBox>(f, "ComboDocumento")->setCurrentIndex(0);
+    teclear(hijo<QLineEdit>(f, "TxtDocumento"), persona.documento);
+    teclear(hijo<QLineEdit>(f, "TxtNombre"), persona.nombre);
+    hijo<QComboBox>(f, "ComboSexo")->setCurrentIndex(1);
+    hijo<QComboBox>(f, "ComboSangre")->setEditText(persona.sangre);
+    auto* ciudad = hijo<QComboBox>(f, "ComboCiudad");
     ciudad->setCurrentIndex(persona.ciudad.isEmpty() ? 0 : ciudad->findText(persona.ciudad));
     if (!persona.nacimiento.isNull())
-        control<QDateEdit>(f, "DtNac")->setDate(persona.nacimiento);
+        hijo<QDateEdit>(f, "DtNac")->setDate(persona.nacimiento);
 }
 
 PersonaPorCompletar PersonaDelRegistro() {
